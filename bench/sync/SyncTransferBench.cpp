@@ -1,0 +1,119 @@
+// Throughput of a sync's file transfer, measured against the bare stop-and-wait exchange
+// it is built on: the transfer should keep at least half the bare rate.
+//
+//   sync_transfer_bench --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <thread>
+#include <vector>
+
+#include "HandheldSimulator.h"
+#include "platform/Sockets.h"
+#include "sync/CSyncListener.h"
+#include "sync/CSyncTransport.h"
+
+namespace {
+
+constexpr long kPayload = 16L * 1024 * 1024;
+
+// Two connected loopback TCP sockets.
+std::pair<int, int> LoopbackPair() {
+    const int listenFd = platform::OpenListeningSocket(0);
+    const std::uint16_t port = platform::ListeningPort(listenFd);
+    int client = -1;
+    std::thread connector([&] { client = platform::ConnectTo("127.0.0.1", port); });
+    platform::SocketWait wait;
+    const platform::AcceptedPeer server = platform::AcceptConnection(listenFd, 5000, &wait);
+    connector.join();
+    platform::CloseSocket(listenFd);
+    return {server.fd, client};
+}
+
+void BareChunkExchange(benchmark::State& state) {
+    auto [a, b] = LoopbackPair();
+    std::vector<char> chunk(4096, 'x');
+    std::thread receiver([fd = b] {
+        std::vector<char> in(4096);
+        for (;;) {
+            long have = 0;
+            while (have < 4096) {
+                const long n = platform::ReceiveSome(fd, in.data() + have, std::size_t(4096 - have), 10000);
+                if (n <= 0) return;
+                have += n;
+            }
+            if (platform::SendAll(fd, "OK", 2) != 2) return;
+        }
+    });
+    for (auto _ : state) {
+        for (long sent = 0; sent < kPayload; sent += 4096) {
+            platform::SendAll(a, chunk.data(), chunk.size());
+            char ack[3];
+            platform::ReceiveSome(a, ack, 2, 10000);
+        }
+    }
+    platform::ShutdownSocket(a);
+    receiver.join();
+    platform::CloseSocket(a);
+    platform::CloseSocket(b);
+    state.SetBytesProcessed(state.iterations() * kPayload);
+}
+BENCHMARK(BareChunkExchange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The desktop's receiving side of Handheld overwrites Desktop, word for word: enough
+// of a session to take the simulator's files.
+void ReceiveAllFiles(CSyncTransport& t, const QString& work) {
+    QString name, id;
+    t.ReadDeviceIdentity(name, id);
+    t.SendCommand("SyncModeIphoneOverides");
+    t.ReceiveReply(CSyncTransport::kAckCapacity);
+    t.SendCommand("OK");
+    QByteArray reply = t.ReceiveReply(CSyncTransport::kReplyCapacity);
+    t.SendCommand("OK");
+    while (reply != "EndOfFiles" && !t.ConnectionFailed()) {
+        if (reply == "FileSend") {
+            const QByteArray file = t.ReceiveReply(CSyncTransport::kNameCapacity);
+            t.SendCommand("OK");
+            t.ReceiveFile(work, QString::fromUtf8(file));
+        }
+        reply = t.ReceiveReply(CSyncTransport::kReplyCapacity);
+        t.SendCommand("OK");
+    }
+    t.SendCommand("SyncFinalize");
+    t.ReceiveReply(CSyncTransport::kReplyCapacity);
+    t.SendCommand("OK");
+    t.SendCommand("EndConnection");
+    t.CloseConnection();
+}
+
+void SimulatorFileTransfer(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("handheld");
+    QDir(dir.path()).mkpath("work");
+    {
+        QFile f(dir.filePath("handheld/Big.orv"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(kPayload, 'y'));
+    }
+    CSyncTransport transport;
+    CSyncListener listener(transport, [&] { ReceiveAllFiles(transport, dir.filePath("work")); });
+    listener.Start(0);
+    sim::HandheldOptions options;
+    options.inputFolder = dir.filePath("handheld");
+    for (auto _ : state) {
+        const sim::HandheldResult r = sim::RunHandheld("127.0.0.1", listener.Port(), options);
+        if (!r.endConnection) state.SkipWithError("sync did not complete");
+    }
+    listener.Stop();
+    if (QFileInfo(dir.filePath("work/Big.orv")).size() != kPayload) state.SkipWithError("file arrived incomplete");
+    state.SetBytesProcessed(state.iterations() * kPayload);
+}
+BENCHMARK(SimulatorFileTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

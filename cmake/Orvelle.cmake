@@ -20,11 +20,14 @@ if(NOT EXISTS ${ORVELLE_NO_WIDGETS_DIR}/QtWidgets)
 endif()
 
 # orvelle_core_library(name SOURCES ... [LIBS ...])
-# A static library of a layer below the editor: QtCore/QtGui at most, no widgets.
+# A static library of a layer below the editor: QtCore/QtGui at most, no widgets. The
+# guard is private: the library's own sources cannot include QtWidgets, while a widget
+# target above may still link it (each core library carries its own guard, so no core
+# code escapes it through another).
 function(orvelle_core_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} BEFORE PUBLIC ${ORVELLE_NO_WIDGETS_DIR})
+  target_include_directories(${name} BEFORE PRIVATE ${ORVELLE_NO_WIDGETS_DIR})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -40,11 +43,16 @@ endfunction()
 # orvelle_test(name SOURCES ... [LIBS ...] [WIDGETS])
 # One GoogleTest program; every case becomes a CTest test. Tests never touch the real
 # home folder: the fixtures point HOME and XDG_CONFIG_HOME at temporary folders.
+# WIDGETS tests get a main of their own that makes a QApplication before the cases run;
+# the others keep the guard against QtWidgets headers and gtest's own main.
 function(orvelle_test name)
   cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  if(NOT ARG_WIDGETS)
+  if(ARG_WIDGETS)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/WidgetTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest Qt6::Widgets Qt6::Test)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} BEFORE PRIVATE ${ORVELLE_NO_WIDGETS_DIR})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

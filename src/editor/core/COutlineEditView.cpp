@@ -1,0 +1,515 @@
+#include "editor/core/COutlineEditView.h"
+
+#include "platform/Document.h"
+#include "platform/Prompter.h"
+
+void COutlineEditView::Begin(int32_t kind, bool merge) { outline_->BeginAction(kind, merge); }
+
+void COutlineEditView::End() {
+    outline_->EndAction();
+    outline_->AfterChange(true);
+    MarkModified();
+}
+
+void COutlineEditView::MarkModified() {
+    if (platform::Document* doc = document()) doc->setModified(true);
+}
+
+void COutlineEditView::EraseRunOf(Node* node) {
+    if (!node) return;
+    if (RowIndex::Entry* e = index_.Find(node)) index_.EraseRun(e);
+}
+
+void COutlineEditView::FinishEdit(const LogicalPos& at) {
+    SyncIndex();
+    if (at.node && IsAttached(at.node) && index_.Find(at.node)) caret_ = ToVisual(at);
+    EnsureVisibleItem();
+    anchor_ = caret_;
+    selStart_ = selEnd_ = caret_;
+    SavePositions();
+    UpdateScrollBars();
+    RestorePositions();
+    EnsureVisible(caret_);
+    ShowCaret();
+    Invalidate();
+}
+
+void COutlineEditView::EnsureVisibleItem() {
+    SyncIndex();
+    if (!index_.First()) {
+        if (Node* n = outline_->AppendEmptyItem()) {
+            if (outline_->GetUndo() && outline_->GetUndo()->IsRecording()) outline_->GetUndo()->AddInserted(n, nullptr, n->previous);
+            SyncIndex();
+            if (!index_.Find(n)) RebuildIndex();
+            caret_ = EndOfItem(n);
+        }
+    }
+    if (!ValidatePos(caret_)) caret_ = StartOfItem(FirstDisplayed());
+}
+
+bool COutlineEditView::ConfirmDeleteItems() {
+    return platform::prompter().ask(edittexts::kDeleteSelectedItems, platform::PromptButtons::YesNo,
+                                    platform::PromptIcon::Question) == platform::PromptAnswer::Yes;
+}
+
+void COutlineEditView::DeleteSelectedItems() {
+    Node* first = selStart_.node;
+    Node* last = selEnd_.node;
+    Node* before = PrevDisplayed(first);
+    outline_->DeleteRange(first, last);
+    // Items left behind by the range (orphans) move without being announced.
+    RebuildIndex();
+    caret_ = before && index_.Find(before) ? EndOfItem(before) : ItemPos{};
+    selStart_ = selEnd_ = anchor_ = caret_;
+    EnsureVisibleItem();
+}
+
+void COutlineEditView::DeleteSelectedText() {
+    const LogicalPos a = ToLogical(selStart_);
+    const LogicalPos b = ToLogical(selEnd_);
+    outline_->DeleteText(a.node, a.pos, b.pos);
+    caret_ = ToVisual(a);
+    anchor_ = caret_;
+    selStart_ = selEnd_ = caret_;
+}
+
+void COutlineEditView::TypeChar(char16_t c) {
+    if (!ready_ || !CanEdit() || mouseSelecting_) return;
+    if (c < 32) return;
+    const bool multi = IsMultiSelection();
+    if (multi && !ConfirmDeleteItems()) return;
+    HideCaret();
+    Begin(kActionTyping, c != u' ');
+    if (multi) {
+        DeleteSelectedItems();
+        outline_->EndAction();
+        outline_->BeginAction(kActionTyping, true);
+    } else if (HasSelection()) {
+        DeleteSelectedText();
+    }
+    LogicalPos at = ToLogical(caret_);
+    const CTextCtrl& text = at.node->item.text;
+    if (overwrite_ && at.pos < text.EndPos()) {
+        TextPos next = at.pos;
+        if (next.ch < text.LineLength(next.line)) ++next.ch;
+        else {
+            ++next.line;
+            next.ch = 0;
+        }
+        outline_->DeleteText(at.node, at.pos, next);
+    }
+    TextPos end;
+    outline_->InsertText(at.node, at.pos, QString(QChar(c)), &end);
+    End();
+    FinishEdit(LogicalPos{end, at.node});
+}
+
+void COutlineEditView::Enter(bool shift) {
+    if (!ready_ || !CanEdit()) return;
+    if (overwrite_) {
+        NavigationKey(Qt::Key_Down, Qt::NoModifier);
+        caret_.col = 0;
+        FinishMove(false, true);
+        return;
+    }
+    const bool multi = IsMultiSelection();
+    if (multi && !ConfirmDeleteItems()) return;
+    HideCaret();
+    Begin(kActionTyping, false);
+    if (multi) {
+        DeleteSelectedItems();
+        outline_->EndAction();
+        outline_->BeginAction(kActionTyping, true);
+    } else if (HasSelection()) {
+        DeleteSelectedText();
+    }
+    const LogicalPos at = ToLogical(caret_);
+    if (shift) {
+        TextPos end;
+        outline_->InsertText(at.node, at.pos, QStringLiteral("\r\n"), &end);
+        End();
+        FinishEdit(LogicalPos{end, at.node});
+        return;
+    }
+    const TextPos itemEnd = at.node->item.text.EndPos();
+    const QString tail = outline_->GetRangeText(at.node, at.pos, itemEnd);
+    if (!tail.isEmpty()) outline_->DeleteText(at.node, at.pos, itemEnd);
+    Node* created = outline_->NewItemAfter(at.node);
+    // Creating an item is not announced: the view enters (and wraps) it itself.
+    if (created) Reenter(created);
+    if (created && !tail.isEmpty()) outline_->InsertText(created, TextPos{0, 0}, tail, nullptr);
+    End();
+    FinishEdit(LogicalPos{TextPos{0, 0}, created ? created : at.node});
+}
+
+void COutlineEditView::InsertTab() {
+    if (!ready_ || !CanEdit() || overwrite_) return;
+    const bool multi = IsMultiSelection();
+    if (multi && !ConfirmDeleteItems()) return;
+    HideCaret();
+    Begin(kActionTyping, false);
+    if (multi) DeleteSelectedItems();
+    else if (HasSelection()) DeleteSelectedText();
+    const LogicalPos at = ToLogical(caret_);
+    TextPos end;
+    outline_->InsertText(at.node, at.pos, QStringLiteral("\t"), &end);
+    End();
+    FinishEdit(LogicalPos{end, at.node});
+}
+
+void COutlineEditView::DeleteForward() {
+    if (!ready_ || !CanEdit()) return;
+    if (IsMultiSelection()) {
+        if (!ConfirmDeleteItems()) return;
+        Begin(kActionDelete, false);
+        DeleteSelectedItems();
+        End();
+        FinishEdit(ToLogical(caret_));
+        return;
+    }
+    if (HasSelection()) {
+        Begin(kActionDelete, false);
+        DeleteSelectedText();
+        End();
+        FinishEdit(ToLogical(caret_));
+        return;
+    }
+    const LogicalPos at = ToLogical(caret_);
+    const CTextCtrl& text = at.node->item.text;
+    if (!(at.pos < text.EndPos())) return;  // never joins two items
+    TextPos next = at.pos;
+    if (next.ch < text.LineLength(next.line)) ++next.ch;
+    else {
+        ++next.line;
+        next.ch = 0;
+    }
+    Begin(kActionDelete, false);
+    outline_->DeleteText(at.node, at.pos, next);
+    End();
+    FinishEdit(at);
+}
+
+void COutlineEditView::Backspace() {
+    if (!ready_ || !CanEdit()) return;
+    if (IsMultiSelection()) {
+        if (!ConfirmDeleteItems()) return;
+        Begin(kActionBackspace, false);
+        DeleteSelectedItems();
+        End();
+        FinishEdit(ToLogical(caret_));
+        return;
+    }
+    if (HasSelection()) {
+        Begin(kActionBackspace, false);
+        DeleteSelectedText();
+        End();
+        FinishEdit(ToLogical(caret_));
+        return;
+    }
+    const LogicalPos at = ToLogical(caret_);
+    if (at.pos.ch > 0 || at.pos.line > 0) {
+        TextPos from = at.pos;
+        if (from.ch > 0) --from.ch;
+        else {
+            --from.line;
+            from.ch = at.node->item.text.LineLength(from.line);
+        }
+        Begin(kActionBackspace, false);
+        outline_->DeleteText(at.node, from, at.pos);
+        End();
+        FinishEdit(LogicalPos{from, at.node});
+        return;
+    }
+    Node* prev = PrevDisplayed(at.node);
+    if (!prev) return;
+    if (at.node->firstChild) {
+        platform::prompter().ask(edittexts::kCannotJoin, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        return;
+    }
+    const TextPos joinAt = prev->item.text.EndPos();
+    Begin(kActionBackspace, false);
+    outline_->JoinWithNext(prev, at.node);
+    End();
+    FinishEdit(LogicalPos{joinAt, prev});
+}
+
+void COutlineEditView::WordBackspace() {
+    if (!ready_ || !CanEdit()) return;
+    if (!HasSelection()) {
+        bool moved = false;
+        const ItemPos to = WordLeft(caret_, &moved);
+        if (moved && to.node == caret_.node) {
+            anchor_ = caret_;
+            SetSelection(to, caret_);
+        }
+    }
+    Backspace();
+}
+
+// --- item commands ----------------------------------------------------------------------
+
+bool COutlineEditView::CanIndentNow() const {
+    return ready_ && CanEdit() && !IsMultiSelection() && caret_.node && outline_->CanIndent(caret_.node, 0);
+}
+bool COutlineEditView::CanOutdentNow() const {
+    return ready_ && CanEdit() && !IsMultiSelection() && caret_.node && outline_->CanOutdent(caret_.node);
+}
+bool COutlineEditView::CanMoveUpNow() const {
+    return ready_ && CanEdit() && !IsMultiSelection() && caret_.node && outline_->CanMoveUp(caret_.node);
+}
+bool COutlineEditView::CanMoveDownNow() const {
+    return ready_ && CanEdit() && !IsMultiSelection() && caret_.node && outline_->CanMoveDown(caret_.node);
+}
+
+void COutlineEditView::NewItem() {
+    if (!ready_ || !CanEdit() || IsMultiSelection()) return;
+    HideCaret();
+    CollapseSelection();
+    Begin(kActionCreateNode, false);
+    Node* created = outline_->NewItemAfter(caret_.node);
+    if (created) Reenter(created);
+    End();
+    FinishEdit(LogicalPos{TextPos{0, 0}, created ? created : caret_.node});
+}
+
+void COutlineEditView::DeleteItem() {
+    if (!ready_ || !CanEdit() || IsMultiSelection() || !caret_.node) return;
+    HideCaret();
+    CollapseSelection();
+    Node* node = caret_.node;
+    Node* before = PrevDisplayed(node);
+    Begin(kActionDeleteNode, false);
+    outline_->DeleteItem(node);
+    SyncIndex();
+    caret_ = before && index_.Find(before) ? EndOfItem(before) : ItemPos{};
+    EnsureVisibleItem();
+    End();
+    FinishEdit(ToLogical(caret_));
+}
+
+void COutlineEditView::Indent() {
+    if (!CanIndentNow()) return;
+    HideCaret();
+    CollapseSelection();
+    const LogicalPos at = ToLogical(caret_);
+    Node* node = caret_.node;
+    Node* target = outline_->GetPrevVisibleSibling(node);
+    EraseRunOf(target);
+    EraseRunOf(node);
+    Begin(kActionIndentNode, false);
+    outline_->Indent(node);
+    End();
+    Reenter(target);
+    FinishEdit(at);
+}
+
+void COutlineEditView::Outdent() {
+    if (!CanOutdentNow()) return;
+    HideCaret();
+    CollapseSelection();
+    const LogicalPos at = ToLogical(caret_);
+    Node* node = caret_.node;
+    Node* parent = outline_->GetParent(node);
+    EraseRunOf(parent);
+    Begin(kActionOutdentNode, false);
+    outline_->Outdent(node);
+    End();
+    Reenter(parent);
+    Reenter(node);
+    FinishEdit(at);
+}
+
+void COutlineEditView::MoveUp() {
+    if (!CanMoveUpNow()) return;
+    HideCaret();
+    CollapseSelection();
+    const LogicalPos at = ToLogical(caret_);
+    Node* node = caret_.node;
+    Node* other = outline_->GetPrevVisibleSibling(node);
+    EraseRunOf(other);
+    EraseRunOf(node);
+    Begin(kActionMoveUp, false);
+    outline_->MoveUp(node);
+    End();
+    Reenter(node);
+    Reenter(other);
+    FinishEdit(at);
+}
+
+void COutlineEditView::MoveDown() {
+    if (!CanMoveDownNow()) return;
+    HideCaret();
+    CollapseSelection();
+    const LogicalPos at = ToLogical(caret_);
+    Node* node = caret_.node;
+    Node* other = outline_->GetNextVisibleSibling(node);
+    EraseRunOf(node);
+    EraseRunOf(other);
+    Begin(kActionMoveDown, false);
+    outline_->MoveDown(node);
+    End();
+    Reenter(other);
+    Reenter(node);
+    FinishEdit(at);
+}
+
+void COutlineEditView::CollapseItem() {
+    if (!ready_ || !caret_.node || !outline_->IsOpen(caret_.node)) return;
+    HideCaret();
+    headingUnset_ = true;
+    CollapseSelection();
+    SavePositions();
+    outline_->Collapse(caret_.node);
+    if (RowIndex::Entry* e = index_.Find(caret_.node)) index_.EraseDescendants(e);
+    Refresh();
+}
+
+void COutlineEditView::ExpandItem() {
+    if (!ready_ || !caret_.node || !outline_->CanExpand(caret_.node)) return;
+    HideCaret();
+    headingUnset_ = true;
+    CollapseSelection();
+    SavePositions();
+    outline_->Expand(caret_.node);
+    Reenter(caret_.node);
+    Refresh();
+}
+
+void COutlineEditView::Undo() {
+    CUndoOutlineMan* undo = outline_ ? outline_->GetUndo() : nullptr;
+    if (!ready_ || !CanEdit() || !undo || !undo->CanUndo()) return;
+    HideCaret();
+    Node* node = nullptr;
+    TextPos pos;
+    outline_->Undo(&node, &pos);
+    outline_->AfterChange(true);
+    undo->StepBack();
+    // Undo replays moves and flags without telling the view: enter everything again.
+    RebuildIndex();
+    MarkModified();
+    FinishEdit(LogicalPos{pos, node && IsAttached(node) && index_.Find(node) ? node : nullptr});
+}
+
+void COutlineEditView::Redo() {
+    CUndoOutlineMan* undo = outline_ ? outline_->GetUndo() : nullptr;
+    if (!ready_ || !CanEdit() || !undo || !undo->CanRedo()) return;
+    HideCaret();
+    Node* node = nullptr;
+    TextPos pos;
+    outline_->Redo(&node, &pos);
+    outline_->AfterChange(false);
+    undo->StepForward();
+    RebuildIndex();
+    MarkModified();
+    FinishEdit(LogicalPos{pos, node && IsAttached(node) && index_.Find(node) ? node : nullptr});
+}
+
+// --- keys and clicks --------------------------------------------------------------------
+
+bool COutlineEditView::KeyDown(int key, Qt::KeyboardModifiers mods, const QString& text) {
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool keypad = mods & Qt::KeypadModifier;
+    mods &= ~Qt::KeypadModifier;
+    if (keypad && key == Qt::Key_Minus) { CollapseItem(); return true; }
+    if (keypad && key == Qt::Key_Plus) { ExpandItem(); return true; }
+    switch (key) {
+    case Qt::Key_Tab:
+        if (ctrl) InsertTab();
+        else Indent();
+        return true;
+    case Qt::Key_Backtab: Outdent(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ctrl) NewItem();
+        else Enter(shift);
+        return true;
+    case Qt::Key_Delete: DeleteForward(); return true;
+    case Qt::Key_Backspace:
+        if (alt) Undo();
+        else if (ctrl) WordBackspace();
+        else Backspace();
+        return true;
+    case Qt::Key_Insert:
+        if (!shift && !ctrl) ToggleOverwrite();
+        return true;
+    case Qt::Key_Z: if (ctrl && !shift) { Undo(); return true; } break;
+    case Qt::Key_Y: if (ctrl && !shift) { Redo(); return true; } break;
+    case Qt::Key_A: if (ctrl && !shift) { SelectAll(); return true; } break;
+    case Qt::Key_Left: if (alt) { Outdent(); return true; } break;
+    case Qt::Key_Right: if (alt) { Indent(); return true; } break;
+    case Qt::Key_Up: if (alt) { MoveUp(); return true; } break;
+    case Qt::Key_Down: if (alt) { MoveDown(); return true; } break;
+    default: break;
+    }
+    if (NavigationKey(key, mods)) return true;
+    if (ctrl || alt) return false;
+    bool typed = false;
+    for (QChar c : text) {
+        if (c.unicode() >= 32 && c.unicode() != 127) {
+            TypeChar(c.unicode());
+            typed = true;
+        }
+    }
+    return typed;
+}
+
+void COutlineEditView::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool doubleClick) {
+    if (!ready_) return;
+    const HitResult hit = HitTest(client);
+    markDown_ = nullptr;
+    switch (hit.kind) {
+    case HitResult::Mark:
+        markDown_ = hit.node;
+        return;
+    case HitResult::Checkbox:
+        if (!CanEdit()) return;
+        HideCaret();
+        Begin(kActionCheckNode, false);
+        outline_->ToggleCheck(hit.node);
+        End();
+        SyncIndex();
+        caret_ = index_.Find(hit.node) ? StartOfItem(hit.node) : caret_;
+        FinishEdit(ToLogical(caret_));
+        return;
+    case HitResult::Note:
+    case HitResult::Picture:
+        return;  // the note and drawing dialogs come with the attachments
+    default:
+        COutlineTextView::MouseDown(client, mods, doubleClick);
+    }
+}
+
+void COutlineEditView::MouseUp(QPoint client) {
+    if (markDown_) {
+        Node* node = markDown_;
+        markDown_ = nullptr;
+        const HitResult hit = HitTest(client);
+        if (hit.kind == HitResult::Mark && hit.node == node) {
+            caret_ = anchor_ = StartOfItem(node);
+            if (outline_->IsOpen(node)) CollapseItem();
+            else if (outline_->CanExpand(node)) ExpandItem();
+            else FinishMove(false, false);
+        }
+        return;
+    }
+    COutlineTextView::MouseUp(client);
+}
+
+void COutlineEditView::WriteSettingsToHeader(COutlineMan& outline) {
+    if (!ready_) return;
+    const int64_t row = GlobalRow(caret_);
+    outline.SetSelectedIndex(static_cast<int>(std::max<int64_t>(0, row)));
+    outline.SetCheckState(checkMode_);
+    outline.SetHeadingLevel(headingUnset_ ? 10 : headingLevel_);
+}
+
+bool COutlineEditView::ReloadDocument() {
+    platform::Document* doc = document();
+    if (!outline_ || !doc || doc->pathName().isEmpty()) return false;
+    COutlineMan* outline = outline_;
+    Close();
+    if (!outline->Open(doc->pathName())) return false;
+    return OpenOutline(outline);
+}

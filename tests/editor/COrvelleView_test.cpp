@@ -1,0 +1,81 @@
+// The real outline window, offscreen: keys and clicks through Qt's event path reach the
+// outline, the caret widget follows, and the painted widget shows the band and rows.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "editor/COrvelleView.h"
+#include "model/OutlineTestSupport.h"
+#include "storage/document/COrvelleDoc.h"
+#include "storage/document/DocumentHost.h"
+
+namespace {
+
+class NoHost : public CDocumentHost {
+public:
+    CCategoryList* Categories() override { return nullptr; }
+    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
+    CRootList* Roots() override { return nullptr; }
+    QString DataFolder() override { return QString(); }
+    bool IsSaveAllRunning() override { return false; }
+    bool IsAutoSaveRunning() override { return false; }
+    bool IsSyncRunning() override { return false; }
+    void RefreshFileList(const QString&) override {}
+    void RefreshCategoryUI() override {}
+    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
+    void AddToRecentFiles(const QString&) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+};
+
+struct Window {
+    explicit Window(const std::vector<std::string>& lines) : doc(host) {
+        modeltest::Load(doc.GetOutline(), lines);
+        view.resize(500, 300);
+        view.show();
+        view.OpenDocument(&doc);
+        view.setFocus();
+        view.activateWindow();
+        QCoreApplication::processEvents();
+    }
+    ~Window() { doc.removeView(&view); }
+    NoHost host;
+    COrvelleDoc doc;
+    COrvelleView view;
+};
+
+TEST(COrvelleViewTest, KeysEditTheOutlineAndTheCaretFollows) {
+    Window w({"ab", "cd"});
+    QTest::keyClicks(&w.view, "xy");
+    QTest::keyClick(&w.view, Qt::Key_Return);
+    QTest::keyClick(&w.view, Qt::Key_Tab);
+    EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "xy(ab) cd");
+    EXPECT_TRUE(w.doc.isModified());
+    QWidget* caret = w.view.CaretWidget();
+    EXPECT_EQ(caret->width(), 2);
+    EXPECT_EQ(caret->height(), w.view.LineHeight());
+    EXPECT_EQ(caret->y(), 42 + w.view.LineHeight());  // second row, below the band
+    QTest::keyClick(&w.view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&w.view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "xyab cd");
+}
+
+TEST(COrvelleViewTest, AClickPlacesTheCaretAndAGrabShowsBandRowsAndSelection) {
+    Window w({"hello world", "second"});
+    const int rowY = 42 + w.view.LineHeight() + w.view.LineHeight() / 2;
+    const int textX = w.view.Metrics().TextStart(0);
+    QTest::mouseClick(w.view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(textX + 1, rowY));
+    EXPECT_EQ(w.view.Caret().node->item.GetText(), QStringLiteral("second"));
+    QTest::keyClick(&w.view, Qt::Key_End, Qt::ShiftModifier);
+    const QImage img = w.view.viewport()->grab().toImage();
+    const QColor highlight = w.view.GetColor(4);
+    // The top pixel row of the selected run lies above the glyphs: pure highlight.
+    const int rowTop = 42 + w.view.LineHeight();
+    EXPECT_EQ(img.pixelColor(textX + 2, rowTop), highlight);
+    EXPECT_NE(img.pixelColor(textX + 2, rowTop - 1), highlight);
+    EXPECT_EQ(img.pixelColor(300, 41), w.view.GetColor(0));
+    EXPECT_GE(w.view.LineHeight(), 19);
+}
+
+}  // namespace

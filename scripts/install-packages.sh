@@ -10,7 +10,7 @@ PACKAGES=(
   libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus iproute2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-crosextra-carlito fonts-liberation2
-  xvfb xauth
+  xvfb xauth xdotool imagemagick
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

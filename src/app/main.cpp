@@ -1,12 +1,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 
 #include "DumpCommand.h"
 #include "ServeCommand.h"
+#include "app/frame/CMainFrame.h"
 #include "orvelle/Version.h"
 
 int main(int argc, char** argv) {
@@ -16,12 +17,27 @@ int main(int argc, char** argv) {
         return RunDumpCommand(paths);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
-    QCoreApplication app(argc, argv);
-    // The window comes later; until then the program offers its command-line modes.
-    std::fprintf(stderr,
-                 "Orvelle %s\n"
-                 "usage: orvelle --dump FILE...          print outline documents and templates as text\n"
-                 "       orvelle --serve [--port N]      serve handheld syncs without a window\n",
-                 ORVELLE_VERSION_TEXT);
-    return argc >= 2 ? 2 : 0;
+    if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
+        // Any other option: the usage, naming every mode.
+        std::fprintf(stderr,
+                     "Orvelle %s\n"
+                     "usage: orvelle [FILE...]               open outline documents and templates in a window\n"
+                     "       orvelle --dump FILE...          print outline documents and templates as text\n"
+                     "       orvelle --serve [--port N]      serve handheld syncs without a window\n",
+                     ORVELLE_VERSION_TEXT);
+        return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Varnholt"));
+    QApplication::setApplicationName(QStringLiteral("Orvelle"));
+    CMainFrame frame;
+    int opened = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (frame.OpenFile(QFile::decodeName(argv[i]))) ++opened;
+        else std::fprintf(stderr, "%s: cannot open outline\n", argv[i]);
+    }
+    if (argc < 2) frame.NewFile();
+    else if (opened == 0) return 1;
+    frame.show();
+    return app.exec();
 }

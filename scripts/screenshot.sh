@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts the program on an outline under a virtual display, waits for its window and
+# writes a screenshot of the screen: scripts/screenshot.sh FILE.orv OUT.png
+# ORVELLE_BIN names the program (default: the first of build*/src/app/orvelle).
+set -euo pipefail
+if [ $# -ne 2 ]; then
+  echo "usage: $0 FILE.orv OUT.png" >&2
+  exit 2
+fi
+here="$(cd "$(dirname "$0")/.." && pwd)"
+file="$(realpath "$1")"
+out="$(realpath -m "$2")"
+bin="${ORVELLE_BIN:-}"
+if [ -z "$bin" ]; then
+  for b in "$here"/build/src/app/orvelle "$here"/build*/src/app/orvelle; do
+    if [ -x "$b" ]; then bin="$b"; break; fi
+  done
+fi
+if [ -z "$bin" ] || [ ! -x "$bin" ]; then
+  echo "$0: no built orvelle found (set ORVELLE_BIN)" >&2
+  exit 1
+fi
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/install-packages.sh)" >&2; exit 1; }
+done
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
+xvfb-run -a -s "-screen 0 1000x700x24" bash -c '
+  "$1" "$2" &
+  pid=$!
+  xdotool search --sync --onlyvisible --name "Orvelle" >/dev/null
+  sleep 1.5
+  import -window root "$3"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+' _ "$bin" "$file" "$out"
+echo "$out"

@@ -25,9 +25,26 @@ QString OneLine(const QString& text) {
     return out;
 }
 
-void Print(std::FILE* f, const QString& line) {
-    const QByteArray bytes = line.toUtf8();
+void Write(std::FILE* f, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+}
+
+void Print(std::FILE* f, const QString& line) {
+    Write(f, line);
+    std::fputc('\n', f);
+}
+
+// An item's text as OneLine(GetText()) would print it, written a line of the text at a
+// time: a huge item is never copied whole (twice over) just to be printed.
+void PrintText(std::FILE* f, const CTextCtrl& text) {
+    if (!text.IsEmpty()) {
+        for (int32_t i = 0; i < text.LineCount(); ++i) {
+            if (i > 0) std::fputs("\\n", f);
+            const char16_t* p = text.LineText(i);
+            if (p) Write(f, OneLine(QString::fromUtf16(p, text.LineLength(i))));
+        }
+    }
     std::fputc('\n', f);
 }
 
@@ -53,8 +70,8 @@ int RunDumpCommand(const QStringList& paths, std::FILE* out, std::FILE* err) {
         for (const COutlineNode* n = outline.GetFirstChild(nullptr); n; n = outline.GetNextInPreorder(n)) {
             QString line(2 * n->item.level, QLatin1Char(' '));
             line += n->item.checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
-            line += OneLine(n->item.GetText());
-            Print(out, line);
+            Write(out, line);
+            PrintText(out, n->item.text);
         }
     }
     std::fflush(out);

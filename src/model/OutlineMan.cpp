@@ -1,5 +1,7 @@
 #include "model/OutlineMan.h"
 
+#include <new>
+
 #include "storage/OutlineUID.h"
 
 namespace {
@@ -81,7 +83,13 @@ int COutlineMan::Open(const QString& path) {
         db_.reset();
         return 0;
     }
-    BuildTree();
+    try {
+        BuildTree();
+    } catch (const std::bad_alloc&) {
+        // A file whose items do not fit in memory is refused like any unreadable one.
+        Clear();
+        return 0;
+    }
     OnModified(false);
     return 1;
 }

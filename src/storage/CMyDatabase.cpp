@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -11,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <pugixml.hpp>
 
 #include "storage/XmlOut.h"
+#include "storage/XmlScan.h"
 
 // ---------------------------------------------------------------------------------------
 // CDBRecordset, CDBVariant
@@ -181,8 +185,32 @@ pugi::xml_node ChildElement(const pugi::xml_node& parent, const char* name) {
     return pugi::xml_node();
 }
 
+// Deletes every child of e. The parser's own removal frees a subtree recursively, as
+// deep as the file nested it; here each node goes once it has no children left, so the
+// stack stays flat however deep a loaded file was.
+void RemoveAllChildren(pugi::xml_node e) {
+    pugi::xml_node n = e;
+    for (;;) {
+        if (pugi::xml_node c = n.first_child()) {
+            if (c.first_child()) n = c;
+            else n.remove_child(c);
+            continue;
+        }
+        if (n == e) return;
+        pugi::xml_node parent = n.parent();
+        parent.remove_child(n);
+        n = parent;
+    }
+}
+
+bool IsAncestorOf(const pugi::xml_node& a, pugi::xml_node n) {
+    for (n = n.parent(); n; n = n.parent())
+        if (n == a) return true;
+    return false;
+}
+
 void SetElementText(pugi::xml_node e, const QString& value) {
-    while (pugi::xml_node c = e.first_child()) e.remove_child(c);
+    RemoveAllChildren(e);
     if (!value.isEmpty()) e.append_child(pugi::node_pcdata).set_value(ToUtf8(value).constData());
 }
 
@@ -331,17 +359,74 @@ void* CMyDatabase::ReadWholeFile(const QString& path, size_t* size) {
     return buffer;
 }
 
+namespace {
+
+// True when an element lies more than limit levels deep, counting top's children as
+// depth base + 1. A walk, not a recursion: the tree may be as deep as the file allows.
+bool DeeperThan(const pugi::xml_node& top, int base, int limit) {
+    int depth = base;  // of n's parent
+    for (pugi::xml_node n = top.first_child(); n;) {
+        if (n.type() == pugi::node_element && depth + 1 > limit) return true;
+        if (pugi::xml_node c = n.first_child()) {
+            ++depth;
+            n = c;
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (!n || n == top) return false;
+        }
+        n = n.next_sibling();
+    }
+    return false;
+}
+
+// The encoding the parser reads the file in, as it decides it: from a byte-order mark,
+// the first characters, or the declaration.
+pugi::xml_encoding ParserEncoding(const QByteArray& head) {
+    qsizetype n = head.indexOf('>');
+    n = n < 0 ? head.size() : n + 1;
+    pugi::xml_document probe;
+    return probe.load_buffer(head.constData(), static_cast<size_t>(n), kParseOptions, pugi::encoding_auto).encoding;
+}
+
+bool Acceptable(const pugi::xml_document& doc) {
+    return !DeeperThan(doc, 0, storage_detail::kMaxElementDepth);
+}
+
+}  // namespace
+
 int CMyDatabase::Open(const QString& path, int flag) {
-    size_t size = 0;
-    void* buffer = ReadWholeFile(path, &size);
-    if (!buffer) return 0;
-    auto parsed = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = parsed->load_buffer_inplace_own(buffer, size, kParseOptions);
-    if (!result || !AcceptParsed(parsed)) return 0;
-    m_doc = std::move(parsed);
-    m_recordsReleased = false;
-    if (flag == 1 && !ReadRecords()) return 0;
-    return 1;
+    // The records may already have been cleared when a late allocation fails; the
+    // document is replaced only once everything has been read.
+    try {
+        size_t size = 0;
+        void* buffer = ReadWholeFile(path, &size);
+        if (!buffer) return 0;
+        auto parsed = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result result = parsed->load_buffer_inplace_own(buffer, size, kParseOptions);
+        if (!result || !AcceptParsed(parsed)) return 0;
+        std::swap(m_doc, parsed);
+        const bool released = m_recordsReleased;
+        m_recordsReleased = false;
+        if (flag == 1) {
+            bool read = false;
+            try {
+                read = ReadRecords();
+            } catch (const std::bad_alloc&) {
+            }
+            if (!read) {
+                if (GetRecordset()) GetRecordset()->RemoveAll();
+                std::swap(m_doc, parsed);
+                m_recordsReleased = released;
+                return 0;
+            }
+        }
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 namespace {
@@ -371,29 +456,25 @@ const char* FindLast(const char* begin, const char* end, const std::string& what
     return nullptr;
 }
 
-// True when the bytes are UTF-8 as the parser would read them: no other byte-order mark
-// and no declaration of another encoding.
-bool IsUtf8Document(const char* p, size_t n) {
-    if (n >= 2 && (static_cast<unsigned char>(p[0]) == 0xFF || static_cast<unsigned char>(p[0]) == 0xFE ||
-                   p[0] == 0 || p[1] == 0))
-        return false;
-    if (n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
-        p += 3;
-        n -= 3;
+// The '<' not followed by '/': every start or empty-element tag, and any '<' in
+// comments, sections and instructions. Counted in byte-wide lanes that the compiler
+// turns into vector instructions (a lane holds at most 255 before it is emptied).
+size_t CountStartTags(const char* p, const char* end) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    const size_t len = end > p ? static_cast<size_t>(end - p) : 0;
+    if (len == 0) return 0;
+    constexpr size_t kLanes = 32;
+    size_t n = 0;
+    size_t i = 0;
+    while (i + 1 < len) {
+        const size_t stop = std::min(len - 1, i + 255 * kLanes);
+        unsigned char lanes[kLanes] = {};
+        for (; i + kLanes <= stop; i += kLanes)
+            for (size_t k = 0; k < kLanes; ++k) lanes[k] += (b[i + k] == '<') & (b[i + k + 1] != '/');
+        for (size_t k = 0; k < kLanes; ++k) n += lanes[k];
+        for (; i < stop; ++i) n += (b[i] == '<') & (b[i + 1] != '/');
     }
-    if (n < 5 || std::memcmp(p, "<?xml", 5) != 0) return true;
-    const char* end = Find(p, p + n, "?>");
-    if (!end) return false;
-    const char* enc = Find(p, end, "encoding");
-    if (!enc) return true;
-    const char* q = enc + 8;
-    while (q < end && (*q == ' ' || *q == '=' || *q == '\t' || *q == '\r' || *q == '\n')) ++q;
-    if (q >= end || (*q != '"' && *q != '\'')) return false;
-    const char quote = *q++;
-    const char* v = q;
-    while (q < end && *q != quote) ++q;
-    const QByteArray value = QByteArray(v, static_cast<qsizetype>(q - v)).toLower();
-    return value == "utf-8" || value == "utf8";
+    return n + (b[len - 1] == '<');
 }
 
 int CountElements(const pugi::xml_node& top, const char* name) {
@@ -413,99 +494,233 @@ int CountElements(const pugi::xml_node& top, const char* name) {
     return count;
 }
 
+
 }  // namespace
+
+bool CMyDatabase::ReadFileAsUtf8(const QString& path, storage_detail::PageBuffer& out) {
+    out.Clear();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileSize) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.peek(4096);
+    if (!LooksLikeXml(head)) return false;
+    const size_t length = static_cast<size_t>(file.size());
+    auto readInto = [&](storage_detail::PageBuffer& buffer, bool pages) {
+        if (!(pages ? buffer.ReservePages(length) : buffer.Reserve(length))) return false;
+        size_t got = 0;
+        while (got < length) {
+            const qint64 r = file.read(buffer.data() + got, static_cast<qint64>(length - got));
+            if (r <= 0) return false;
+            got += static_cast<size_t>(r);
+        }
+        buffer.SetSize(length);
+        return true;
+    };
+
+    std::optional<QStringConverter::Encoding> from;
+    switch (ParserEncoding(head)) {
+    case pugi::encoding_utf16_le: from = QStringConverter::Utf16LE; break;
+    case pugi::encoding_utf16_be: from = QStringConverter::Utf16BE; break;
+    case pugi::encoding_utf32_le: from = QStringConverter::Utf32LE; break;
+    case pugi::encoding_utf32_be: from = QStringConverter::Utf32BE; break;
+    case pugi::encoding_latin1: from = QStringConverter::Latin1; break;
+    default: break;
+    }
+    if (!from) return readInto(out, false);
+
+    // Converted a block at a time, each block's source pages given back once converted:
+    // the file is never held whole in two encodings.
+    storage_detail::PageBuffer raw;
+    if (!readInto(raw, true)) return false;
+    // UTF-16 units become at most three bytes, Latin-1 bytes at most two, UTF-32 at
+    // most four; a replacement character takes three.
+    const size_t bound = length * 2 + 16;
+    if (!out.ReservePages(bound)) return false;
+    QStringDecoder decoder(*from);
+    constexpr size_t kBlock = 1 << 20;
+    size_t written = 0;
+    for (size_t at = 0; at <= length; at += kBlock) {
+        const size_t n = std::min(kBlock, length - at);
+        const QString text = n ? decoder.decode(QByteArrayView(raw.data() + at, static_cast<qsizetype>(n)))
+                               : decoder.decode(QByteArrayView());
+        const QByteArray utf8 = text.toUtf8();
+        if (written + static_cast<size_t>(utf8.size()) > bound) return false;
+        std::memcpy(out.data() + written, utf8.constData(), static_cast<size_t>(utf8.size()));
+        written += static_cast<size_t>(utf8.size());
+        raw.Release(raw.data() + at, raw.data() + at + n);
+        if (n == 0) break;
+    }
+    out.SetSize(written);
+    return true;
+}
 
 int CMyDatabase::OpenReleased(const QString& path) {
     const char* containerTag = RecordsContainerTag();
     const char* recordTag = RecordTag();
-    if (containerTag && recordTag && GetRecordset()) {
-        FileBuffer file;
-        size_t size = 0;
-        file.p = ReadWholeFile(path, &size);
-        if (!file.p) return 0;
-        if (OpenInPieces(static_cast<char*>(file.p), size, containerTag, recordTag)) return 1;
+    if (!containerTag || !recordTag || !GetRecordset()) {
+        if (!Open(path, 1)) return 0;
+        ReleaseRecordElements();
+        return 1;
     }
-    // Anything the piecewise reading does not take on (other encodings, unusual
-    // layouts, errors) goes through the whole-document path, which also decides what
-    // a bad file gives.
-    if (!Open(path, 1)) return 0;
-    ReleaseRecordElements();
-    return 1;
+    try {
+        storage_detail::PageBuffer file;
+        if (!ReadFileAsUtf8(path, file)) return 0;
+        switch (OpenInPieces(file, containerTag, recordTag, true)) {
+        case PiecesRead: return 1;
+        case PiecesRefused: return 0;
+        case PiecesUnsure: break;
+        }
+        // The quick cuts did not hold (an unusual layout, a huge or deep record, an
+        // error): cut where the elements really end, on a fresh copy of the bytes (the
+        // first try gave back the pages it had read).
+        if (!ReadFileAsUtf8(path, file)) return 0;
+        return OpenInPieces(file, containerTag, recordTag, false) == PiecesRead ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        GetRecordset()->RemoveAll();
+        return 0;
+    }
 }
 
-bool CMyDatabase::OpenInPieces(char* buffer, size_t size, const char* containerTag, const char* recordTag) {
-    if (!IsUtf8Document(buffer, size)) return false;
-    const std::string open = std::string("<") + containerTag + ">";
-    const std::string close = std::string("</") + containerTag + ">";
+CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& file, const char* containerTag,
+                                                    const char* recordTag, bool quick) {
+    constexpr size_t kPiece = 256 * 1024;
+    // A quick piece much longer than asked for holds a huge or deeply nested record; its
+    // elements are not worth building before the structure has been checked.
+    constexpr size_t kQuickPieceLimit = 4 * kPiece;
+    const PiecesResult failed = quick ? PiecesUnsure : PiecesRefused;
+    char* buffer = file.data();
+    const char* end = buffer + file.size();
+    const char* bodyBegin = nullptr;
+    const char* bodyEnd = nullptr;
+    bool hasContainer = true;
+    std::vector<const char*> cuts;
     const std::string recordEnd = std::string("</") + recordTag + ">";
-    const char* end = buffer + size;
-    const char* openAt = Find(buffer, end, open);
-    if (!openAt) return false;
-    const char* bodyBegin = openAt + open.size();
-    const char* bodyEnd = FindLast(bodyBegin, end, close);
-    if (!bodyEnd) return false;
-
-    // The document without the records: if the cut went anywhere but around the one
-    // records container (text in a comment, a CDATA section, a second container), this
-    // does not parse or does not show exactly one empty container.
-    std::string skeleton(buffer, static_cast<size_t>(bodyBegin - buffer));
-    skeleton.append(bodyEnd, static_cast<size_t>(end - bodyEnd));
-    auto parsed = std::make_unique<pugi::xml_document>();
-    if (!parsed->load_buffer(skeleton.data(), skeleton.size(), kParseOptions, pugi::encoding_utf8) ||
-        !AcceptParsed(parsed))
-        return false;
-    std::string().swap(skeleton);
-    if (CountElements(*parsed, containerTag) != 1 || CountElements(*parsed, recordTag) != 0) return false;
-    std::swap(m_doc, parsed);
-    const CDBElement container = RecordsContainer();
-    if (!container || pugi::xml_node(Unwrap(container)).first_child()) {
-        std::swap(m_doc, parsed);
-        return false;
+    if (quick) {
+        const std::string open = std::string("<") + containerTag + ">";
+        const std::string close = std::string("</") + containerTag + ">";
+        const char* openAt = Find(buffer, end, open);
+        if (!openAt) return PiecesUnsure;
+        bodyBegin = openAt + open.size();
+        bodyEnd = FindLast(bodyBegin, end, close);
+        if (!bodyEnd) return PiecesUnsure;
+    } else {
+        storage_detail::StructureScan scan = storage_detail::ScanStructure(buffer, end, containerTag, kPiece);
+        if (scan.result != storage_detail::StructureScan::kOk) return PiecesRefused;
+        // Without a container the whole document is the skeleton.
+        hasContainer = scan.hasContainer;
+        bodyBegin = scan.hasContainer ? scan.bodyBegin : end;
+        bodyEnd = scan.hasContainer ? scan.bodyEnd : end;
+        cuts = std::move(scan.cuts);
     }
 
-    // The records a piece at a time, each piece ending after a record's end tag: the
-    // parser's nodes for one piece are few enough to stay in the cache and are reused
-    // by the next, where the whole file's would be many times its size in fresh memory.
-    // A cut inside a record (a nested record, an end tag in a comment or CDATA) leaves
-    // an unclosed element or section, which the piece's parse reports.
-    constexpr size_t kPiece = 256 * 1024;
+    // The document without the records. In the quick way, if the cut went anywhere but
+    // around the one records container (text in a comment, a CDATA section, a second
+    // container), this does not parse or does not show exactly one empty container.
+    auto parsed = std::make_unique<pugi::xml_document>();
+    {
+        std::string skeleton(buffer, static_cast<size_t>(bodyBegin - buffer));
+        skeleton.append(bodyEnd, static_cast<size_t>(end - bodyEnd));
+        if (!parsed->load_buffer(skeleton.data(), skeleton.size(), kParseOptions, pugi::encoding_utf8) ||
+            !AcceptParsed(parsed) || !Acceptable(*parsed))
+            return failed;
+    }
+    if (quick && (CountElements(*parsed, containerTag) != 1 || CountElements(*parsed, recordTag) != 0))
+        return PiecesUnsure;
+
+    // From here the store's document is the skeleton; any way out but success puts the
+    // old one back and drops what was read.
     CDBRecordset* records = GetRecordset();
-    records->RemoveAll();
-    pugi::xml_document piece;
-    bool ok = true;
-    for (char* p = const_cast<char*>(bodyBegin); ok && p < bodyEnd;) {
-        char* pieceEnd = const_cast<char*>(bodyEnd);
-        if (static_cast<size_t>(bodyEnd - p) > kPiece) {
-            if (const char* at = Find(p + kPiece, bodyEnd, recordEnd)) pieceEnd = const_cast<char*>(at) + recordEnd.size();
+    std::swap(m_doc, parsed);
+    const bool wasReleased = m_recordsReleased;
+    struct Restore {
+        CMyDatabase* self;
+        std::unique_ptr<pugi::xml_document>& old;
+        bool released;
+        bool done = false;
+        ~Restore() {
+            if (done) return;
+            self->GetRecordset()->RemoveAll();
+            std::swap(self->m_doc, old);
+            self->m_recordsReleased = released;
         }
-        ok = piece.load_buffer_inplace(p, static_cast<size_t>(pieceEnd - p), kParseOptions | pugi::parse_fragment,
-                                       pugi::encoding_utf8) &&
-             ReadRecordPiece(Wrap(piece.internal_object()));
+    } restore{this, parsed, wasReleased};
+
+    const CDBElement container = hasContainer ? RecordsContainer() : CDBElement();
+    if (hasContainer && (!container || pugi::xml_node(Unwrap(container)).first_child())) return failed;
+
+    // Records the skeleton itself holds (outside the container) keep their place in
+    // document order around the container's.
+    records->RemoveAll();
+    PieceRead outside;
+    outside.skip = container;
+    if (!ReadRecordPiece(Wrap(m_doc->internal_object()), outside)) return failed;
+    const int fromSkeleton = records->GetCount();
+    const int beforeContainer = outside.beforeSkip < 0 ? fromSkeleton : outside.beforeSkip;
+
+    // The records a piece at a time, each piece ending after an element of the
+    // container's level: the parser's nodes for one piece are few enough to stay in the
+    // cache and are reused by the next, where the whole file's would be many times its
+    // size in fresh memory. The pages of each piece go back once it has been read. In
+    // the quick way a piece ends after the first record end tag past the piece size; a
+    // cut inside a record (a nested record, an end tag in a comment or CDATA) leaves an
+    // unclosed element or section, which the piece's parse reports.
+    file.Release(buffer, bodyBegin);
+    pugi::xml_document piece;
+    size_t nextCut = 0;
+    for (char* p = const_cast<char*>(bodyBegin); p < bodyEnd;) {
+        char* pieceEnd = const_cast<char*>(bodyEnd);
+        if (quick) {
+            if (static_cast<size_t>(bodyEnd - p) > kPiece) {
+                if (const char* at = Find(p + kPiece, bodyEnd, recordEnd))
+                    pieceEnd = const_cast<char*>(at) + recordEnd.size();
+            }
+            if (static_cast<size_t>(pieceEnd - p) > kQuickPieceLimit) return PiecesUnsure;
+        } else if (nextCut < cuts.size()) {
+            pieceEnd = const_cast<char*>(cuts[nextCut++]);
+        }
+        // Quick pieces are taken only when they hold records whose fields are text: as
+        // many elements as start tags. Anything nested deeper (or a '<' in a comment or
+        // CDATA section) makes more start tags, and the careful way decides.
+        const size_t startTags = quick ? CountStartTags(p, pieceEnd) : 0;
+        if (!piece.load_buffer_inplace(p, static_cast<size_t>(pieceEnd - p), kParseOptions | pugi::parse_fragment,
+                                       pugi::encoding_utf8))
+            return failed;
+        PieceRead how;
+        how.strict = quick;
+        if (!ReadRecordPiece(Wrap(piece.internal_object()), how)) return how.unusual ? PiecesUnsure : PiecesRefused;
+        if (quick && how.elements != startTags) return PiecesUnsure;
         piece.reset();
+        file.Release(p, pieceEnd);
         p = pieceEnd;
     }
-    if (!ok) {
-        records->RemoveAll();
-        std::swap(m_doc, parsed);
-        return false;
+    if (fromSkeleton > beforeContainer) {
+        // The skeleton's records after the container go behind the container's.
+        for (int i = beforeContainer; i < fromSkeleton; ++i) records->Append(records->Detach(beforeContainer));
+        for (int i = 0; i < records->GetCount(); ++i) records->GetAt(i)->index = i;
     }
-    m_recordsReleased = true;
-    return true;
+    m_recordsReleased = static_cast<bool>(container);
+    restore.done = true;
+    return PiecesRead;
 }
 
-bool CMyDatabase::ReadRecordPiece(CDBElement) { return false; }
+bool CMyDatabase::ReadRecordPiece(CDBElement, PieceRead&) { return false; }
 
 bool CMyDatabase::LoadXml(const QString& text) {
-    const qsizetype last = text.lastIndexOf(u'>');
-    if (last < 0) return false;
-    const QByteArray utf8 = text.left(last + 1).toUtf8();
-    auto parsed = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result =
-        parsed->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), kParseOptions, pugi::encoding_utf8);
-    if (!result || !AcceptParsed(parsed)) return false;
-    m_doc = std::move(parsed);
-    m_recordsReleased = false;
-    return true;
+    try {
+        const qsizetype last = text.lastIndexOf(u'>');
+        if (last < 0) return false;
+        const QByteArray utf8 = text.left(last + 1).toUtf8();
+        auto parsed = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result result =
+            parsed->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), kParseOptions, pugi::encoding_utf8);
+        if (!result || !AcceptParsed(parsed) || !Acceptable(*parsed)) return false;
+        m_doc = std::move(parsed);
+        m_recordsReleased = false;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool CMyDatabase::Serialise(std::string& out) const {
@@ -620,14 +835,40 @@ void CMyDatabase::ReleaseRecordElements() {
     if (m_recordsReleased) return;
     const CDBElement container = RecordsContainer();
     if (!container || !GetRecordset()) return;
-    pugi::xml_node c(Unwrap(container));
-    while (pugi::xml_node child = c.first_child()) c.remove_child(child);
-    m_recordsReleased = true;
     // A loaded document keeps the whole file's bytes for as long as any of its text
-    // points into them; a copy of what is left holds only that.
+    // points into them; a copy of what is left holds only that. The copy leaves out the
+    // container's children rather than removing them first, which would free them
+    // recursively, and the old document goes whole (its pages, never node by node).
+    const pugi::xml_node c(Unwrap(container));
     auto compact = std::make_unique<pugi::xml_document>();
-    compact->reset(*m_doc);
+    pugi::xml_node to = *compact;
+    for (pugi::xml_node n = m_doc->first_child(); n;) {
+        if (n == c) {
+            // The container itself, without its children.
+            pugi::xml_node shell = to.append_child(n.name());
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                shell.append_copy(a);
+        } else if (n.type() == pugi::node_element && n.first_child() && IsAncestorOf(n, c)) {
+            // On the way to the container: copy the element alone and go inside.
+            pugi::xml_node shell = to.append_child(n.name());
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                shell.append_copy(a);
+            to = shell;
+            n = n.first_child();
+            continue;
+        } else {
+            to.append_copy(n);
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (!n || n == *m_doc) break;
+            to = to.parent();
+        }
+        if (!n || n == *m_doc) break;
+        n = n.next_sibling();
+    }
     m_doc = std::move(compact);
+    m_recordsReleased = true;
 #ifdef __GLIBC__
     // The freed nodes lie between the records read from them; without this the heap
     // keeps those pages and the process stays as large as it was with the whole DOM.
@@ -748,6 +989,7 @@ std::vector<CDBElement> CMyDatabase::GetItems(const QString& name) const {
 void CMyDatabase::RemoveChildren(CDBElement node) {
     if (!node) return;
     EnsureRecordElements();
-    pugi::xml_node e(Unwrap(node));
-    while (pugi::xml_node c = e.first_child()) e.remove_child(c);
+    ::RemoveAllChildren(pugi::xml_node(Unwrap(node)));
 }
+
+void CMyDatabase::RemoveAllChildren(CDBElement node) { ::RemoveAllChildren(pugi::xml_node(Unwrap(node))); }

@@ -25,6 +25,10 @@ struct xml_node_struct;
 class xml_document;
 }  // namespace pugi
 
+namespace storage_detail {
+class PageBuffer;
+}
+
 class CMyDatabase;
 
 // The base of every record kind. A record belongs to the recordset that holds it.
@@ -134,15 +138,21 @@ public:
     virtual bool WriteRecords() = 0;
 
     // Loads the file. Returns 0 when it is missing, unreadable, larger than
-    // kMaxFileSize, not well-formed XML, or its document element is not the store's
-    // (see DocumentElementName); the store is then unchanged and the file untouched.
-    // With flag 1 the records are read as well. Returns 1 on success.
+    // kMaxFileSize, not well-formed XML, its document element is not the store's (see
+    // DocumentElementName), or memory runs out while reading it; the store is then
+    // unchanged (with flag 1 its recordset may have been emptied) and the file untouched.
+    // With flag 1 the records are read as well. Returns 1 on success. The whole file
+    // becomes elements (several times its size in memory); nesting is not limited here,
+    // and nothing the store does with the elements recurses as deep as they nest.
     int Open(const QString& path, int flag);
     // Open(path, 1) followed by ReleaseRecordElements(), with the same results, but for
     // stores that name their records container and record element (RecordsContainerTag,
     // RecordTag) without ever holding the whole file's record elements: the records are
-    // read a piece of the file at a time. Returns 1 on success, 0 as Open does; on
-    // failure the document is as it was, the recordset may have been emptied.
+    // read a piece of the file at a time, so the peak stays near the file plus its
+    // records. Also returns 0 for a document that nests elements deeper than the stores'
+    // formats can mean (storage_detail::kMaxElementDepth). Returns 1 on success, 0 as
+    // Open does; on failure the document is as it was, the recordset may have been
+    // emptied.
     int OpenReleased(const QString& path);
     // Creates the folder of path with any missing parents, calls WriteRecords() when
     // flag is non-zero, and writes the document to path through a temporary file that
@@ -178,7 +188,8 @@ public:
     void RemoveChildren(CDBElement node);
 
     // Cuts text after its last ">" and parses the rest as the whole document.
-    // False (store unchanged) when it does not parse or has the wrong document element.
+    // False (store unchanged) when it does not parse, has the wrong document element,
+    // nests deeper than storage_detail::kMaxElementDepth or memory runs out.
     bool LoadXml(const QString& text);
     // The serialised XML of the whole document, as Save would write it.
     void GetXml(QString& out) const;
@@ -212,10 +223,25 @@ protected:
     // records are not read in pieces.
     virtual const char* RecordsContainerTag() const { return nullptr; }
     virtual const char* RecordTag() const { return nullptr; }
-    // Appends one record per record element among the children of a parsed piece of the
-    // container's content (a document node); false, with the piece refused, when the
-    // piece holds another element. The base refuses every piece.
-    virtual bool ReadRecordPiece(CDBElement piece);
+    // How ReadRecordPiece reads one parsed piece.
+    struct PieceRead {
+        // Takes only record elements directly under the piece (anything else sets
+        // unusual and fails) and counts them and their child elements in elements.
+        bool strict = false;
+        size_t elements = 0;
+        // An element not to enter (the emptied records container of the document read
+        // without its content).
+        CDBElement skip;
+        // Set by the reader: how many records it had appended when it passed skip;
+        // -1 when it did not meet skip.
+        int beforeSkip = -1;
+        bool unusual = false;
+    };
+    // Appends one record per record element below top (a piece of the container's
+    // content, or the document without it), in document order, never looking inside a
+    // record for more. False when a record could not be made or (strict) the piece is
+    // unusual. The base reads nothing and fails.
+    virtual bool ReadRecordPiece(CDBElement top, PieceRead& how);
     // Writes the record elements as WriteRecords() would build them.
     class XmlOut;
     virtual void StreamRecords(XmlOut& out) const;
@@ -226,6 +252,8 @@ protected:
     // directly rather than querying a path per field).
     pugi::xml_document& Document() const { return *m_doc; }
     static CDBElement Wrap(pugi::xml_node_struct* node) { return CDBElement(node); }
+    // Deletes every child of the element without recursing as deep as they nest.
+    static void RemoveAllChildren(CDBElement node);
     static pugi::xml_node_struct* Unwrap(CDBElement e) { return e.m_node; }
 
     std::unique_ptr<CDBRecordset> m_recordset;
@@ -238,7 +266,16 @@ private:
     // The file's bytes in a buffer from the parser's allocator (the caller frees it with
     // the parser's deallocator), or null when Open would refuse the file unread.
     static void* ReadWholeFile(const QString& path, size_t* size);
-    bool OpenInPieces(char* buffer, size_t size, const char* containerTag, const char* recordTag);
+    // The file's bytes converted to UTF-8 as the parser would read them, in a buffer
+    // whose read part can go back to the system; false when Open would refuse the file
+    // unread or it cannot be read.
+    static bool ReadFileAsUtf8(const QString& path, storage_detail::PageBuffer& out);
+    // Quick: cuts found by searching for the record end tag, and any doubt (an unusual
+    // layout, a huge or deep record, any error) answered with PiecesUnsure. Otherwise:
+    // cuts where the elements really end, and any error refuses the file.
+    enum PiecesResult { PiecesRead, PiecesRefused, PiecesUnsure };
+    PiecesResult OpenInPieces(storage_detail::PageBuffer& file, const char* containerTag, const char* recordTag,
+                              bool quick);
 
     std::unique_ptr<pugi::xml_document> m_doc;
 };

@@ -123,11 +123,14 @@ int FieldOf(const char* name, int expected) {
 // A number field: the leading digits of its first character data, as GetInt reads them.
 int32_t LeafInt(const pugi::xml_node& e) { return LeadingInt(e.child_value()); }
 
-void ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratch) {
+// Reads an Item's fields; returns the number of elements among its children.
+int ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratch) {
     int expected = 0;
+    int elements = 0;
     for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
         const char* name = c.name();
         if (!*name) continue;  // not an element
+        ++elements;
         const int field = FieldOf(name, expected);
         expected = field + 1;
         switch (field) {
@@ -142,6 +145,7 @@ void ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratc
         default: expected = 0; break;
         }
     }
+    return elements;
 }
 
 void AppendLeaf(pugi::xml_node parent, const char* name, const QString& text) {
@@ -325,16 +329,39 @@ CDBElement COutlineDatabase::RecordsContainer() const {
 }
 
 bool COutlineDatabase::ReadRecords() {
+    if (!GetRecords()) return false;
+    EnsureRecordElements();
+    GetRecords()->RemoveAll();
+    PieceRead how;
+    return ReadRecordPiece(Wrap(Document().internal_object()), how);
+}
+
+bool COutlineDatabase::ReadRecordPiece(CDBElement piece, PieceRead& how) {
     COutlineRecordset* records = GetRecords();
     if (!records) return false;
-    EnsureRecordElements();
-    records->RemoveAll();
     std::string scratch;
+    const pugi::xml_node top(Unwrap(piece));
+    const pugi::xml_node skip(Unwrap(how.skip));
+    if (how.strict) {
+        // The usual piece: Item elements side by side.
+        for (pugi::xml_node n = top.first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element) continue;  // text between items is not kept either way
+            if (!NameIs(n.name(), "Item")) {
+                how.unusual = true;
+                return false;
+            }
+            COutlineRecord* r = records->AddNew();
+            if (!r) return false;
+            how.elements += 1 + static_cast<size_t>(ReadItem(n, *r, scratch));
+        }
+        return true;
+    }
     // Every Item in document order; an Item's own children are not searched. Only
-    // elements have names, so the name alone tells an Item.
-    const pugi::xml_node top = Document();
+    // elements have names, so the name alone tells an Item. A walk, not a recursion.
     for (pugi::xml_node n = top.first_child(); n;) {
-        if (NameIs(n.name(), "Item")) {
+        if (n == skip) {
+            how.beforeSkip = records->GetCount();
+        } else if (NameIs(n.name(), "Item")) {
             COutlineRecord* r = records->AddNew();
             if (!r) return false;
             ReadItem(n, *r, scratch);
@@ -353,19 +380,6 @@ bool COutlineDatabase::ReadRecords() {
     return true;
 }
 
-bool COutlineDatabase::ReadRecordPiece(CDBElement piece) {
-    COutlineRecordset* records = GetRecords();
-    std::string scratch;
-    for (pugi::xml_node n = pugi::xml_node(Unwrap(piece)).first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element) continue;  // text between items is not kept either way
-        if (!NameIs(n.name(), "Item")) return false;
-        COutlineRecord* r = records->AddNew();
-        if (!r) return false;
-        ReadItem(n, *r, scratch);
-    }
-    return true;
-}
-
 bool COutlineDatabase::WriteRecords() {
     m_recordsReleased = false;
     CDBElement container = RecordsContainer();
@@ -375,7 +389,7 @@ bool COutlineDatabase::WriteRecords() {
         if (!container) return false;
     }
     pugi::xml_node items(Unwrap(container));
-    while (pugi::xml_node c = items.first_child()) items.remove_child(c);
+    RemoveAllChildren(container);
     const COutlineRecordset* records = GetRecords();
     if (!records) return true;
     for (int i = 0; i < records->GetCount(); ++i) {

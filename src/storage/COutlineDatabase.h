@@ -112,7 +112,7 @@ protected:
     void StreamRecords(XmlOut& out) const override;
     const char* RecordsContainerTag() const override { return "OutlineItems"; }
     const char* RecordTag() const override { return "Item"; }
-    bool ReadRecordPiece(CDBElement piece) override;
+    bool ReadRecordPiece(CDBElement top, PieceRead& how) override;
 };
 
 // Gives one file a new category: opens it (records not read); unless force is set goes

@@ -1,12 +1,20 @@
 #include "storage/COutlineDatabase.h"
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 #include <QDir>
+#include <QFileInfo>
+
+#include "storage/XmlScan.h"
 
 #include "storage/StoreTestSupport.h"
 #include "support/TempHome.h"
@@ -277,6 +285,12 @@ TEST(COutlineDatabaseRecords, SaveCutOffByAFullDiskFailsAndKeepsTheOldFile) {
         << "no temporary file is left behind";
 }
 
+// The document in UTF-16 (little-endian, with its byte-order mark).
+QByteArray Utf16(const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
 // Item elements repeated until the content is well past one piece of the reader, so
 // that pieces are cut between (or, when an end tag hides in text, inside) items.
 QByteArray ManyItems(const QByteArray& item, int count) {
@@ -333,6 +347,32 @@ TEST(COutlineDatabaseOpen, OpenReleasedReadsWhatTheWholeDocumentHolds) {
                     "caf\xE9</Text></Item></OutlineItems></OrvelleDoc>"},
         {"utf-8 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>" + head + "<OutlineItems><Item>"
                            "<Text>caf\xC3\xA9</Text></Item></OutlineItems></OrvelleDoc>"},
+        // Larger than a piece: the reader cuts it up where the elements end.
+        {"many latin-1", "<?xml version=\"1.0\" encoding=\"latin1\"?>" + head + "<OutlineItems>" +
+                         ManyItems("<Item><Id>#</Id><Text>caf\xE9 \xA9 text to fill the pieces of the file</Text>"
+                                   "</Item>",
+                                   8000) +
+                         "</OutlineItems></OrvelleDoc>"},
+        {"many utf-16", Utf16(head + "<OutlineItems>" + ManyItems(plain, 3000) + "</OutlineItems></OrvelleDoc>")},
+        {"huge item among many", head + "<OutlineItems>" + ManyItems(plain, 2000) + "<Item><Id>1</Id><Text>" +
+                                     QByteArray(2 << 20, 'h') + "</Text></Item>" + ManyItems(plain, 2000) +
+                                     "</OutlineItems></OrvelleDoc>"},
+        {"other elements among many items", head + "<OutlineItems>" + ManyItems(plain, 3000) + "<Group><Item><Id>2"
+                                                "</Id></Item><!-- <Item> --></Group>" + ManyItems(plain, 3000) +
+                                                "</OutlineItems></OrvelleDoc>"},
+        {"items before and after the container", "<OrvelleDoc><Header><Item><Id>7</Id></Item></Header>"
+                                                 "<OutlineItems>" + ManyItems(plain, 3000) + "</OutlineItems><Item>"
+                                                 "<Id>8</Id></Item></OrvelleDoc>"},
+        {"container with attribute and many items", head + "<OutlineItems a='>'>" + ManyItems(plain, 3000) +
+                                                        "</OutlineItems></OrvelleDoc>"},
+        {"no container", "<OrvelleDoc><Header><Title>T</Title></Header><Item><Id>1</Id></Item></OrvelleDoc>"},
+        {"empty-element container among comments", "<!-- <OutlineItems> --><OrvelleDoc><?pi <OutlineItems>?>"
+                                                   "<Header/><OutlineItems/><Item><Id>3</Id></Item></OrvelleDoc>"},
+        {"doctype", "<!DOCTYPE OrvelleDoc [<!ELEMENT OrvelleDoc ANY> <!-- ] > -->]>" + head +
+                    "<OutlineItems>" + ManyItems(plain, 3000) + "</OutlineItems></OrvelleDoc>"},
+        {"items nested ten deep", head + "<OutlineItems>" + ManyItems(plain, 3000) + QByteArray("<Item><Id>1</Id>")
+                                      .repeated(10) + "<Text>deepest</Text>" + QByteArray("</Item>").repeated(10) +
+                                      "</OutlineItems></OrvelleDoc>"},
     };
     for (const auto& c : cases) {
         const QString path = home.path() + "/case.orv";
@@ -381,6 +421,203 @@ TEST(COutlineDatabaseOpen, RefusesOtherDocumentsAndLeavesThemUntouched) {
         EXPECT_EQ(db.GetXml(), kDefaultDocument) << c.name;
         EXPECT_EQ(ReadAll(path), QByteArray(c.bytes)) << c.name;
     }
+}
+
+// Elements nested `levels` deep inside one Item's Text (the document element, the
+// container, the Item and the Text count too), after enough plain items that the nesting
+// sits in a later piece of the file.
+QByteArray NestedInText(int levels, int itemsBefore) {
+    const QByteArray plain = "<Item><Id>#</Id><Text>text to fill the pieces of the file</Text></Item>";
+    const int inner = levels - 4;
+    return "<OrvelleDoc><Version>1.0</Version><Header><Title>T</Title></Header><OutlineItems>" +
+           ManyItems(plain, itemsBefore) + "<Item><Id>1</Id><Text>" + QByteArray("<b>").repeated(inner) + "x" +
+           QByteArray("</b>").repeated(inner) + "</Text></Item></OutlineItems></OrvelleDoc>";
+}
+
+// Nesting deeper than any outline means is refused by the reader that opens outlines
+// (and by LoadXml, which reads clipboard fragments); the file is left as it was and the
+// store keeps its document. The whole-document Open keeps what it reads, however deep,
+// and nothing done with it may recurse as deep as it nests: changing, releasing, saving
+// and destroying the 200,000-level documents is the proof.
+TEST(COutlineDatabaseOpen, RefusesNestingDeeperThanTheFormatMeans) {
+    testsupport::TempHome home;
+    const QByteArray head = "<OrvelleDoc><Version>1.0</Version><Header><Title>T</Title></Header>";
+    constexpr int kDeep = 200000;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"items nested 200,000 deep", head + "<OutlineItems>" + QByteArray("<Item><Text>x</Text>").repeated(kDeep) +
+                                          QByteArray("</Item>").repeated(kDeep) + "</OutlineItems></OrvelleDoc>",
+         false},
+        {"header nested 200,000 deep", "<OrvelleDoc><Header><Title>T</Title>" + QByteArray("<a>").repeated(kDeep) +
+                                           QByteArray("</a>").repeated(kDeep) + "</Header><OutlineItems><Item><Text>x"
+                                           "</Text></Item></OutlineItems></OrvelleDoc>",
+         false},
+        {"title nested 200,000 deep", "<OrvelleDoc><Header><Title>" + QByteArray("<b>").repeated(kDeep) +
+                                          QByteArray("</b>").repeated(kDeep) + "</Title></Header><OutlineItems/>"
+                                          "</OrvelleDoc>",
+         false},
+        {"text nested 200,000 deep", NestedInText(kDeep, 0), false},
+        {"text nested 200,000 deep after many items", NestedInText(kDeep, 5000), false},
+        {"text nested 200,000 deep, unclosed", head + "<OutlineItems><Item><Text>" + QByteArray("<b>").repeated(kDeep),
+         false},
+        {"at the limit", NestedInText(storage_detail::kMaxElementDepth, 0), true},
+        {"at the limit after many items", NestedInText(storage_detail::kMaxElementDepth, 5000), true},
+        {"one beyond the limit", NestedInText(storage_detail::kMaxElementDepth + 1, 0), false},
+        {"one beyond the limit after many items", NestedInText(storage_detail::kMaxElementDepth + 1, 5000), false},
+        {"empty element one beyond the limit", head + "<OutlineItems><Item><Text>" + QByteArray("<b>").repeated(12) +
+                                                   "<b/>" + QByteArray("</b>").repeated(12) + "</Text></Item>"
+                                                   "</OutlineItems></OrvelleDoc>",
+         false},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.path() + "/deep.orv";
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        const bool wellFormed = !QByteArray(c.name).contains("unclosed");
+        COutlineDatabase released, loaded;
+        released.SetTitle("Before");
+        loaded.SetTitle("Before");
+        EXPECT_EQ(released.OpenReleased(path), c.opens ? 1 : 0) << c.name;
+        EXPECT_EQ(loaded.LoadXml(QString::fromUtf8(c.bytes)), c.opens) << c.name;
+        if (!c.opens) {
+            EXPECT_EQ(released.GetTitle(), "Before") << c.name;
+            EXPECT_EQ(loaded.GetTitle(), "Before") << c.name;
+        }
+        {
+            COutlineDatabase whole;
+            ASSERT_EQ(whole.Open(path, 1), wellFormed ? 1 : 0) << c.name;
+            if (wellFormed) {
+                whole.SetTitle("After");
+                whole.ReleaseItemElements();
+                if (c.opens) {
+                    EXPECT_EQ(released.GetXml().replace("<Title>T<", "<Title>After<"), whole.GetXml()) << c.name;
+                }
+                EXPECT_TRUE(whole.Save(home.path() + "/copy.orv", 1)) << c.name;
+                EXPECT_TRUE(whole.WriteRecords()) << c.name;
+            }
+            COutlineDatabase header;
+            ASSERT_EQ(header.Open(path, 0), wellFormed ? 1 : 0) << c.name;
+            if (wellFormed) {
+                header.SetTitle("After");
+                EXPECT_TRUE(header.Save(home.path() + "/copy.orv", 0)) << c.name;
+                EXPECT_EQ(header.GetTitle(), "After");
+            }
+        }
+        EXPECT_EQ(ReadAll(path), c.bytes) << c.name;
+    }
+}
+
+TEST(COutlineDatabaseOpen, RefusesHugeAndNonXmlFilesUnread) {
+    testsupport::TempHome home;
+    const QString tooLarge = home.path() + "/large.orv";
+    {
+        // Sparse: takes no room on the disk.
+        QFile f(tooLarge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("<OrvelleDoc>"), 12);
+        ASSERT_TRUE(f.resize(CMyDatabase::kMaxFileSize + 1));
+    }
+    const QString noXml = home.path() + "/binary.orv";
+    ASSERT_TRUE(WriteAll(noXml, QByteArray(8 << 20, '\x01')));
+    const QString truncated = home.path() + "/truncated.orv";
+    ASSERT_TRUE(WriteAll(truncated, "<OrvelleDoc><Header><Title>T</Title></Header><OutlineItems>" +
+                                        ManyItems("<Item><Id>#</Id><Text>text to fill the pieces</Text></Item>",
+                                                  20000)));
+    for (const QString& path : {tooLarge, noXml, truncated}) {
+        COutlineDatabase released, whole;
+        released.SetTitle("Before");
+        whole.SetTitle("Before");
+        EXPECT_EQ(released.OpenReleased(path), 0) << path.toStdString();
+        EXPECT_EQ(whole.Open(path, 1), 0) << path.toStdString();
+        EXPECT_EQ(released.GetTitle(), "Before");
+        EXPECT_EQ(whole.GetTitle(), "Before");
+        EXPECT_EQ(released.GetRecords()->GetCount(), 0);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELLE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELLE_UNDER_ASAN 1
+#endif
+#endif
+
+// The parser's own allocations failing: its out-of-memory result is a refusal.
+TEST(COutlineDatabaseOpen, ParserOutOfMemoryRefusesTheFile) {
+    testsupport::TempHome home;
+    const QString path = home.path() + "/outline.orv";
+    ASSERT_TRUE(WriteAll(path, Doc(QString::fromLatin1(ManyItems("<Item><Id>#</Id><Text>an item</Text></Item>",
+                                                                  20000))).toUtf8()));
+    static int allowed = 0;
+    struct FailingAllocator {
+        static void* Allocate(size_t size) { return allowed-- > 0 ? std::malloc(size) : nullptr; }
+    };
+    const auto allocate = pugi::get_memory_allocation_function();
+    const auto deallocate = pugi::get_memory_deallocation_function();
+    for (int budget : {0, 1, 3, 10, 30}) {
+        COutlineDatabase released, whole, header;
+        for (COutlineDatabase* db : {&released, &whole, &header}) db->SetTitle("Before");
+        allowed = budget;
+        pugi::set_memory_management_functions(&FailingAllocator::Allocate, std::free);
+        const int results[] = {released.OpenReleased(path), whole.Open(path, 1), header.Open(path, 0)};
+        pugi::set_memory_management_functions(allocate, deallocate);
+        for (int r : results) EXPECT_EQ(r, 0) << "budget " << budget;
+        for (COutlineDatabase* db : {&released, &whole, &header}) EXPECT_EQ(db->GetTitle(), "Before");
+    }
+}
+
+// Memory running out anywhere while opening (file buffer, parser, records, texts) is a
+// refusal, never an abort. Each try runs in a child limited to a little more address
+// space than it already uses; a sanitizer's runtime reserves far too much for that.
+TEST(COutlineDatabaseOpen, AllocationFailureRefusesTheFile) {
+#ifdef ORVELLE_UNDER_ASAN
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#else
+    testsupport::TempHome home;
+    const QString path = home.path() + "/outline.orv";
+    ASSERT_TRUE(WriteAll(path, Doc(QString::fromLatin1(ManyItems(
+                                       "<Item><Id>#</Id><Indent>1</Indent><Text>item # with some text to carry, "
+                                       "and more</Text><Note>a note</Note></Item>",
+                                       60000))).toUtf8()));
+    const qint64 size = QFileInfo(path).size();
+    enum Reader { kReleased, kWhole, kHeader };
+    int refused = 0;
+    for (Reader reader : {kReleased, kWhole, kHeader}) {
+        for (double share : {0.0, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0, 5.0, 8.0, 12.0}) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                COutlineDatabase db;
+                db.SetTitle("Before");
+                malloc_trim(0);  // no free heap left over from making the file
+                rlimit limit{};
+                getrlimit(RLIMIT_AS, &limit);
+                long pages = 0;
+                if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                    std::fclose(f);
+                }
+                limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                                 static_cast<rlim_t>(share * double(size));
+                if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+                const int r = reader == kReleased ? db.OpenReleased(path) : db.Open(path, reader == kWhole ? 1 : 0);
+                if (r == 1) _exit(db.GetTitle() == "T" ? 1 : 4);
+                _exit(db.GetTitle() == "Before" ? 0 : 5);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << "reader " << reader << " with " << share
+                                           << " times the file crashed: signal " << WTERMSIG(status);
+            ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1)
+                << "reader " << reader << " with " << share << " times the file: status " << WEXITSTATUS(status);
+            if (WEXITSTATUS(status) == 0) ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0) << "no limit was tight enough to make an open fail";
+#endif
 }
 
 TEST(COutlineDatabaseCategory, SetFileCategoryChangesOnlyMatchingFiles) {

@@ -20,3 +20,14 @@ execute_process(COMMAND ${PROGRAM} --dump ${DATA}/Plan.ort OUTPUT_QUIET RESULT_V
 if(NOT ok EQUAL 0)
   message(FATAL_ERROR "status ${ok} for a readable file, expected 0")
 endif()
+
+# Items nested 200,000 deep are no outline: refused like any unreadable file, not a crash.
+string(REPEAT "<Item><Text>x</Text>" 200000 open)
+string(REPEAT "</Item>" 200000 close)
+file(WRITE ${WORK}/deep.orv
+  "<OrvelleDoc><Version>1.0</Version><Header><Title>Deep</Title></Header><OutlineItems>${open}${close}</OutlineItems></OrvelleDoc>")
+execute_process(COMMAND ${PROGRAM} --dump ${WORK}/deep.orv
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 1 OR NOT err STREQUAL "${WORK}/deep.orv: cannot read outline\n" OR NOT out STREQUAL "")
+  message(FATAL_ERROR "deep file: status ${status}, errors:\n${err}")
+endif()

@@ -1,0 +1,202 @@
+#include "storage/XmlScan.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace storage_detail {
+
+// ---------------------------------------------------------------------------------------
+// PageBuffer
+
+namespace {
+size_t PageSize() {
+    static const size_t page = [] {
+        const long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? static_cast<size_t>(p) : size_t(4096);
+    }();
+    return page;
+}
+}  // namespace
+
+PageBuffer::~PageBuffer() { Clear(); }
+
+void PageBuffer::Clear() {
+    if (m_data) {
+        if (m_pages) munmap(m_data, m_capacity);
+        else std::free(m_data);
+    }
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+    m_pages = false;
+}
+
+bool PageBuffer::Reserve(size_t n) {
+    Clear();
+    m_data = static_cast<char*>(std::malloc(n + 1));
+    if (!m_data) return false;
+    m_capacity = n + 1;
+    return true;
+}
+
+bool PageBuffer::ReservePages(size_t n) {
+    Clear();
+    // One byte more than asked: the in-place parser may need a terminator.
+    const size_t page = PageSize();
+    const size_t capacity = (n + 1 + page - 1) / page * page;
+    void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    m_data = static_cast<char*>(p);
+    m_capacity = capacity;
+    m_pages = true;
+    return true;
+}
+
+void PageBuffer::Release(const char* from, const char* to) {
+    if (!m_pages || to <= from) return;
+    const size_t page = PageSize();
+    const auto base = reinterpret_cast<uintptr_t>(m_data);
+    uintptr_t a = reinterpret_cast<uintptr_t>(from);
+    uintptr_t b = reinterpret_cast<uintptr_t>(to);
+    if (a < base) a = base;
+    if (b > base + m_capacity) b = base + m_capacity;
+    a = (a + page - 1) / page * page;
+    b = b / page * page;
+    if (b > a) madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+}
+
+// ---------------------------------------------------------------------------------------
+// ScanStructure
+
+namespace {
+
+const char* FindIn(const char* from, const char* end, const char* what, size_t n) {
+    if (from >= end) return nullptr;
+    return static_cast<const char*>(memmem(from, static_cast<size_t>(end - from), what, n));
+}
+
+bool StartsWith(const char* p, const char* end, const char* what, size_t n) {
+    return static_cast<size_t>(end - p) >= n && std::memcmp(p, what, n) == 0;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+StructureScan ScanStructure(const char* begin, const char* end, const char* containerTag, size_t pieceSize) {
+    StructureScan scan;
+    const size_t tagLength = containerTag ? std::strlen(containerTag) : 0;
+    int depth = 0;           // elements open around p; the document element is depth 1
+    bool inBody = false;     // inside the container's content
+    const char* lastCut = nullptr;
+    auto maybeCut = [&](const char* at) {
+        if (inBody && depth == 2 && static_cast<size_t>(at - lastCut) >= pieceSize) {
+            scan.cuts.push_back(at);
+            lastCut = at;
+        }
+    };
+    const char* p = begin;
+    for (;;) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!p) break;
+        if (end - p < 2) return scan;
+        const char c = p[1];
+        if (c == '/') {
+            const char* q = static_cast<const char*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+            if (!q || depth == 0) return scan;
+            if (inBody && depth == 2) {
+                scan.bodyEnd = p;
+                inBody = false;
+            }
+            --depth;
+            p = q + 1;
+            maybeCut(p);
+            continue;
+        }
+        if (c == '?') {
+            const char* q = FindIn(p + 2, end, "?>", 2);
+            if (!q) return scan;
+            p = q + 2;
+            continue;
+        }
+        if (c == '!') {
+            if (StartsWith(p, end, "<!--", 4)) {
+                const char* q = FindIn(p + 4, end, "-->", 3);
+                if (!q) return scan;
+                p = q + 3;
+            } else if (StartsWith(p, end, "<![CDATA[", 9)) {
+                const char* q = FindIn(p + 9, end, "]]>", 3);
+                if (!q) return scan;
+                p = q + 3;
+            } else {
+                // A declaration (DOCTYPE): to its '>' outside brackets, quotes and comments.
+                int brackets = 0;
+                const char* q = p + 2;
+                for (; q < end; ++q) {
+                    if (*q == '"' || *q == '\'') {
+                        const char* close = static_cast<const char*>(std::memchr(q + 1, *q, static_cast<size_t>(end - q - 1)));
+                        if (!close) return scan;
+                        q = close;
+                    } else if (*q == '<' && StartsWith(q, end, "<!--", 4)) {
+                        const char* close = FindIn(q + 4, end, "-->", 3);
+                        if (!close) return scan;
+                        q = close + 2;
+                    } else if (*q == '[') {
+                        ++brackets;
+                    } else if (*q == ']') {
+                        --brackets;
+                    } else if (*q == '>' && brackets <= 0) {
+                        break;
+                    }
+                }
+                if (q >= end) return scan;
+                p = q + 1;
+            }
+            continue;
+        }
+        // A start tag or an empty-element tag; '>' inside quoted values does not end it.
+        const char* name = p + 1;
+        const char* q = name;
+        while (q < end && !IsSpace(*q) && *q != '/' && *q != '>') ++q;
+        const char* nameEnd = q;
+        for (; q < end && *q != '>'; ++q) {
+            if (*q == '"' || *q == '\'') {
+                const char* close = static_cast<const char*>(std::memchr(q + 1, *q, static_cast<size_t>(end - q - 1)));
+                if (!close) return scan;
+                q = close;
+            }
+        }
+        if (q >= end) return scan;
+        const bool empty = q[-1] == '/' && q - 1 >= nameEnd;
+        if (depth + 1 > kMaxElementDepth) {
+            scan.result = StructureScan::kTooDeep;
+            return scan;
+        }
+        const bool isContainer = containerTag && depth == 1 && !scan.hasContainer &&
+                                 static_cast<size_t>(nameEnd - name) == tagLength &&
+                                 std::memcmp(name, containerTag, tagLength) == 0;
+        p = q + 1;
+        if (isContainer) {
+            scan.hasContainer = true;
+            scan.bodyBegin = scan.bodyEnd = p;
+            lastCut = p;
+        }
+        if (empty) {
+            maybeCut(p);
+            continue;
+        }
+        ++depth;
+        if (isContainer) inBody = true;
+    }
+    // The document must have closed every element, the container included.
+    if (depth != 0 || inBody) return scan;
+    // No cut at the very end of the content: the last piece would be empty.
+    while (!scan.cuts.empty() && scan.cuts.back() >= scan.bodyEnd) scan.cuts.pop_back();
+    scan.result = StructureScan::kOk;
+    return scan;
+}
+
+}  // namespace storage_detail

@@ -1,0 +1,72 @@
+#pragma once
+// Private to this folder: what the piecewise reader needs to know about a document's
+// bytes before any of it becomes elements, and the buffer that holds those bytes.
+
+#include <cstddef>
+#include <vector>
+
+namespace storage_detail {
+
+// No file this program or the handheld writes nests elements deeper than five (the
+// document element counts as one: OrvelleDoc/Header/Font/Color/Red); items are siblings
+// that carry their level in a field. A writer that nested one element per outline
+// level would still need no more than thirteen (ten levels, the document element, the
+// items container and a field). Anything deeper is not an outline, and is refused
+// before it becomes elements that could only be walked or freed recursively.
+inline constexpr int kMaxElementDepth = 16;
+
+// A file's bytes. In pages of their own (anonymous memory, not the heap), the part of a
+// file already read can go back to the system while the rest is still being read; on
+// the heap, a buffer reuses memory the process already has, which is quicker to fill.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    // Room for n bytes on the heap, or in pages of their own (address space only until
+    // written); false when the system refuses. Any earlier content is dropped.
+    bool Reserve(size_t n);
+    bool ReservePages(size_t n);
+    char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    // The number of bytes in use, at most the reserved room.
+    void SetSize(size_t n) { m_size = n <= m_capacity ? n : m_capacity; }
+    // In pages of their own: gives back the whole pages between from and to, whose
+    // bytes are gone after this (they read as zeros). Does nothing on the heap.
+    void Release(const char* from, const char* to);
+    void Clear();
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    bool m_pages = false;
+};
+
+// The element structure of a UTF-8 document as far as cutting it into pieces needs it:
+// where the content of the records container (the first element named containerTag
+// directly under the document element) begins and ends, and points inside that content,
+// about pieceSize apart, where an element of the container's own level has just ended.
+// Comments, CDATA sections, processing instructions, declarations and quoted attribute
+// values are passed over as the parser passes over them, so no cut falls inside one.
+struct StructureScan {
+    enum Result { kOk, kMalformed, kTooDeep };
+    Result result = kMalformed;
+    bool hasContainer = false;
+    // The container's content (empty when the container is an empty-element tag: both
+    // point just past it).
+    const char* bodyBegin = nullptr;
+    const char* bodyEnd = nullptr;
+    // Ascending, strictly inside the content.
+    std::vector<const char*> cuts;
+};
+
+// containerTag may be null (no container looked for).
+// kTooDeep when elements nest deeper than kMaxElementDepth; kMalformed when a comment,
+// section, tag or instruction does not end or an end tag has no element to close (the
+// parser reports everything else). Never recurses.
+StructureScan ScanStructure(const char* begin, const char* end, const char* containerTag, size_t pieceSize);
+
+}  // namespace storage_detail

@@ -1,6 +1,7 @@
 #include "editor/core/COutlineEditView.h"
 
 #include "platform/Document.h"
+#include "storage/document/COrvelleDoc.h"
 #include "platform/Prompter.h"
 
 void COutlineEditView::Begin(int32_t kind, bool merge) { outline_->BeginAction(kind, merge); }
@@ -38,7 +39,6 @@ void COutlineEditView::EnsureVisibleItem() {
     SyncIndex();
     if (!index_.First()) {
         if (Node* n = outline_->AppendEmptyItem()) {
-            if (outline_->GetUndo() && outline_->GetUndo()->IsRecording()) outline_->GetUndo()->AddInserted(n, nullptr, n->previous);
             SyncIndex();
             if (!index_.Find(n)) RebuildIndex();
             caret_ = EndOfItem(n);
@@ -459,23 +459,34 @@ void COutlineEditView::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool
     if (!ready_) return;
     const HitResult hit = HitTest(client);
     markDown_ = nullptr;
+    if (hit.kind != HitResult::TitleBand) EndTitleEdit();
     switch (hit.kind) {
+    case HitResult::TitleBand:
+        mouseSelecting_ = false;
+        if (CanEditTitle()) StartTitleEdit();
+        return;
     case HitResult::Mark:
         markDown_ = hit.node;
         return;
-    case HitResult::Checkbox:
+    case HitResult::Checkbox: {
         if (!CanEdit()) return;
         HideCaret();
+        Node* node = hit.node;
         Begin(kActionCheckNode, false);
-        outline_->ToggleCheck(hit.node);
+        outline_->ToggleCheck(node);
         End();
         SyncIndex();
-        caret_ = index_.Find(hit.node) ? StartOfItem(hit.node) : caret_;
+        if (index_.Find(node)) caret_ = StartOfItem(node);
+        else if (!MoveCaretOffHidden(node)) EnsureVisibleItem();
         FinishEdit(ToLogical(caret_));
         return;
+    }
     case HitResult::Note:
+        if (CanEdit()) OpenNoteDialog(hit.node);
+        return;
     case HitResult::Picture:
-        return;  // the note and drawing dialogs come with the attachments
+        if (CanEdit()) OpenDrawingDialog(hit.node);
+        return;
     default:
         COutlineTextView::MouseDown(client, mods, doubleClick);
     }
@@ -495,6 +506,50 @@ void COutlineEditView::MouseUp(QPoint client) {
         return;
     }
     COutlineTextView::MouseUp(client);
+}
+
+COutlineEditView::ContextMenuKind COutlineEditView::RightClick(QPoint client) {
+    if (!ready_ || !CanEdit()) return ContextMenuKind::None;
+    contextItem_ = nullptr;
+    const HitResult hit = HitTest(client);
+    switch (hit.kind) {
+    case HitResult::Text: {
+        const ItemPos at = PointToPos(client);
+        if (at.node) {
+            caret_ = anchor_ = at;
+            EnsureVisible(caret_);
+        }
+        return ContextMenuKind::Item;
+    }
+    case HitResult::Note:
+        contextItem_ = hit.node;
+        return ContextMenuKind::Note;
+    case HitResult::Picture:
+        contextItem_ = hit.node;
+        return ContextMenuKind::Drawing;
+    default: return ContextMenuKind::None;
+    }
+}
+
+bool COutlineEditView::CanEditTitle() const {
+    if (!ready_ || !CanEdit() || filingCabinet_) return false;
+    QString title;
+    outline_->GetTitle(title);
+    return title != QStringLiteral("Filing Cabinet");
+}
+
+bool COutlineEditView::ApplyTitle(const QString& text) {
+    if (!ready_ || text.isEmpty()) return false;
+    QString title;
+    outline_->GetTitle(title);
+    if (text == title) return false;
+    if (auto* doc = dynamic_cast<COrvelleDoc*>(document())) return doc->ChangeTitle(text);
+    outline_->SetTitle(text);
+    if (platform::Document* doc = document()) {
+        doc->setTitle(text);
+        doc->setModified(true);
+    }
+    return true;
 }
 
 void COutlineEditView::WriteSettingsToHeader(COutlineMan& outline) {

@@ -4,17 +4,23 @@
 // map, glyph clicks, undo and redo. Every change runs through the outline's operations
 // between BeginAction and EndAction, so each user action is one undo step.
 
+#include <algorithm>
+
 #include <QString>
 
 #include "editor/core/COutlineTextView.h"
+#include "editor/core/OutlineCommandInputs.h"
+#include "platform/CommandIds.h"
 #include "storage/document/OutlineDocumentView.h"
 
 namespace edittexts {
 inline const QString kDeleteSelectedItems = QStringLiteral("All selected items will be deleted. Are you sure?");
 inline const QString kCannotJoin = QStringLiteral("You can not join an item that has sub-items");
+inline const QString kDeleteChecked = QStringLiteral("Are you sure you want to delete the checked items?");
+inline const QString kFontSizeRange = QStringLiteral("The number must be between 1 and 1638.");
 }  // namespace edittexts
 
-class COutlineEditView : public COutlineTextView, public OutlineDocumentView {
+class COutlineEditView : public COutlineTextView, public OutlineDocumentView, public platform::CommandTarget {
 public:
     explicit COutlineEditView(platform::TextMeasurer* measurer = nullptr) : COutlineTextView(measurer) {}
 
@@ -45,6 +51,59 @@ public:
     void ExpandItem();
     void Undo();
     void Redo();
+    void DuplicateItem();
+    void DeleteChecked();
+    void UncheckChecked();
+    void Sort(bool ascending);
+    // Check mode 0, 1 or 2 with the caret rule for an item it hides.
+    void ChangeCheckMode(int mode);
+    // Font commands: each stores the font in the document and marks it modified.
+    void SetFontFace(const QString& face);
+    // False (with the message, nothing changed) for a size outside 1..1638.
+    bool SetFontSizeText(const QString& text);
+    void SetFontColor(QColor color);
+    void ToggleBold();
+    void ToggleItalic();
+    void ToggleUnderline();
+    void ToggleStrikeout();
+    // The size the size box shows for the current font, in points.
+    int FontPointSize() const;
+    // Shows items down to the heading level of a slider position 0..100 (level = p / 10,
+    // and the slider shows 10 * level, so the two directions agree).
+    void SetHeadingSlider(int position);
+    int HeadingSliderPosition() const { return 10 * std::min(headingLevel_, 9); }
+    // Divider entries: 0 none, 1 ".", 2 ")".
+    void SetDividerEntry(int entry);
+    int DividerEntry() const;
+    // Numbering entries 0..5 are the preset schemes; 6 asks the inputs for custom codes.
+    void SetSchemeEntry(int entry);
+    int SchemeEntry() const { return styleIndex_; }
+    void SetCustomNumbering(const numbering::LevelCodes& codes);
+    const numbering::Numbering& CurrentNumbering() const { return numbering_; }
+    // "&Undo %s\tCtrl+Z" and "&Redo %s\tCtrl+Y" with the step's name.
+    QString UndoText() const;
+    QString RedoText() const;
+    // Vertical pixels per inch of the window, for point sizes.
+    void SetPixelsPerInch(int dpi) { dpiY_ = dpi > 0 ? dpi : 96; }
+    // The controls the commands read (font box, size box, colour, slider, galleries).
+    // Not owned; null reads nothing and leaves those commands without effect.
+    void SetCommandInputs(OutlineCommandInputs* inputs) { inputs_ = inputs; }
+    OutlineCommandInputs* CommandInputs() const { return inputs_; }
+    // The node a right click on a marker chose, for the note and drawing commands.
+    Node* ContextItem() const { return contextItem_; }
+    void SetContextItem(Node* node) { contextItem_ = node; }
+    bool IsFilingCabinet() const { return filingCabinet_; }
+    void SetFilingCabinet(bool flag) { filingCabinet_ = flag; }
+    // Tells the inputs what the view holds (on focus).
+    void PublishControlState();
+
+    // CommandTarget
+    bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
+    bool executeCommand(platform::CommandId id) override;
+
+    // A general change of the document (hints 0, 1 and 4).
+    void onUpdate(platform::View* sender, int hint, void* object) override;
+
     bool CanIndentNow() const;
     bool CanOutdentNow() const;
     bool CanMoveUpNow() const;
@@ -53,12 +112,29 @@ public:
     // Glyph clicks come before the text behaviour of the mouse.
     void MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool doubleClick) override;
     void MouseUp(QPoint client) override;
+    // The right button: which context menu opens at client (the caret moves onto text
+    // first; a marker sets the context item).
+    enum class ContextMenuKind { None, Item, Note, Drawing };
+    ContextMenuKind RightClick(QPoint client);
+
+    // Title editing: whether a click on the band may start it, and the text to apply
+    // when it ends (empty or unchanged text changes nothing). True when the title changed.
+    bool CanEditTitle() const;
+    bool ApplyTitle(const QString& text);
 
     // OutlineDocumentView
     void WriteSettingsToHeader(COutlineMan& outline) override;
     bool ReloadDocument() override;
 
 protected:
+    // The widget opens its title editor over the band; the default does nothing.
+    virtual void StartTitleEdit() {}
+    // The widget's title editor must end (a click outside the band, a scroll, a resize).
+    virtual void EndTitleEdit() {}
+    // The note and drawing dialogs come with the attachments; the default does nothing.
+    virtual void OpenNoteDialog(Node*) {}
+    virtual void OpenDrawingDialog(Node*) {}
+
     bool ConfirmDeleteItems();
     void DeleteSelectedItems();
     void DeleteSelectedText();
@@ -70,8 +146,23 @@ protected:
     void Begin(int32_t kind, bool merge);
     void End();
     void EraseRunOf(Node* node);
+    // Applies the font record: document, measures, the font refresh, modified.
+    void ApplyFontRecord(const platform::LogFont& lf);
+    platform::LogFont CurrentFontRecord() const;
+    uint32_t ColorValue() const;
+    // Numbering changed: modified, every level re-measured, refresh.
+    void NumberingRefresh();
+    // After hiding items: when the caret's item left the view, the end of the previous
+    // displayed item, else the start of the next; false when no item is displayed.
+    bool MoveCaretOffHidden(Node* old);
+    // A first item in an undo step of its own (kind), wrapped, with the caret at its end.
+    void CreateFirstItemStep(int32_t kind);
 
     bool readOnly_ = false;
     bool overwrite_ = false;
     Node* markDown_ = nullptr;
+    Node* contextItem_ = nullptr;
+    OutlineCommandInputs* inputs_ = nullptr;
+    bool filingCabinet_ = false;
+    int dpiY_ = 96;
 };

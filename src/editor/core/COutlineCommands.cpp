@@ -1,0 +1,516 @@
+// The outline view's commands: guards, effects and update answers by command id.
+
+#include <cmath>
+
+#include "editor/core/COutlineEditView.h"
+#include "model/LineNumbering.h"
+#include "platform/Document.h"
+#include "platform/Prompter.h"
+#include "platform/QtFont.h"
+
+namespace {
+
+// Duplicating records as a step of its own kind, which has no display name.
+constexpr int32_t kActionDuplicate = 25;
+
+// The rounding of a multiply-divide: to the nearest, halves away from zero.
+int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
+    if (c == 0) return -1;
+    const int64_t n = a * b;
+    const int64_t q = (std::llabs(n) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
+    return static_cast<int32_t>(((n < 0) != (c < 0)) ? -q : q);
+}
+
+}  // namespace
+
+// --- item commands ----------------------------------------------------------------------
+
+void COutlineEditView::DuplicateItem() {
+    if (!ready_ || !CanEdit() || IsMultiSelection() || !caret_.node) return;
+    HideCaret();
+    CollapseSelection();
+    const LogicalPos at = ToLogical(caret_);
+    Begin(kActionDuplicate, false);
+    Node* copy = outline_->DuplicateItem(caret_.node);
+    End();
+    if (copy) Reenter(copy);
+    FinishEdit(at);
+}
+
+void COutlineEditView::CreateFirstItemStep(int32_t kind) {
+    Begin(kind, false);
+    Node* n = outline_->AppendEmptyItem();
+    End();
+    RebuildIndex();
+    if (n && index_.Find(n)) {
+        EnsureWrapped(n);
+        caret_ = EndOfItem(n);
+    }
+}
+
+bool COutlineEditView::MoveCaretOffHidden(Node* old) {
+    SyncIndex();
+    if (old && IsAttached(old) && index_.Find(old)) return true;
+    if (old && IsAttached(old)) {
+        for (Node* p = outline_->GetPrevInPreorder(old); p; p = outline_->GetPrevInPreorder(p))
+            if (index_.Find(p)) {
+                EnsureWrapped(p);
+                caret_ = EndOfItem(p);
+                return true;
+            }
+        for (Node* n = outline_->GetNextInPreorder(old); n; n = outline_->GetNextInPreorder(n))
+            if (index_.Find(n)) {
+                caret_ = StartOfItem(n);
+                return true;
+            }
+    }
+    if (Node* first = FirstDisplayed()) {
+        caret_ = StartOfItem(first);
+        return true;
+    }
+    return false;
+}
+
+void COutlineEditView::DeleteChecked() {
+    if (!ready_ || !CanEdit()) return;
+    if (platform::prompter().ask(edittexts::kDeleteChecked, platform::PromptButtons::YesNo,
+                                 platform::PromptIcon::Question) != platform::PromptAnswer::Yes)
+        return;
+    HideCaret();
+    CollapseSelection();
+    Begin(kActionDeleteChecked, false);
+    outline_->DeleteChecked();
+    // Deleting announces each item; what is left is entered afresh in one pass.
+    RebuildIndex();
+    bool created = false;
+    if (!index_.First()) {
+        if (Node* n = outline_->AppendEmptyItem()) {
+            RebuildIndex();
+            EnsureWrapped(n);
+            caret_ = EndOfItem(n);
+            created = true;
+        }
+    }
+    End();
+    if (!created && !ValidatePos(caret_)) caret_ = StartOfItem(FirstDisplayed());
+    FinishEdit(ToLogical(caret_));
+}
+
+void COutlineEditView::UncheckChecked() {
+    if (!ready_ || !CanEdit()) return;
+    HideCaret();
+    CollapseSelection();
+    const LogicalPos at = ToLogical(caret_);
+    Begin(kActionUncheckAll, false);
+    outline_->UncheckAll();
+    End();
+    // With checked items hidden, every one of them comes back into view.
+    if (!outline_->GetShowChecked()) RebuildIndex();
+    FinishEdit(at);
+}
+
+void COutlineEditView::Sort(bool ascending) {
+    if (!ready_) return;
+    HideCaret();
+    CollapseSelection();
+    SavePositions();
+    outline_->SortOutline(ascending);
+    RebuildIndex();
+    firstVisible_ = ItemPos{};
+    if (platform::Document* doc = document()) doc->setModified(true);
+    Refresh();
+}
+
+void COutlineEditView::ChangeCheckMode(int mode) {
+    if (!ready_) return;
+    HideCaret();
+    CollapseSelection();
+    Node* old = caret_.node;
+    SetCheckMode(mode);
+    if (!MoveCaretOffHidden(old)) CreateFirstItemStep(kActionPaste);
+    anchor_ = selStart_ = selEnd_ = caret_;
+    SavePositions();
+    UpdateScrollBars();
+    RestorePositions();
+    EnsureVisible(caret_);
+    ShowCaret();
+    Invalidate();
+}
+
+// --- the font ---------------------------------------------------------------------------
+
+platform::LogFont COutlineEditView::CurrentFontRecord() const {
+    platform::LogFont lf;
+    uint32_t colour = 0;
+    if (outline_) outline_->GetFont(lf, colour);
+    if (lf.faceNameString().isEmpty()) {
+        lf = platform::LogFontFromFont(font_.Font());
+    }
+    return lf;
+}
+
+uint32_t COutlineEditView::ColorValue() const {
+    return uint32_t(textColor_.red()) | (uint32_t(textColor_.green()) << 8) | (uint32_t(textColor_.blue()) << 16);
+}
+
+void COutlineEditView::ApplyFontRecord(const platform::LogFont& lf) {
+    outline_->SetFont(lf, ColorValue());
+    EnsureFont(lf);
+    MarkModified();
+    HideCaret();
+    docWidth_ = 0;
+    SavePositions();
+    UpdateScrollBars();
+    RestorePositions();
+    EnsureVisible(caret_);
+    ShowCaret();
+    Invalidate();
+}
+
+void COutlineEditView::SetFontFace(const QString& face) {
+    if (!ready_ || face.isEmpty()) return;
+    platform::LogFont lf = CurrentFontRecord();
+    lf.setFaceName(face);
+    ApplyFontRecord(lf);
+}
+
+bool COutlineEditView::SetFontSizeText(const QString& text) {
+    if (!ready_) return false;
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    if (!ok || size <= 0 || size > 1638) {
+        platform::prompter().ask(edittexts::kFontSizeRange, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        return false;
+    }
+    platform::LogFont lf = CurrentFontRecord();
+    lf.height = -MulDiv(size, dpiY_, 72);
+    ApplyFontRecord(lf);
+    return true;
+}
+
+int COutlineEditView::FontPointSize() const {
+    const platform::LogFont lf = CurrentFontRecord();
+    if (lf.height == 0) return font_.Font().pointSize();
+    return std::abs(MulDiv(lf.height, 72, dpiY_));
+}
+
+void COutlineEditView::SetFontColor(QColor color) {
+    if (!ready_ || !color.isValid()) return;
+    color.setAlpha(255);
+    if (color == textColor_) return;
+    textColor_ = color;
+    outline_->SetFont(CurrentFontRecord(), ColorValue());
+    MarkModified();
+    Invalidate();
+}
+
+void COutlineEditView::ToggleBold() {
+    if (!ready_) return;
+    platform::LogFont lf = CurrentFontRecord();
+    lf.weight = lf.weight == 700 ? 400 : 700;
+    ApplyFontRecord(lf);
+}
+
+void COutlineEditView::ToggleItalic() {
+    if (!ready_) return;
+    platform::LogFont lf = CurrentFontRecord();
+    lf.italic = lf.italic ? 0 : 1;
+    ApplyFontRecord(lf);
+}
+
+void COutlineEditView::ToggleUnderline() {
+    if (!ready_) return;
+    platform::LogFont lf = CurrentFontRecord();
+    lf.underline = lf.underline ? 0 : 1;
+    ApplyFontRecord(lf);
+}
+
+void COutlineEditView::ToggleStrikeout() {
+    if (!ready_) return;
+    platform::LogFont lf = CurrentFontRecord();
+    lf.strikeOut = lf.strikeOut ? 0 : 1;
+    ApplyFontRecord(lf);
+}
+
+// --- heading level and numbering --------------------------------------------------------
+
+void COutlineEditView::SetHeadingSlider(int position) {
+    if (!ready_) return;
+    HideCaret();
+    headingUnset_ = false;
+    headingLevel_ = std::clamp(position / 10, 0, 9);
+    Node* old = caret_.node;
+    outline_->ExpandToLevel(headingLevel_);
+    RebuildIndex();
+    if (old && !index_.Find(old)) {
+        Node* prev = nullptr;
+        for (Node* p = outline_->GetPrevInPreorder(old); p && !prev; p = outline_->GetPrevInPreorder(p))
+            if (index_.Find(p)) prev = p;
+        if (prev) {
+            EnsureWrapped(prev);
+            caret_ = EndOfItem(prev);
+        } else {
+            caret_ = StartOfItem(FirstDisplayed());
+        }
+    }
+    CollapseSelection();
+    MarkModified();
+    SavePositions();
+    UpdateScrollBars();
+    RestorePositions();
+    EnsureVisible(caret_);
+    ShowCaret();
+    Invalidate();
+}
+
+int COutlineEditView::DividerEntry() const {
+    switch (numbering_.divider) {
+    case u')': return 2;
+    case u'.': return 1;
+    default: return 0;
+    }
+}
+
+void COutlineEditView::NumberingRefresh() {
+    MarkModified();
+    HideCaret();
+    SavePositions();
+    layoutDirty_ = true;
+    remeasure_.fill(true);
+    UpdateScrollBars();
+    RestorePositions();
+    EnsureVisible(caret_);
+    ShowCaret();
+    Invalidate();
+}
+
+void COutlineEditView::SetDividerEntry(int entry) {
+    if (!ready_) return;
+    const char16_t divider = entry == 1 ? u'.' : entry == 2 ? u')' : char16_t(0);
+    if (divider == outline_->GetDivider()) return;
+    outline_->SetDivider(divider);
+    numbering_.divider = divider;
+    NumberingRefresh();
+}
+
+void COutlineEditView::SetCustomNumbering(const numbering::LevelCodes& codes) {
+    if (!ready_) return;
+    styleIndex_ = numbering::kSchemeCustom;
+    numbering::LevelCodes current;
+    int scheme = 0;
+    outline_->GetNumbering(current, scheme);
+    if (current == codes && scheme == styleIndex_) return;
+    outline_->SetNumbering(codes, styleIndex_);
+    numbering_.levels = codes;
+    NumberingRefresh();
+}
+
+void COutlineEditView::SetSchemeEntry(int entry) {
+    if (!ready_ || entry < 0 || entry > numbering::kSchemeCustom) return;
+    numbering::LevelCodes codes = numbering_.levels;
+    if (entry == numbering::kSchemeCustom) {
+        if (!inputs_ || !inputs_->EditCustomNumbering(codes)) return;
+        SetCustomNumbering(codes);
+        return;
+    }
+    if (!numbering::GetPresetLevels(entry, codes)) return;
+    styleIndex_ = entry;
+    numbering::LevelCodes current;
+    int scheme = 0;
+    outline_->GetNumbering(current, scheme);
+    if (current == codes && scheme == entry) return;
+    outline_->SetNumbering(codes, entry);
+    numbering_.levels = codes;
+    NumberingRefresh();
+}
+
+// --- undo texts, control state, hints ---------------------------------------------------
+
+QString COutlineEditView::UndoText() const {
+    CUndoOutlineMan* undo = outline_ ? outline_->GetUndo() : nullptr;
+    return undo ? undo->UndoMenuText() : QStringLiteral("&Undo\tCtrl+Z");
+}
+
+QString COutlineEditView::RedoText() const {
+    CUndoOutlineMan* undo = outline_ ? outline_->GetUndo() : nullptr;
+    return undo ? undo->RedoMenuText() : QStringLiteral("&Redo\tCtrl+Y");
+}
+
+void COutlineEditView::PublishControlState() {
+    if (!inputs_ || !ready_) return;
+    const platform::LogFont lf = CurrentFontRecord();
+    OutlineControlState s;
+    s.fontFace = lf.faceNameString();
+    s.fontSize = FontPointSize();
+    s.color = textColor_;
+    s.bold = lf.weight == 700;
+    s.italic = lf.italic;
+    s.underline = lf.underline;
+    s.strikeout = lf.strikeOut;
+    s.headingSlider = HeadingSliderPosition();
+    s.schemeEntry = styleIndex_;
+    s.dividerEntry = DividerEntry();
+    inputs_->ShowControlState(s);
+}
+
+void COutlineEditView::onUpdate(platform::View*, int hint, void*) {
+    if (!ready_) return;
+    if (hint == 1 && filingCabinet_) {
+        Node* first = FirstDisplayed();
+        caret_ = anchor_ = selStart_ = selEnd_ = StartOfItem(first);
+    }
+    if (hint == 0 || ((hint == 1 || hint == 4) && filingCabinet_)) {
+        // The outline may have changed without telling the view (a sync, another view).
+        RebuildIndex();
+        if (!ValidatePos(caret_)) caret_ = anchor_ = selStart_ = selEnd_ = StartOfItem(FirstDisplayed());
+        SavePositions();
+        UpdateScrollBars();
+        RestorePositions();
+        if (hint == 1) {
+            EnsureVisible(caret_);
+            ShowCaret();
+        }
+        Invalidate();
+    }
+}
+
+// --- routing ----------------------------------------------------------------------------
+
+bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandState& st) {
+    using C = platform::CommandId;
+    const bool ready = ready_ && outline_;
+    const bool editM = ready && EditEnabled() && !IsMultiSelection();
+    const bool wContext = ready && CanEdit() && !IsMultiSelection() && contextItem_;
+    const platform::LogFont lf = ready ? CurrentFontRecord() : platform::LogFont{};
+    CUndoOutlineMan* undo = ready ? outline_->GetUndo() : nullptr;
+    switch (id) {
+    case C::NewItem:
+    case C::DuplicateItem:
+    case C::DeleteItem:
+    case C::AttachNote:
+    case C::AttachDrawing:
+        st.enabled = editM;
+        return true;
+    case C::MoveLeft: st.enabled = editM && CanOutdentNow(); return true;
+    case C::MoveRight: st.enabled = editM && CanIndentNow(); return true;
+    case C::MoveUp: st.enabled = editM && CanMoveUpNow(); return true;
+    case C::MoveDown: st.enabled = editM && CanMoveDownNow(); return true;
+    case C::DeleteChecked:
+    case C::UncheckChecked:
+        st.enabled = ready && CanEdit();
+        return true;
+    case C::CollapseItem:
+        st.enabled = ready && hasFocus_ && !caretHidden_ && caret_.node && outline_->IsOpen(caret_.node);
+        return true;
+    case C::ExpandItem:
+        st.enabled = ready && hasFocus_ && !caretHidden_ && caret_.node && outline_->CanExpand(caret_.node);
+        return true;
+    case C::EditNote:
+    case C::DeleteNote:
+    case C::EditDrawing:
+    case C::DeleteDrawing:
+        st.enabled = wContext;
+        return true;
+    case C::CopyToCabinet:
+    case C::CutToCabinet:
+        st.enabled = ready && !filingCabinet_ && CanEdit() && !IsMultiSelection();
+        return true;
+    case C::SortAscending:
+    case C::SortDescending:
+        st.enabled = ready;
+        return true;
+    case C::HideCheckboxes: st.enabled = ready; st.checked = ready && checkMode_ == 0; return true;
+    case C::ShowCheckboxes: st.enabled = ready; st.checked = ready && checkMode_ == 1; return true;
+    case C::HideCheckedItems: st.enabled = ready; st.checked = ready && checkMode_ == 2; return true;
+    case C::FontName:
+    case C::FontSize:
+    case C::FontColor:
+    case C::HeadingLevel:
+    case C::LineDivider:
+    case C::LineScheme:
+        st.enabled = ready;
+        return true;
+    case C::Bold: st.enabled = ready; st.checked = ready && lf.weight == 700; return true;
+    case C::Italic: st.enabled = ready; st.checked = ready && lf.italic; return true;
+    case C::Underline: st.enabled = ready; st.checked = ready && lf.underline; return true;
+    case C::Strikeout: st.enabled = ready; st.checked = ready && lf.strikeOut; return true;
+    case C::Undo:
+        st.enabled = ready && undo && undo->CanUndo();
+        st.setText(UndoText());
+        return true;
+    case C::Redo:
+        st.enabled = ready && undo && undo->CanRedo();
+        st.setText(RedoText());
+        return true;
+    case C::SelectAll: st.enabled = ready && !IsMultiSelection(); return true;
+    case C::Overwrite: st.enabled = ready; st.checked = overwrite_; return true;
+    // Transfers and find come with the clipboard and the find dialogs; their guards
+    // already decide what is offered.
+    case C::Copy:
+    case C::Cut:
+        st.enabled = ready && HasSelection() && (id == C::Copy || CanEdit());
+        return true;
+    case C::Paste: st.enabled = false; return true;
+    case C::CopyItem:
+    case C::CutItem:
+        st.enabled = ready && CanEdit() && !IsMultiSelection();
+        return true;
+    case C::PasteItem: st.enabled = false; return true;
+    case C::Find: st.enabled = true; return true;
+    case C::FindNext:
+    case C::FindPrevious:
+        st.enabled = false;
+        return true;
+    case C::FindReplace:
+    case C::Replace:
+        st.enabled = ready && CanEdit();
+        return true;
+    default: return false;
+    }
+}
+
+bool COutlineEditView::executeCommand(platform::CommandId id) {
+    using C = platform::CommandId;
+    platform::CommandState st;
+    if (!updateCommand(id, st)) return false;
+    switch (id) {
+    case C::NewItem: NewItem(); break;
+    case C::DuplicateItem: DuplicateItem(); break;
+    case C::DeleteItem: DeleteItem(); break;
+    case C::MoveLeft: Outdent(); break;
+    case C::MoveRight: Indent(); break;
+    case C::MoveUp: MoveUp(); break;
+    case C::MoveDown: MoveDown(); break;
+    case C::DeleteChecked: DeleteChecked(); break;
+    case C::UncheckChecked: UncheckChecked(); break;
+    case C::CollapseItem: CollapseItem(); break;
+    case C::ExpandItem: ExpandItem(); break;
+    case C::SortAscending: Sort(true); break;
+    case C::SortDescending: Sort(false); break;
+    case C::HideCheckboxes: ChangeCheckMode(0); break;
+    case C::ShowCheckboxes: ChangeCheckMode(1); break;
+    case C::HideCheckedItems: ChangeCheckMode(2); break;
+    case C::FontName: if (inputs_) SetFontFace(inputs_->FontFace()); break;
+    case C::FontSize: if (inputs_) SetFontSizeText(inputs_->FontSizeText()); break;
+    case C::FontColor: if (inputs_) SetFontColor(inputs_->FontColor()); break;
+    case C::Bold: ToggleBold(); break;
+    case C::Italic: ToggleItalic(); break;
+    case C::Underline: ToggleUnderline(); break;
+    case C::Strikeout: ToggleStrikeout(); break;
+    case C::HeadingLevel: if (inputs_) SetHeadingSlider(inputs_->HeadingSlider()); break;
+    case C::LineDivider: if (inputs_) SetDividerEntry(inputs_->DividerEntry()); break;
+    case C::LineScheme: if (inputs_) SetSchemeEntry(inputs_->SchemeEntry()); break;
+    case C::Undo: Undo(); break;
+    case C::Redo: Redo(); break;
+    case C::SelectAll: if (!IsMultiSelection()) SelectAll(); break;
+    case C::Overwrite: ToggleOverwrite(); break;
+    case C::EditNote:
+    case C::DeleteNote:
+    case C::EditDrawing:
+    case C::DeleteDrawing:
+        contextItem_ = nullptr;
+        break;
+    default: break;  // offered with their guards; the actions come with later work
+    }
+    return true;
+}

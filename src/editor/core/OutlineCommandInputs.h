@@ -1,0 +1,35 @@
+#pragma once
+// The controls an outline view's commands read and set, seen from the core: the font
+// box, the size box, the colour button, the heading-level slider and the numbering and
+// divider galleries of the window that carries the view, and the custom numbering
+// dialog. The window implements it with widgets; tests implement it with plain values.
+
+#include <QColor>
+#include <QString>
+
+#include "model/LineNumbering.h"
+
+struct OutlineControlState {
+    QString fontFace;
+    int fontSize = 0;  // points, as the size box shows them
+    QColor color;
+    bool bold = false, italic = false, underline = false, strikeout = false;
+    int headingSlider = 0;  // 0..100
+    int schemeEntry = 0;    // 0..6
+    int dividerEntry = 0;   // 0..2
+};
+
+class OutlineCommandInputs {
+public:
+    virtual ~OutlineCommandInputs() = default;
+    virtual QString FontFace() const = 0;
+    virtual QString FontSizeText() const = 0;
+    virtual QColor FontColor() const = 0;
+    virtual int HeadingSlider() const = 0;
+    virtual int SchemeEntry() const = 0;
+    virtual int DividerEntry() const = 0;
+    // The custom numbering dialog on codes; true (codes changed in place) on OK.
+    virtual bool EditCustomNumbering(numbering::LevelCodes& codes) = 0;
+    // The view with the focus shows its state in the controls.
+    virtual void ShowControlState(const OutlineControlState& state) = 0;
+};

@@ -1,0 +1,116 @@
+#include "platform/CommandIds.h"
+
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+CommandInfo row(CommandId id, const char* text, const char* shortcut = "", const char* tooltip = "",
+                bool checkable = false) {
+    return CommandInfo{id, QString::fromUtf8(text), QString::fromUtf8(shortcut), QString::fromUtf8(tooltip), checkable};
+}
+
+}  // namespace
+
+const std::vector<CommandInfo>& commandTable() {
+    using C = CommandId;
+    static const std::vector<CommandInfo> table = {
+        row(C::New, "&New", "Ctrl+N", "Create a new document"),
+        row(C::Open, "&Open...", "Ctrl+O", "Open an existing document"),
+        row(C::Save, "&Save", "Ctrl+S", "Save the active document"),
+        row(C::Close, "&Close", "Ctrl+W", "Close the active document"),
+        row(C::Exit, "E&xit", "", "Quit the application; prompts to save documents"),
+
+        row(C::Undo, "&Undo", "Ctrl+Z", "Undo the last action"),
+        row(C::Redo, "&Redo", "Ctrl+Y", "Redo the previously undone action"),
+        row(C::Cut, "Cu&t", "Ctrl+X"),
+        row(C::Copy, "&Copy", "Ctrl+C"),
+        row(C::Paste, "&Paste", "Ctrl+V"),
+        row(C::SelectAll, "Select &All", "Ctrl+A"),
+        row(C::CopyItem, "Copy Item", "Ctrl+Shift+C"),
+        row(C::CutItem, "Cut Item", "Ctrl+Shift+X"),
+        row(C::PasteItem, "Paste Item", "Ctrl+Shift+V"),
+        row(C::Overwrite, "Overwrite", "Ins", "", true),
+        row(C::Find, "Find", "", "Find text"),
+        row(C::FindReplace, "Replace", "", "Find and replace text"),
+        row(C::FindNext, "Next", "", "Find the next match"),
+        row(C::FindPrevious, "Previous", "", "Find the previous match"),
+        row(C::Replace, "Replace...", "Ctrl+H"),
+
+        row(C::NewItem, "New Item", "Ctrl+Return"),
+        row(C::DuplicateItem, "Duplicate Item"),
+        row(C::DeleteItem, "Delete Item"),
+        row(C::MoveLeft, "Move left", "Shift+Tab"),
+        row(C::MoveRight, "Move right", "Tab"),
+        row(C::MoveUp, "Move up", "Alt+Up"),
+        row(C::MoveDown, "Move down", "Alt+Down"),
+        row(C::CollapseItem, "Collapse Item", "Num+-"),
+        row(C::ExpandItem, "Expand Item", "Num++"),
+        row(C::DeleteChecked, "Delete All Checked", "", "Delete all checked items"),
+        row(C::UncheckChecked, "Uncheck All", "", "Uncheck all checked items"),
+        row(C::SortAscending, "Ascending", "", "Sort the outline ascending"),
+        row(C::SortDescending, "Descending", "", "Sort the outline descending"),
+
+        row(C::HideCheckboxes, "Hide Checkboxes", "", "", true),
+        row(C::ShowCheckboxes, "Show Checkboxes", "", "", true),
+        row(C::HideCheckedItems, "Hide Checked Items", "", "", true),
+
+        row(C::FontName, "Font", "", "Font name"),
+        row(C::FontSize, "Font Size", "", "Font size"),
+        row(C::FontColor, "Colors", "", "Font color"),
+        row(C::Bold, "Bold", "", "", true),
+        row(C::Italic, "Italic", "", "", true),
+        row(C::Underline, "Underline", "", "", true),
+        row(C::Strikeout, "Strikeout", "", "", true),
+
+        row(C::HeadingLevel, "Expand/Collapse", "", "Show items down to the chosen heading level"),
+        row(C::LineScheme, "Scheme", "", "Line numbering scheme"),
+        row(C::LineDivider, "Divider", "", "Line numbering divider"),
+
+        row(C::AttachNote, "Attach Note"),
+        row(C::AttachDrawing, "Attach Drawing"),
+        row(C::EditNote, "Edit note"),
+        row(C::DeleteNote, "Delete note"),
+        row(C::EditDrawing, "Edit drawing"),
+        row(C::DeleteDrawing, "Delete drawing"),
+        row(C::CutToCabinet, "Cut to Filing Cabinet"),
+        row(C::CopyToCabinet, "Copy to Filing Cabinet"),
+    };
+    return table;
+}
+
+const CommandInfo* commandInfo(CommandId id) {
+    static const std::unordered_map<int, const CommandInfo*> byId = [] {
+        std::unordered_map<int, const CommandInfo*> m;
+        for (const CommandInfo& info : commandTable()) m.emplace(static_cast<int>(info.id), &info);
+        return m;
+    }();
+    const auto it = byId.find(static_cast<int>(id));
+    return it == byId.end() ? nullptr : it->second;
+}
+
+CommandTarget* CommandRouter::handler(CommandId id) const {
+    for (CommandTarget* t : chain_()) {
+        CommandState scratch;
+        if (t && t->updateCommand(id, scratch)) return t;
+    }
+    return nullptr;
+}
+
+CommandState CommandRouter::update(CommandId id) const {
+    for (CommandTarget* t : chain_()) {
+        CommandState state;
+        if (t && t->updateCommand(id, state)) return state;
+    }
+    return CommandState{};
+}
+
+bool CommandRouter::execute(CommandId id) const {
+    for (CommandTarget* t : chain_()) {
+        if (t && t->executeCommand(id)) return true;
+    }
+    return false;
+}
+
+}  // namespace platform

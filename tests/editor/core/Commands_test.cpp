@@ -1,0 +1,394 @@
+// The outline view's commands by id: {outline before, keys, command, outline after, caret
+// after}, each undone to the same written document; their update answers; the font, the
+// heading level, the numbering and the title.
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "platform/CommandIds.h"
+#include "platform/Document.h"
+
+using editortest::Fixture;
+using platform::CommandId;
+
+namespace {
+
+struct FakeInputs : OutlineCommandInputs {
+    QString face = QStringLiteral("Liberation Sans");
+    QString size = QStringLiteral("12");
+    QColor color = Qt::red;
+    int slider = 0;
+    int scheme = 0;
+    int divider = 0;
+    bool customOk = true;
+    numbering::LevelCodes custom{};
+    int customAsked = 0;
+    OutlineControlState shown;
+
+    QString FontFace() const override { return face; }
+    QString FontSizeText() const override { return size; }
+    QColor FontColor() const override { return color; }
+    int HeadingSlider() const override { return slider; }
+    int SchemeEntry() const override { return scheme; }
+    int DividerEntry() const override { return divider; }
+    bool EditCustomNumbering(numbering::LevelCodes& codes) override {
+        ++customAsked;
+        if (!customOk) return false;
+        codes = custom;
+        return true;
+    }
+    void ShowControlState(const OutlineControlState& s) override { shown = s; }
+};
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> before;
+    const char* keys;  // places the caret first
+    CommandId command;
+    const char* after;
+    const char* caret;
+    bool undoable = true;  // commands that record no step leave the document to compare
+};
+
+class CommandTable : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandTable, ChangesTheOutlineAndUndoGivesItBack) {
+    const CommandCase& c = GetParam();
+    Fixture f(c.before);
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    prompts.push(platform::PromptAnswer::Yes);
+    f.Keys(c.keys);
+    const QString xml = modeltest::Written(f.outline);
+    EXPECT_TRUE(f.view.executeCommand(c.command));
+    EXPECT_EQ(modeltest::ShapeOf(f.outline), c.after);
+    EXPECT_EQ(editortest::CaretText(f.view), c.caret);
+    EXPECT_EQ(modeltest::CheckInvariants(f.outline), "");
+    if (!c.undoable) return;
+    f.view.executeCommand(CommandId::Undo);
+    EXPECT_EQ(modeltest::Written(f.outline), xml);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandTable,
+    ::testing::Values(
+        CommandCase{"NewItem", {"a", "b"}, "", CommandId::NewItem, "a  b", ":0"},
+        CommandCase{"NewItemAfterAParentGoesFirstUnderIt", {"a", " b"}, "", CommandId::NewItem, "a(b)", ":0"},
+        CommandCase{"DuplicateCopiesTheSubtreeCaretStays", {"a", " b", "c"}, "Right", CommandId::DuplicateItem,
+                    "a(b) a(b) c", "a:1"},
+        CommandCase{"DeleteItemCaretToTheEndOfThePrevious", {"ab", "c", "d"}, "Down", CommandId::DeleteItem, "ab d",
+                    "ab:2"},
+        CommandCase{"DeleteTheOnlyItemLeavesAnEmptyOne", {"a"}, "", CommandId::DeleteItem, "", ":0"},
+        CommandCase{"MoveRight", {"a", "b"}, "Down", CommandId::MoveRight, "a(b)", "b:0"},
+        CommandCase{"MoveLeft", {"a", " b"}, "Down", CommandId::MoveLeft, "a b", "b:0"},
+        CommandCase{"MoveUp", {"a", "b"}, "Down", CommandId::MoveUp, "b a", "b:0"},
+        CommandCase{"MoveDown", {"a", "b"}, "", CommandId::MoveDown, "b a", "a:0"},
+        CommandCase{"DeleteCheckedAfterYes", {"*a", "b", " *c", "d"}, "Down", CommandId::DeleteChecked, "b d", "b:0"},
+        CommandCase{"DeleteCheckedEverythingLeavesOneEmptyItem", {"*a", "*b"}, "", CommandId::DeleteChecked, "", ":0"},
+        CommandCase{"UncheckChecked", {"*a", " *b", "c"}, "", CommandId::UncheckChecked, "a(b) c", "a:0"},
+        CommandCase{"SortAscendingRecursively", {"c", " z", " y", "a"}, "", CommandId::SortAscending, "a c(y z)", "c:0",
+                    false},
+        CommandCase{"SortDescending", {"a", "c", "b"}, "", CommandId::SortDescending, "c b a", "a:0", false},
+        CommandCase{"HideCheckedItemsMovesTheCaretToThePrevious", {"ab", "*c", "d"}, "Down",
+                    CommandId::HideCheckedItems, "ab c* d", "ab:2", false},
+        CommandCase{"HideCheckedItemsOnTheFirstGoesToTheNext", {"*a", "b"}, "", CommandId::HideCheckedItems, "a* b",
+                    "b:0", false},
+        CommandCase{"HideCheckedItemsWhenAllAreCheckedMakesAnItem", {"*a", "*b"}, "", CommandId::HideCheckedItems,
+                    "a* b* ", ":0", false},
+        CommandCase{"CollapseIsNoStep", {"a", " b", "c"}, "", CommandId::CollapseItem, "a(b) c", "a:0", false},
+        CommandCase{"UndoOfTypingThenRedo", {"a"}, "End 'b' C-Z", CommandId::Redo, "ab", "ab:2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandsTest, DeleteCheckedAnsweredNoChangesNothing) {
+    Fixture f({"*a", "b"});
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    prompts.push(platform::PromptAnswer::No);
+    f.view.executeCommand(CommandId::DeleteChecked);
+    EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b");
+    ASSERT_EQ(prompts.texts().size(), 1u);
+    EXPECT_EQ(prompts.texts()[0], edittexts::kDeleteChecked);
+}
+
+TEST(CommandsTest, HideCheckedItemsItemMadeForTheCaretIsAStepOfItsOwn) {
+    Fixture f({"*a", "*b"});
+    f.view.executeCommand(CommandId::HideCheckedItems);
+    ASSERT_EQ(modeltest::ShapeOf(f.outline), "a* b* ");
+    platform::CommandState st;
+    f.view.updateCommand(CommandId::Undo, st);
+    EXPECT_EQ(st.text, QStringLiteral("&Undo Paste\tCtrl+Z"));
+    f.view.executeCommand(CommandId::Undo);
+    // Undo takes the item away; with nothing left to show, the caret needs an item
+    // again, which is no step of its own.
+    EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b* ");
+    EXPECT_EQ(f.view.CheckMode(), 2);
+    EXPECT_EQ(editortest::CaretText(f.view), ":0");
+    f.view.updateCommand(CommandId::Undo, st);
+    EXPECT_FALSE(st.enabled);
+}
+
+struct UpdateCase {
+    const char* name;
+    std::vector<std::string> before;
+    const char* keys;
+    CommandId command;
+    bool enabled;
+    bool checked;
+};
+
+class UpdateTable : public ::testing::TestWithParam<UpdateCase> {};
+
+TEST_P(UpdateTable, EnablesAndChecks) {
+    const UpdateCase& c = GetParam();
+    Fixture f(c.before);
+    f.Keys(c.keys);
+    platform::CommandState st;
+    ASSERT_TRUE(f.view.updateCommand(c.command, st));
+    EXPECT_EQ(st.enabled, c.enabled);
+    EXPECT_EQ(st.checked, c.checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, UpdateTable,
+    ::testing::Values(
+        UpdateCase{"MoveUpOnTheFirstItemIsOff", {"a", "b"}, "", CommandId::MoveUp, false, false},
+        UpdateCase{"MoveDownOnTheFirstItemIsOn", {"a", "b"}, "", CommandId::MoveDown, true, false},
+        UpdateCase{"MoveRightWithoutAnEarlierSiblingIsOff", {"a", " b"}, "Down", CommandId::MoveRight, false, false},
+        UpdateCase{"NewItemOffInAMultiItemSelection", {"a", "b"}, "S-Down", CommandId::NewItem, false, false},
+        UpdateCase{"DeleteItemOnWithATextSelection", {"ab"}, "S-Right", CommandId::DeleteItem, true, false},
+        UpdateCase{"UndoOffWithNothingDone", {"a"}, "", CommandId::Undo, false, false},
+        UpdateCase{"UndoOnAfterTyping", {"a"}, "'x'", CommandId::Undo, true, false},
+        UpdateCase{"CollapseOnlyWhenOpen", {"a", "b"}, "", CommandId::CollapseItem, false, false},
+        UpdateCase{"ExpandOffWhenOpen", {"a", " b"}, "", CommandId::ExpandItem, false, false},
+        UpdateCase{"ShowCheckboxesCheckedByDefault", {"a"}, "", CommandId::ShowCheckboxes, true, true},
+        UpdateCase{"HideCheckboxesNotChecked", {"a"}, "", CommandId::HideCheckboxes, true, false},
+        UpdateCase{"OverwriteCheckedAfterInsert", {"a"}, "Ins", CommandId::Overwrite, true, true},
+        UpdateCase{"EditNoteNeedsAContextItem", {"a"}, "", CommandId::EditNote, false, false},
+        UpdateCase{"CopyToCabinetOn", {"a"}, "", CommandId::CopyToCabinet, true, false},
+        UpdateCase{"PasteNotYetOffered", {"a"}, "", CommandId::Paste, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandsTest, UndoAndRedoTextsNameTheStep) {
+    Fixture f({"a", "b"});
+    platform::CommandState st;
+    f.view.updateCommand(CommandId::Undo, st);
+    EXPECT_EQ(st.text, QStringLiteral("&Undo\tCtrl+Z"));
+    f.view.executeCommand(CommandId::MoveDown);
+    f.view.updateCommand(CommandId::Undo, st);
+    EXPECT_EQ(st.text, QStringLiteral("&Undo Move down\tCtrl+Z"));
+    f.view.executeCommand(CommandId::Undo);
+    f.view.updateCommand(CommandId::Redo, st);
+    EXPECT_EQ(st.text, QStringLiteral("&Redo Move down\tCtrl+Y"));
+    // A kind without a display name gives the empty name.
+    f.view.executeCommand(CommandId::DuplicateItem);
+    f.view.updateCommand(CommandId::Undo, st);
+    EXPECT_EQ(st.text, QStringLiteral("&Undo \tCtrl+Z"));
+}
+
+TEST(CommandsTest, ReadOnlyViewRefusesEdits) {
+    Fixture f({"a", "b"});
+    f.view.SetReadOnly(true);
+    platform::CommandState st;
+    f.view.updateCommand(CommandId::NewItem, st);
+    EXPECT_FALSE(st.enabled);
+    f.view.executeCommand(CommandId::NewItem);
+    f.view.executeCommand(CommandId::DeleteChecked);
+    EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b");
+}
+
+TEST(CommandsTest, UnknownIdsPassOn) {
+    Fixture f({"a"});
+    platform::CommandState st;
+    EXPECT_FALSE(f.view.updateCommand(CommandId::Save, st));
+    EXPECT_FALSE(f.view.executeCommand(CommandId::Exit));
+}
+
+// --- the font ------------------------------------------------------------------------------
+
+struct SizeCase {
+    const char* text;
+    bool accepted;
+};
+
+class FontSizeTable : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(FontSizeTable, SizesOutsideTheRangeAreRefusedWithTheMessage) {
+    Fixture f({"a"});
+    FakeInputs in;
+    in.size = QString::fromUtf8(GetParam().text);
+    f.view.SetCommandInputs(&in);
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    platform::LogFont before;
+    uint32_t colour = 0;
+    f.outline.GetFont(before, colour);
+    f.view.executeCommand(CommandId::FontSize);
+    platform::LogFont after;
+    f.outline.GetFont(after, colour);
+    if (GetParam().accepted) {
+        EXPECT_TRUE(prompts.texts().empty());
+        EXPECT_EQ(after.height, -((in.size.toInt() * 96 + 36) / 72));
+        EXPECT_EQ(f.view.FontPointSize(), in.size.toInt());
+    } else {
+        ASSERT_EQ(prompts.texts().size(), 1u);
+        EXPECT_EQ(prompts.texts()[0], edittexts::kFontSizeRange);
+        EXPECT_EQ(after, before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeTable,
+                         ::testing::Values(SizeCase{"0", false}, SizeCase{"1639", false}, SizeCase{"-3", false},
+                                           SizeCase{"x", false}, SizeCase{"1638", true}, SizeCase{"1", true},
+                                           SizeCase{"11", true}));
+
+TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
+    Fixture f({"a"});
+    platform::Document doc;
+    doc.addView(&f.view);
+    FakeInputs in;
+    f.view.SetCommandInputs(&in);
+    f.view.executeCommand(CommandId::FontName);
+    f.view.executeCommand(CommandId::Bold);
+    f.view.executeCommand(CommandId::Italic);
+    f.view.executeCommand(CommandId::Underline);
+    f.view.executeCommand(CommandId::Strikeout);
+    f.view.executeCommand(CommandId::FontColor);
+    platform::LogFont lf;
+    uint32_t colour = 0;
+    f.outline.GetFont(lf, colour);
+    EXPECT_EQ(lf.faceNameString(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(lf.weight, 700);
+    EXPECT_TRUE(lf.italic && lf.underline && lf.strikeOut);
+    EXPECT_EQ(colour, 0x0000FFu);  // red in the low byte
+    EXPECT_TRUE(doc.isModified());
+    platform::CommandState st;
+    f.view.updateCommand(CommandId::Bold, st);
+    EXPECT_TRUE(st.checked);
+    f.view.executeCommand(CommandId::Bold);
+    f.outline.GetFont(lf, colour);
+    EXPECT_EQ(lf.weight, 400);
+    f.view.updateCommand(CommandId::Bold, st);
+    EXPECT_FALSE(st.checked);
+    doc.removeView(&f.view);
+}
+
+// --- heading level and numbering ---------------------------------------------------------
+
+TEST(CommandsTest, HeadingLevelShowsItemsDownToTheLevel) {
+    Fixture f({"a", " b", "  c", "  d", " e", "f"});
+    FakeInputs in;
+    f.view.SetCommandInputs(&in);
+    f.Keys("Down Down");  // on c
+    in.slider = 10;       // level 1: b and e closed
+    f.view.executeCommand(CommandId::HeadingLevel);
+    EXPECT_FALSE(f.outline.IsOpen(modeltest::Find(f.outline, "b")));
+    EXPECT_TRUE(f.outline.IsOpen(modeltest::Find(f.outline, "a")));
+    // c is hidden now: the caret goes to the end of the item before it.
+    EXPECT_EQ(editortest::CaretText(f.view), "b:1");
+    f.view.PublishControlState();
+    EXPECT_EQ(in.shown.headingSlider, 10);
+    in.slider = 0;
+    f.view.executeCommand(CommandId::HeadingLevel);
+    EXPECT_EQ(f.view.Index().Count(), 2);  // a and f
+}
+
+TEST(CommandsTest, DividerAndPresetSchemes) {
+    Fixture f({"a", " b"});
+    FakeInputs in;
+    f.view.SetCommandInputs(&in);
+    in.scheme = numbering::kSchemeNumeric;
+    f.view.executeCommand(CommandId::LineScheme);
+    in.divider = 2;
+    f.view.executeCommand(CommandId::LineDivider);
+    EXPECT_EQ(f.outline.GetDivider(), u')');
+    EXPECT_EQ(f.view.DividerEntry(), 2);
+    numbering::LevelCodes codes;
+    int scheme = 0;
+    f.outline.GetNumbering(codes, scheme);
+    EXPECT_EQ(scheme, numbering::kSchemeNumeric);
+    EXPECT_EQ(f.outline.FormatItemNumber(modeltest::Find(f.outline, "a"), f.view.CurrentNumbering()), "1)");
+    f.view.PublishControlState();
+    EXPECT_EQ(in.shown.schemeEntry, numbering::kSchemeNumeric);
+    EXPECT_EQ(in.shown.dividerEntry, 2);
+}
+
+TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
+    Fixture f({"a", " b"});
+    FakeInputs in;
+    f.view.SetCommandInputs(&in);
+    in.scheme = numbering::kSchemeCustom;
+    in.custom = {4, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+    f.view.executeCommand(CommandId::LineScheme);
+    in.custom = {6, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    f.view.executeCommand(CommandId::LineScheme);
+    numbering::LevelCodes codes;
+    int scheme = 0;
+    f.outline.GetNumbering(codes, scheme);
+    EXPECT_EQ(scheme, numbering::kSchemeCustom);
+    EXPECT_EQ(codes[0], 6);
+    EXPECT_EQ(codes[1], 2);
+    // Cancel keeps what there is.
+    in.customOk = false;
+    in.custom = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    f.view.executeCommand(CommandId::LineScheme);
+    f.outline.GetNumbering(codes, scheme);
+    EXPECT_EQ(codes[0], 6);
+    EXPECT_EQ(in.customAsked, 3);
+}
+
+// --- title, header, hints ----------------------------------------------------------------
+
+TEST(CommandsTest, TitleTextEmptyOrUnchangedKeepsTheTitle) {
+    Fixture f({"a"});
+    f.outline.SetTitle(QStringLiteral("Plans"));
+    EXPECT_TRUE(f.view.CanEditTitle());
+    EXPECT_FALSE(f.view.ApplyTitle(QString()));
+    EXPECT_FALSE(f.view.ApplyTitle(QStringLiteral("Plans")));
+    EXPECT_TRUE(f.view.ApplyTitle(QStringLiteral("Trips")));
+    QString title;
+    f.outline.GetTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Trips"));
+    f.outline.SetTitle(QStringLiteral("Filing Cabinet"));
+    EXPECT_FALSE(f.view.CanEditTitle());
+}
+
+TEST(CommandsTest, HeaderGetsTheCaretRowCheckModeAndHeadingLevel) {
+    Fixture f({"a", "b", "c"});
+    FakeInputs in;
+    f.view.SetCommandInputs(&in);
+    f.Keys("Down Down");
+    f.view.executeCommand(CommandId::HideCheckboxes);
+    in.slider = 30;
+    f.view.executeCommand(CommandId::HeadingLevel);
+    f.view.WriteSettingsToHeader(f.outline);
+    EXPECT_EQ(f.outline.GetSelectedIndex(), 2);
+    EXPECT_EQ(f.outline.GetCheckState(), 0);
+    EXPECT_EQ(f.outline.GetHeadingLevel(), 3);
+    // A collapse by key leaves the heading level unset, which the header stores as 10.
+    f.view.executeCommand(CommandId::ShowCheckboxes);
+    ASSERT_TRUE(f.view.executeCommand(CommandId::MoveRight));  // c under b
+    f.Keys("Up KP-");
+    f.view.WriteSettingsToHeader(f.outline);
+    EXPECT_EQ(f.outline.GetHeadingLevel(), 10);
+}
+
+TEST(CommandsTest, HintZeroEntersChangesMadeBehindTheView) {
+    Fixture f({"a", "b"});
+    f.outline.EnableNotify(false);
+    f.outline.AppendEmptyItem();
+    f.outline.EnableNotify(true);
+    f.view.onUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(f.view.Index().Count(), 3);
+}
+
+TEST(CommandsTest, HintOneInTheCabinetPutsTheCaretOnTheFirstItem) {
+    Fixture f({"a", "b"});
+    f.Keys("Down End");
+    f.view.onUpdate(nullptr, 1, nullptr);
+    EXPECT_EQ(editortest::CaretText(f.view), "b:1");  // not the cabinet: ignored
+    f.view.SetFilingCabinet(true);
+    f.view.onUpdate(nullptr, 1, nullptr);
+    EXPECT_EQ(editortest::CaretText(f.view), "a:0");
+}
+
+}  // namespace

@@ -8,6 +8,10 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 
+#include <QMenu>
+
+#include "editor/CTitleEdit.h"
+#include "platform/QtFont.h"
 #include "storage/document/COrvelleDoc.h"
 
 COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -47,12 +51,14 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_) return;
+        EndTitleEdit();
         SetVerticalPos(value);
         CaretChanged();
         viewport()->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_) return;
+        EndTitleEdit();
         SetHorizontalPos(value);
         CaretChanged();
         viewport()->update();
@@ -67,6 +73,8 @@ COrvelleView::~COrvelleView() {
 bool COrvelleView::OpenDocument(COrvelleDoc* doc) {
     doc_ = doc;
     doc->addView(this);
+    SetPixelsPerInch(logicalDpiY());
+    SetFilingCabinet(doc->IsFilingCabinet());
     SetClientSize(viewport()->width(), viewport()->height());
     const bool ok = OpenOutline(&doc->GetOutline());
     emit titleChanged(doc->title());
@@ -131,6 +139,7 @@ void COrvelleView::paintEvent(QPaintEvent*) {
 }
 
 void COrvelleView::resizeEvent(QResizeEvent* event) {
+    EndTitleEdit();
     QAbstractScrollArea::resizeEvent(event);
     SetClientSize(viewport()->width(), viewport()->height());
     CaretChanged();
@@ -141,6 +150,7 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         CaretChanged();
         if (doc_) emit titleChanged(doc_->title());
+        emit commandStateChanged();
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
@@ -151,6 +161,8 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
     MouseDown(event->position().toPoint(), event->modifiers(), false);
     if (IsMouseSelecting()) selectTimer_.start();
     CaretChanged();
+    if (doc_) emit titleChanged(doc_->title());
+    emit commandStateChanged();
 }
 
 void COrvelleView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -173,6 +185,7 @@ void COrvelleView::mouseReleaseEvent(QMouseEvent* event) {
     MouseUp(event->position().toPoint());
     selectTimer_.stop();
     CaretChanged();
+    emit commandStateChanged();
 }
 
 void COrvelleView::UpdateCursor(QPoint client) {
@@ -188,6 +201,7 @@ void COrvelleView::UpdateCursor(QPoint client) {
 void COrvelleView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
+    EndTitleEdit();
     Wheel(delta, QApplication::wheelScrollLines());
     CaretChanged();
     event->accept();
@@ -196,12 +210,131 @@ void COrvelleView::wheelEvent(QWheelEvent* event) {
 void COrvelleView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     SetFocus(true);
+    if (event->reason() != Qt::PopupFocusReason) PublishControlState();
+    emit commandStateChanged();
 }
 
 void COrvelleView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    // A menu opening over the view leaves it the focus its commands ask for.
+    if (event->reason() == Qt::PopupFocusReason) return;
     selectTimer_.stop();
     SetFocus(false);
+    emit commandStateChanged();
+}
+
+bool COrvelleView::Execute(platform::CommandId id) {
+    const bool handled = executeCommand(id);
+    CaretChanged();
+    if (doc_) emit titleChanged(doc_->title());
+    emit commandStateChanged();
+    return handled;
+}
+
+// Keys of the view's own map come to keyPressEvent before any window shortcut.
+bool COrvelleView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool ctrl = mods & Qt::ControlModifier;
+        const bool alt = mods & Qt::AltModifier;
+        bool own = false;
+        switch (key->key()) {
+        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+        case Qt::Key_Delete: case Qt::Key_Backspace: case Qt::Key_Insert:
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            own = !(key->key() == Qt::Key_Insert && (mods & (Qt::ShiftModifier | Qt::ControlModifier)));
+            break;
+        case Qt::Key_Z: case Qt::Key_Y: case Qt::Key_A: own = ctrl && !(mods & Qt::ShiftModifier); break;
+        case Qt::Key_Minus: case Qt::Key_Plus: own = key->modifiers() & Qt::KeypadModifier; break;
+        default: own = !ctrl && !alt && !key->text().isEmpty() && key->text().at(0).isPrint(); break;
+        }
+        if (own) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+QMenu* COrvelleView::MakeContextMenu(QPoint client) {
+    if (!actions_) return nullptr;
+    using C = platform::CommandId;
+    const ContextMenuKind kind = RightClick(client);
+    if (kind == ContextMenuKind::None) return nullptr;
+    auto* menu = new QMenu(this);
+    auto add = [&](std::initializer_list<C> ids) {
+        if (!menu->isEmpty()) menu->addSeparator();
+        for (C id : ids)
+            if (QAction* a = actions_->Action(id)) menu->addAction(a);
+    };
+    switch (kind) {
+    case ContextMenuKind::Item:
+        menu->setTitle(QStringLiteral("&Item"));
+        add({C::Cut, C::Copy, C::Paste, C::SelectAll});
+        add({C::CopyItem, C::CutItem, C::PasteItem});
+        add({C::NewItem, C::DuplicateItem, C::DeleteItem});
+        add({C::AttachNote, C::AttachDrawing});
+        add({C::CutToCabinet, C::CopyToCabinet});
+        break;
+    case ContextMenuKind::Note:
+        menu->setTitle(QStringLiteral("Note"));
+        add({C::EditNote, C::DeleteNote});
+        break;
+    default:
+        menu->setTitle(QStringLiteral("Drawing"));
+        add({C::EditDrawing, C::DeleteDrawing});
+        break;
+    }
+    actions_->UpdateActions();
+    return menu;
+}
+
+void COrvelleView::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : CaretPoint(Caret());
+    QMenu* menu = MakeContextMenu(at);
+    if (!menu) return;
+    HideCaret();
+    CaretChanged();
+    menu->exec(event->globalPos());
+    delete menu;
+    ShowCaret();
+    CaretChanged();
+    emit commandStateChanged();
+}
+
+void COrvelleView::StartTitleEdit() {
+    if (titleEdit_ || !doc_) return;
+    HideCaret();
+    CaretChanged();
+    QString title;
+    Outline()->GetTitle(title);
+    titleEdit_ = new CTitleEdit(title, viewport());
+    QFont f(QStringLiteral("Calibri"));
+    f.setPointSize(14);
+    titleEdit_->setFont(f);
+    titleEdit_->setGeometry(QRect(QPoint(10, 8), QPoint(viewport()->width() - 1, 41)));
+    connect(titleEdit_, &CTitleEdit::applyText, this, [this](const QString& t) {
+        if (ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
+    });
+    connect(titleEdit_, &CTitleEdit::finished, this, [this] { EndTitleEdit(); });
+    titleEdit_->show();
+    titleEdit_->setFocus();
+}
+
+void COrvelleView::EndTitleEdit() {
+    if (!titleEdit_) return;
+    CTitleEdit* edit = titleEdit_;
+    titleEdit_ = nullptr;
+    if (ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
+    edit->hide();
+    edit->deleteLater();
+    setFocus();
+    SetCaret(Anchor());
+    ShowCaret();
+    CaretChanged();
+    Invalidate();
 }
 
 // Tab and Shift+Tab are the view's own keys (indent and outdent), never focus moves.

@@ -8,10 +8,23 @@
 #include <QPixmap>
 #include <QTimer>
 
+class QMenu;
+
 #include "editor/core/COutlineEditView.h"
 
 class COrvelleDoc;
+class CTitleEdit;
+class QAction;
 class QWidget;
+
+// What the window that carries a view lends it: the one action of each command (for the
+// context menus) and a refresh of every action's state before a menu opens.
+class ViewActions {
+public:
+    virtual ~ViewActions() = default;
+    virtual QAction* Action(platform::CommandId id) = 0;
+    virtual void UpdateActions() = 0;
+};
 
 class COrvelleView : public QAbstractScrollArea, public COutlineEditView {
     Q_OBJECT
@@ -26,9 +39,21 @@ public:
 
     // The caret widget, for tests: a 2-pixel bar one line high.
     QWidget* CaretWidget() const { return caret_w_; }
+    CTitleEdit* TitleEditor() const { return titleEdit_; }
+
+    // Not owned; null opens no context menus.
+    void SetActions(ViewActions* actions) { actions_ = actions; }
+    // The context menu a right click at client opens, built from the window's actions
+    // and updated; null when none opens there. The caller owns it.
+    QMenu* MakeContextMenu(QPoint client);
+
+    // Carries a command out and tells the window that states may have changed.
+    bool Execute(platform::CommandId id);
 
 signals:
     void titleChanged(const QString& title);
+    // Focus, selection or the document changed: command states want refreshing.
+    void commandStateChanged();
 
 protected:
     // COutlineTextView
@@ -37,6 +62,8 @@ protected:
     void CaretChanged() override;
     void IdleWrapWanted() override;
     void PaintBufferDropped() override { buffer_ = QPixmap(); }
+    void StartTitleEdit() override;
+    void EndTitleEdit() override;
 
     // QWidget
     void paintEvent(QPaintEvent* event) override;
@@ -50,12 +77,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void UpdateCursor(QPoint client);
 
     COrvelleDoc* doc_ = nullptr;
+    ViewActions* actions_ = nullptr;
+    CTitleEdit* titleEdit_ = nullptr;
     QPixmap buffer_;
     QWidget* caret_w_ = nullptr;
     QTimer blink_;

@@ -9,6 +9,7 @@ PACKAGES=(
   libpugixml-dev
   libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus iproute2
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-crosextra-carlito fonts-liberation2
   xvfb xauth xdotool imagemagick
 )

@@ -203,6 +203,23 @@ void RemoveAllChildren(pugi::xml_node e) {
     }
 }
 
+// True when an element of that name lies below top (a walk, not a recursion).
+bool HasElementNamed(const pugi::xml_node& top, const char* name) {
+    for (pugi::xml_node n = top.first_child(); n;) {
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0) return true;
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (n == top) n = pugi::xml_node();
+        }
+        if (n) n = n.next_sibling();
+    }
+    return false;
+}
+
 bool IsAncestorOf(const pugi::xml_node& a, pugi::xml_node n) {
     for (n = n.parent(); n; n = n.parent())
         if (n == a) return true;
@@ -614,6 +631,10 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
         cuts = std::move(scan.cuts);
     }
 
+    // The parser takes a zero byte for the end of its text: in the whole document one
+    // among the records leaves them unclosed, in a piece it would quietly end the piece.
+    if (std::memchr(bodyBegin, 0, static_cast<size_t>(bodyEnd - bodyBegin))) return failed;
+
     // The document without the records. In the quick way, if the cut went anywhere but
     // around the one records container (text in a comment, a CDATA section, a second
     // container), this does not parse or does not show exactly one empty container.
@@ -657,6 +678,7 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
     if (!ReadRecordPiece(Wrap(m_doc->internal_object()), outside)) return failed;
     const int fromSkeleton = records->GetCount();
     const int beforeContainer = outside.beforeSkip < 0 ? fromSkeleton : outside.beforeSkip;
+    if (fromSkeleton > 0 && container) DropRecordElementsOutsideContainer();
 
     // The records a piece at a time, each piece ending after an element of the
     // container's level: the parser's nodes for one piece are few enough to stay in the
@@ -839,16 +861,22 @@ void CMyDatabase::ReleaseRecordElements() {
     // points into them; a copy of what is left holds only that. The copy leaves out the
     // container's children rather than removing them first, which would free them
     // recursively, and the old document goes whole (its pages, never node by node).
+    // Record elements outside the container go too: they were read as records, which
+    // are written inside it.
     const pugi::xml_node c(Unwrap(container));
+    const char* recordTag = RecordTag();
     auto compact = std::make_unique<pugi::xml_document>();
     pugi::xml_node to = *compact;
     for (pugi::xml_node n = m_doc->first_child(); n;) {
-        if (n == c) {
+        if (recordTag && n.type() == pugi::node_element && std::strcmp(n.name(), recordTag) == 0) {
+            // left out
+        } else if (n == c) {
             // The container itself, without its children.
             pugi::xml_node shell = to.append_child(n.name());
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
                 shell.append_copy(a);
-        } else if (n.type() == pugi::node_element && n.first_child() && IsAncestorOf(n, c)) {
+        } else if (n.type() == pugi::node_element && n.first_child() &&
+                   (IsAncestorOf(n, c) || (recordTag && HasElementNamed(n, recordTag)))) {
             // On the way to the container: copy the element alone and go inside.
             pugi::xml_node shell = to.append_child(n.name());
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
@@ -990,6 +1018,31 @@ void CMyDatabase::RemoveChildren(CDBElement node) {
     if (!node) return;
     EnsureRecordElements();
     ::RemoveAllChildren(pugi::xml_node(Unwrap(node)));
+}
+
+void CMyDatabase::DropRecordElementsOutsideContainer() {
+    const char* recordTag = RecordTag();
+    if (!recordTag) return;
+    const pugi::xml_node container(Unwrap(RecordsContainer()));
+    std::vector<pugi::xml_node> outside;
+    const pugi::xml_node top = *m_doc;
+    for (pugi::xml_node n = top.first_child(); n;) {
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), recordTag) == 0) {
+            outside.push_back(n);
+        } else if (n != container && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (n == top) n = pugi::xml_node();
+        }
+        if (n) n = n.next_sibling();
+    }
+    for (pugi::xml_node n : outside) {
+        ::RemoveAllChildren(n);
+        n.parent().remove_child(n);
+    }
 }
 
 void CMyDatabase::RemoveAllChildren(CDBElement node) { ::RemoveAllChildren(pugi::xml_node(Unwrap(node))); }

@@ -254,6 +254,10 @@ protected:
     static CDBElement Wrap(pugi::xml_node_struct* node) { return CDBElement(node); }
     // Deletes every child of the element without recursing as deep as they nest.
     static void RemoveAllChildren(CDBElement node);
+    // Deletes the record elements (RecordTag) that lie outside the records container:
+    // they are read as records, which are written inside the container, and kept they
+    // would come back once more with every save.
+    void DropRecordElementsOutsideContainer();
     static pugi::xml_node_struct* Unwrap(CDBElement e) { return e.m_node; }
 
     std::unique_ptr<CDBRecordset> m_recordset;

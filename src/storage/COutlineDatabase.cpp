@@ -390,6 +390,7 @@ bool COutlineDatabase::WriteRecords() {
     }
     pugi::xml_node items(Unwrap(container));
     RemoveAllChildren(container);
+    DropRecordElementsOutsideContainer();
     const COutlineRecordset* records = GetRecords();
     if (!records) return true;
     for (int i = 0; i < records->GetCount(); ++i) {

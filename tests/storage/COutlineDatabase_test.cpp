@@ -385,6 +385,14 @@ TEST(COutlineDatabaseOpen, OpenReleasedReadsWhatTheWholeDocumentHolds) {
         ASSERT_EQ(pieces.GetRecords()->GetCount(), whole.GetRecords()->GetCount()) << c.name;
         EXPECT_EQ(pieces.GetXml(), whole.GetXml()) << c.name;
         EXPECT_EQ(ReadAll(path), c.bytes) << c.name;
+        // What was read is what a save writes, once: saved and opened again, the records
+        // are the same (items found outside the container do not come back twice).
+        const QString copy = home.path() + "/copy.orv";
+        ASSERT_TRUE(pieces.Save(copy, 1)) << c.name;
+        COutlineDatabase again;
+        ASSERT_EQ(again.OpenReleased(copy), 1) << c.name;
+        EXPECT_EQ(again.GetRecords()->GetCount(), pieces.GetRecords()->GetCount()) << c.name;
+        EXPECT_EQ(again.GetXml(), pieces.GetXml()) << c.name;
     }
     // Text in UTF-16, and a bad item far into the file (after a few good pieces).
     const QString utf16 = home.path() + "/utf16.orv";
@@ -509,7 +517,7 @@ TEST(COutlineDatabaseOpen, RefusesNestingDeeperThanTheFormatMeans) {
     }
 }
 
-TEST(COutlineDatabaseOpen, RefusesHugeAndNonXmlFilesUnread) {
+TEST(COutlineDatabaseOpen, RefusesHugeBrokenAndNonXmlFiles) {
     testsupport::TempHome home;
     const QString tooLarge = home.path() + "/large.orv";
     {
@@ -525,7 +533,14 @@ TEST(COutlineDatabaseOpen, RefusesHugeAndNonXmlFilesUnread) {
     ASSERT_TRUE(WriteAll(truncated, "<OrvelleDoc><Header><Title>T</Title></Header><OutlineItems>" +
                                         ManyItems("<Item><Id>#</Id><Text>text to fill the pieces</Text></Item>",
                                                   20000)));
-    for (const QString& path : {tooLarge, noXml, truncated}) {
+    // A zero byte ends the parser's text: among the records it would cut a piece short.
+    const QString zero = home.path() + "/zero.orv";
+    ASSERT_TRUE(WriteAll(zero, "<OrvelleDoc><Header><Title>T</Title></Header><OutlineItems>" +
+                                   ManyItems("<Item><Id>#</Id><Text>text to fill the pieces</Text></Item>", 20000) +
+                                   QByteArray("\0\n", 2) +
+                                   ManyItems("<Item><Id>#</Id><Text>more</Text></Item>", 20) +
+                                   "</OutlineItems></OrvelleDoc>"));
+    for (const QString& path : {tooLarge, noXml, truncated, zero}) {
         COutlineDatabase released, whole;
         released.SetTitle("Before");
         whole.SetTitle("Before");

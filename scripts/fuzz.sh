@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds every fuzz target (fuzz/CMakeLists.txt) with clang, libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer in build-fuzz, and runs each for a bounded time on a
+# scratch copy of its seed corpus (the repository is never written). Exits non-zero on
+# any finding; the inputs that found something are kept in build-fuzz/findings/.
+#   ORVELLE_FUZZ_SECONDS  seconds per target (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${ORVELLE_FUZZ_SECONDS:-60}
+build=build-fuzz
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORVELLE_FUZZ=ON -DORVELLE_TESTS=OFF -DORVELLE_BENCHMARKS=OFF >/dev/null
+mapfile -t targets < <(grep -v '^$' "$build/fuzz-targets.txt")
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+findings="$PWD/$build/findings"
+status=0
+for target in "${targets[@]}"; do
+  name=${target%_fuzz}
+  corpus="$scratch/$name"
+  mkdir -p "$corpus" "$findings/$target"
+  if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+  echo "== $target: ${seconds}s"
+  if ! (cd "$scratch" &&
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        LSAN_OPTIONS=suppressions="$OLDPWD/tests/lsan.supp" \
+        "$OLDPWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+          -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target/" "$corpus"); then
+    echo "== $target found a fault; its input is in $findings/$target/"
+    status=1
+  fi
+done
+exit $status

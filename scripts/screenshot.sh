@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on an outline under a virtual display, waits for its window and
 # writes a screenshot of the screen: scripts/screenshot.sh FILE.orv OUT.png
-# ORVELLE_BIN names the program (default: the first of build*/src/app/orvelle).
+# ORVELLE_BIN names the program (default: the first of build*/src/app/orvelle);
+# ORVELLE_KEYS, when set, are xdotool key names pressed in the window before the
+# picture (for example "Down Down shift+End" to show a selection).
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 FILE.orv OUT.png" >&2
@@ -29,10 +31,15 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
 xvfb-run -a -s "-screen 0 1000x700x24" bash -c '
   "$1" "$2" &
   pid=$!
-  xdotool search --sync --onlyvisible --name "Orvelle" >/dev/null
-  sleep 1.5
+  win=$(xdotool search --sync --onlyvisible --name "Orvelle" | head -1)
+  sleep 1
+  if [ -n "$4" ]; then
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" || true
+    xdotool key --window "$win" --delay 80 $4
+  fi
+  sleep 0.8
   import -window root "$3"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-' _ "$bin" "$file" "$out"
+' _ "$bin" "$file" "$out" "${ORVELLE_KEYS:-}"
 echo "$out"

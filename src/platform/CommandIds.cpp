@@ -8,7 +8,14 @@ namespace {
 
 CommandInfo row(CommandId id, const char* text, const char* shortcut = "", const char* tooltip = "",
                 bool checkable = false) {
-    return CommandInfo{id, QString::fromUtf8(text), QString::fromUtf8(shortcut), QString::fromUtf8(tooltip), checkable};
+    return CommandInfo{id, QString::fromUtf8(text), QString::fromUtf8(shortcut), QString::fromUtf8(tooltip), checkable,
+                       false};
+}
+
+CommandInfo viewKey(CommandId id, const char* text, const char* shortcut, bool checkable = false) {
+    CommandInfo info = row(id, text, shortcut, "", checkable);
+    info.viewKey = true;
+    return info;
 }
 
 }  // namespace
@@ -20,7 +27,7 @@ const std::vector<CommandInfo>& commandTable() {
         row(C::Open, "&Open...", "Ctrl+O", "Open an existing document"),
         row(C::Save, "&Save", "Ctrl+S", "Save the active document"),
         row(C::Close, "&Close", "Ctrl+W", "Close the active document"),
-        row(C::Exit, "E&xit", "", "Quit the application; prompts to save documents"),
+        row(C::Exit, "E&xit", "Ctrl+Q", "Quit the application; prompts to save documents"),
 
         row(C::Undo, "&Undo", "Ctrl+Z", "Undo the last action"),
         row(C::Redo, "&Redo", "Ctrl+Y", "Redo the previously undone action"),
@@ -31,22 +38,22 @@ const std::vector<CommandInfo>& commandTable() {
         row(C::CopyItem, "Copy Item", "Ctrl+Shift+C"),
         row(C::CutItem, "Cut Item", "Ctrl+Shift+X"),
         row(C::PasteItem, "Paste Item", "Ctrl+Shift+V"),
-        row(C::Overwrite, "Overwrite", "Ins", "", true),
+        viewKey(C::Overwrite, "Overwrite", "Ins", true),
         row(C::Find, "Find", "", "Find text"),
         row(C::FindReplace, "Replace", "", "Find and replace text"),
         row(C::FindNext, "Next", "", "Find the next match"),
         row(C::FindPrevious, "Previous", "", "Find the previous match"),
         row(C::Replace, "Replace...", "Ctrl+H"),
 
-        row(C::NewItem, "New Item", "Ctrl+Return"),
+        viewKey(C::NewItem, "New Item", "Ctrl+Return"),
         row(C::DuplicateItem, "Duplicate Item"),
         row(C::DeleteItem, "Delete Item"),
-        row(C::MoveLeft, "Move left", "Shift+Tab"),
-        row(C::MoveRight, "Move right", "Tab"),
-        row(C::MoveUp, "Move up", "Alt+Up"),
-        row(C::MoveDown, "Move down", "Alt+Down"),
-        row(C::CollapseItem, "Collapse Item", "Num+-"),
-        row(C::ExpandItem, "Expand Item", "Num++"),
+        viewKey(C::MoveLeft, "Move left", "Shift+Tab"),
+        viewKey(C::MoveRight, "Move right", "Tab"),
+        viewKey(C::MoveUp, "Move up", "Alt+Up"),
+        viewKey(C::MoveDown, "Move down", "Alt+Down"),
+        viewKey(C::CollapseItem, "Collapse Item", "Num+-"),
+        viewKey(C::ExpandItem, "Expand Item", "Num++"),
         row(C::DeleteChecked, "Delete All Checked", "", "Delete all checked items"),
         row(C::UncheckChecked, "Uncheck All", "", "Uncheck all checked items"),
         row(C::SortAscending, "Ascending", "", "Sort the outline ascending"),

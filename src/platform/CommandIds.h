@@ -97,6 +97,9 @@ struct CommandInfo {
     QString shortcut;  // portable key text ("Ctrl+Z"), empty when none
     QString tooltip;   // empty when none
     bool checkable = false;
+    // The shortcut is a key of the outline view's own map: shown beside the command,
+    // but not a window shortcut, so it never takes Tab or the arrows from other controls.
+    bool viewKey = false;
 };
 
 // Every command once, in menu order.

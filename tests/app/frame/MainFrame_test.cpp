@@ -1,0 +1,181 @@
+// The main window, offscreen: every command of the table has its action and a target
+// that handles it; closing asks about changes; a failed save keeps the document open and
+// modified; the tab and window texts follow the documents; the tool bar controls drive
+// the outline.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/frame/CMainFrame.h"
+#include "app/frame/CommandActions.h"
+#include "model/OutlineTestSupport.h"
+#include "storage/document/COrvelleDoc.h"
+#include "storage/document/DocumentTexts.h"
+
+using platform::CommandId;
+using platform::PromptAnswer;
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    }
+    // A saved outline of the listing at name under the temporary home.
+    QString MakeFile(const QString& name, const std::vector<std::string>& lines) {
+        COutlineMan o;
+        modeltest::Load(o, lines);
+        const QString path = home.path() + "/" + name;
+        EXPECT_EQ(o.Save(path), 1);
+        return path;
+    }
+    QTemporaryDir home;
+    platform::ScriptedPrompter prompts;
+};
+
+TEST_F(MainFrameTest, EveryCommandHasAnActionAndATargetThatHandlesIt) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.NewFile());
+    std::set<int> seen;
+    for (const platform::CommandInfo& info : platform::commandTable()) {
+        SCOPED_TRACE(info.text.toStdString());
+        EXPECT_TRUE(seen.insert(int(info.id)).second) << "listed twice";
+        QAction* a = frame.Actions().action(info.id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text().isEmpty());
+        EXPECT_NE(frame.Router().handler(info.id), nullptr);
+        EXPECT_EQ(platform::commandInfo(info.id), &info);
+    }
+}
+
+TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one", "two"})));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    frame.ActiveView()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame.ActiveView()->HasFocus());
+    // The file keeps the caret on its second row.
+    EXPECT_EQ(frame.Router().handler(CommandId::MoveUp), frame.ActiveView());
+    EXPECT_EQ(frame.Router().handler(CommandId::New), &frame);
+    frame.Actions().action(CommandId::MoveUp)->trigger();
+    EXPECT_EQ(modeltest::ShapeOf(frame.ActiveDocument()->GetOutline()), "two one");
+    frame.Actions().update();
+    EXPECT_EQ(frame.Actions().action(CommandId::Undo)->text(), QStringLiteral("&Undo Move up"));
+    EXPECT_TRUE(frame.Actions().action(CommandId::Undo)->isEnabled());
+    // Tab and window follow the modified document.
+    EXPECT_TRUE(frame.windowTitle().startsWith(frame.ActiveDocument()->title() + "*"));
+    // With no document the item commands are off and the window's own still on.
+    prompts.push(PromptAnswer::No);
+    EXPECT_TRUE(frame.CloseActive());
+    QCoreApplication::processEvents();
+    frame.Actions().update();
+    EXPECT_FALSE(frame.Actions().action(CommandId::MoveUp)->isEnabled());
+    EXPECT_FALSE(frame.Actions().action(CommandId::Save)->isEnabled());
+    EXPECT_TRUE(frame.Actions().action(CommandId::New)->isEnabled());
+}
+
+TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("plans.orv", {"one"})));
+    frame.show();
+    QTest::keyClicks(frame.ActiveView(), "x");
+    ASSERT_TRUE(frame.ActiveDocument()->isModified());
+    prompts.push(PromptAnswer::Cancel);
+    EXPECT_FALSE(frame.CloseActive());
+    ASSERT_EQ(prompts.texts().size(), 1u);
+    EXPECT_EQ(prompts.texts()[0], doctexts::kSaveChanges.arg(frame.ActiveDocument()->title()));
+    EXPECT_NE(frame.ActiveDocument(), nullptr);
+    // Yes saves, then closes.
+    const QString path = frame.ActiveDocument()->pathName();
+    prompts.push(PromptAnswer::Yes);
+    EXPECT_TRUE(frame.CloseActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.ActiveDocument(), nullptr);
+    COutlineMan o;
+    ASSERT_EQ(o.Open(path), 1);
+    EXPECT_EQ(modeltest::ShapeOf(o), "xone");
+}
+
+TEST_F(MainFrameTest, AFailedSaveLeavesTheDocumentOpenAndModifiedWithTheMessage) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    QDir(home.path()).mkdir("gone");
+    ASSERT_TRUE(frame.OpenFile(MakeFile("gone/a.orv", {"one"})));
+    frame.show();
+    QTest::keyClicks(frame.ActiveView(), "x");
+    // Its folder becomes a plain file: nothing can be written there any more.
+    ASSERT_TRUE(QDir(home.path() + "/gone").removeRecursively());
+    QFile blocker(home.path() + "/gone");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompts.push(PromptAnswer::Ok);
+    EXPECT_FALSE(frame.SaveActive());
+    ASSERT_FALSE(prompts.texts().empty());
+    EXPECT_TRUE(prompts.texts().back().startsWith(QStringLiteral("The outline could not be saved")));
+    EXPECT_TRUE(frame.ActiveDocument()->isModified());
+    // Closing still asks; a failed save on the way keeps the window.
+    prompts.push(PromptAnswer::Yes);
+    prompts.push(PromptAnswer::Ok);
+    EXPECT_FALSE(frame.CloseActive());
+    EXPECT_NE(frame.ActiveDocument(), nullptr);
+    prompts.push(PromptAnswer::No);
+}
+
+TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("c.orv", {"a", " b", "  c"})));
+    frame.show();
+    frame.ActiveView()->setFocus();
+    COutlineMan& outline = frame.ActiveDocument()->GetOutline();
+    frame.SchemeBox()->setCurrentIndex(numbering::kSchemeLegal);
+    emit frame.SchemeBox()->activated(numbering::kSchemeLegal);
+    numbering::LevelCodes codes;
+    int scheme = 0;
+    outline.GetNumbering(codes, scheme);
+    EXPECT_EQ(scheme, numbering::kSchemeLegal);
+    frame.SizeBox()->setCurrentText(QStringLiteral("0"));
+    emit frame.SizeBox()->activated(0);
+    ASSERT_FALSE(prompts.texts().empty());
+    EXPECT_EQ(prompts.texts().back(), QStringLiteral("The number must be between 1 and 1638."));
+    frame.HeadingLevelSlider()->setValue(10);
+    EXPECT_FALSE(outline.IsOpen(modeltest::Find(outline, "b")));
+    // Focus on the view shows its state in the controls.
+    frame.SchemeBox()->setCurrentIndex(0);
+    frame.ActiveView()->PublishControlState();
+    EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeLegal);
+    EXPECT_EQ(frame.HeadingLevelSlider()->value(), 10);
+}
+
+TEST_F(MainFrameTest, EveryControlOfTheToolBarsHasAnAccessibleName) {
+    CMainFrame frame;
+    for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
+        EXPECT_FALSE(bar->accessibleName().isEmpty());
+        for (QWidget* w : bar->findChildren<QWidget*>()) {
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w) || w->objectName() == "fontColor")
+                EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        }
+    }
+}
+
+}  // namespace

@@ -96,7 +96,11 @@ CMainFrame::CMainFrame()
 
     BuildMenus();
     BuildToolBars();
-    statusBar();
+    overwrite_ = new QLabel(QStringLiteral("OVR"));
+    overwrite_->setObjectName(QStringLiteral("overwriteIndicator"));
+    overwrite_->setAccessibleName(QStringLiteral("Overwrite"));
+    overwrite_->setEnabled(false);
+    statusBar()->addPermanentWidget(overwrite_);
     resize(1000, 700);
     Refresh();
 }
@@ -386,6 +390,8 @@ void CMainFrame::Run(CommandId id) {
 void CMainFrame::Refresh() {
     if (closing_) return;
     actions_->update();
+    // The indicator is lit while the active view types over its text.
+    overwrite_->setEnabled(actions_->action(CommandId::Overwrite)->isChecked());
     RefreshTitles();
 }
 

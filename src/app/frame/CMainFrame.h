@@ -71,6 +71,8 @@ public:
     QSlider* HeadingLevelSlider() const { return slider_; }
     QComboBox* SchemeBox() const { return schemeBox_; }
     QComboBox* DividerBox() const { return dividerBox_; }
+    // The status bar's overwrite indicator: enabled (lit) while overwrite is on.
+    QWidget* OverwriteIndicator() const { return overwrite_; }
     // The colour the next Font Color command applies (the colour button sets it).
     void SetChosenColor(QColor c) { chosenColor_ = c; }
 
@@ -108,6 +110,7 @@ private:
     QSlider* slider_ = nullptr;
     QComboBox* schemeBox_ = nullptr;
     QComboBox* dividerBox_ = nullptr;
+    QWidget* overwrite_ = nullptr;
     QColor chosenColor_ = Qt::black;
     bool closing_ = false;
 };

@@ -76,6 +76,10 @@ TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
     // The file keeps the caret on its second row.
     EXPECT_EQ(frame.Router().handler(CommandId::MoveUp), frame.ActiveView());
     EXPECT_EQ(frame.Router().handler(CommandId::New), &frame);
+    QTest::keyClick(frame.ActiveView(), Qt::Key_Insert);
+    EXPECT_TRUE(frame.OverwriteIndicator()->isEnabled());
+    QTest::keyClick(frame.ActiveView(), Qt::Key_Insert);
+    EXPECT_FALSE(frame.OverwriteIndicator()->isEnabled());
     frame.Actions().action(CommandId::MoveUp)->trigger();
     EXPECT_EQ(modeltest::ShapeOf(frame.ActiveDocument()->GetOutline()), "two one");
     frame.Actions().update();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "EditorTestSupport.h"
 #include "platform/CommandIds.h"
 #include "platform/Document.h"
@@ -389,6 +391,33 @@ TEST(CommandsTest, HintOneInTheCabinetPutsTheCaretOnTheFirstItem) {
     f.view.SetFilingCabinet(true);
     f.view.onUpdate(nullptr, 1, nullptr);
     EXPECT_EQ(editortest::CaretText(f.view), "a:0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandsTest, ReloadReadsTheFileAgainIntoAFreshView) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/a.orv";
+    {
+        COutlineMan other;
+        modeltest::Load(other, {"x", "y", "z"});
+        ASSERT_EQ(other.Save(path), 1);
+    }
+    Fixture f({"a"});
+    platform::Document doc;
+    doc.addView(&f.view);
+    doc.setPathName(path);
+    f.Keys("'typed'");
+    EXPECT_TRUE(f.view.ReloadDocument());
+    EXPECT_EQ(modeltest::ShapeOf(f.outline), "x y z");
+    EXPECT_EQ(f.view.Index().Count(), 3);
+    EXPECT_TRUE(f.view.IsReady());
+    // A path that no longer opens reports failure.
+    doc.setPathName(dir.path() + "/missing.orv");
+    EXPECT_FALSE(f.view.ReloadDocument());
+    doc.removeView(&f.view);
 }
 
 }  // namespace

@@ -25,11 +25,9 @@ constexpr long kPayload = syncbench::kBarePayload;  // the same bytes as the yar
 using syncbench::BareChunkExchange;
 BENCHMARK(BareChunkExchange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The desktop's receiving side of Handheld overwrites Desktop, word for word: enough
-// of a session to take the simulator's files.
+// The desktop's receiving side of Handheld overwrites Desktop, word for word after the
+// listener learnt who called: enough of a session to take the simulator's files.
 void ReceiveAllFiles(CSyncTransport& t, const QString& work) {
-    QString name, id;
-    t.ReadDeviceIdentity(name, id);
     t.SendCommand("SyncModeIphoneOverides");
     t.ReceiveReply(CSyncTransport::kAckCapacity);
     t.SendCommand("OK");
@@ -61,7 +59,8 @@ void SimulatorFileTransfer(benchmark::State& state) {
         f.write(QByteArray(kPayload, 'y'));
     }
     CSyncTransport transport;
-    CSyncListener listener(transport, [&] { ReceiveAllFiles(transport, dir.filePath("work")); });
+    CSyncListener listener(transport,
+                           [&](const HandheldIdentity&) { ReceiveAllFiles(transport, dir.filePath("work")); });
     listener.Start(0);
     sim::HandheldOptions options;
     options.inputFolder = dir.filePath("handheld");

@@ -41,8 +41,15 @@ public:
     CUserItem* CurrentUser() const override { return current_; }
     QString DataFolder() const override { return current_ ? prefs_.GetDataFolder() : QString(); }
     void SwitchUser(CUserItem* user) override {
-        if (!user || user == current_) return;
+        if (user == current_) return;
         if (current_) prefs_.Save(settings_, current_->GetUserKeyName(), current_->GetDefaultDataFolder());
+        if (!user) {
+            current_ = nullptr;
+            config::SetCurrentUserID(settings_, QString());
+            settings_.Store().flush();
+            Note(QStringLiteral("no current user"));
+            return;
+        }
         MakeCurrent(user);
         Note(QStringLiteral("current user: %1 (%2)").arg(user->GetName(), user->GetDeviceID()));
     }
@@ -101,6 +108,11 @@ int RunServeCommand(int& argc, char** argv) {
 
     platform::QtSettingsStore store;
     CAppSettings settings(store);
+    // A sync that a crash cut off is finished or undone before anything reads the library.
+    QStringList recovered;
+    if (!COrvelleSync::RecoverUnfinishedSessions(settings, nullptr, &recovered))
+        recovered << QStringLiteral("syncs are refused until that data folder is restored");
+    for (const QString& line : recovered) Note(line);
     CUserList users(settings);
     users.LoadUsers();
     int status = 0;

@@ -109,12 +109,18 @@ long ReceiveSome(int fd, void* buffer, std::size_t size, int timeoutMs, bool* ti
     }
 }
 
-bool SetReceiveTimeout(int fd, int timeoutMs) {
+namespace {
+bool SetTimeoutOption(int fd, int option, int timeoutMs) {
     timeval tv{};
     tv.tv_sec = timeoutMs / 1000;
     tv.tv_usec = (timeoutMs % 1000) * 1000;
-    return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+    return ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) == 0;
 }
+}  // namespace
+
+bool SetReceiveTimeout(int fd, int timeoutMs) { return SetTimeoutOption(fd, SO_RCVTIMEO, timeoutMs); }
+
+bool SetSendTimeout(int fd, int timeoutMs) { return SetTimeoutOption(fd, SO_SNDTIMEO, timeoutMs); }
 
 long ReceiveWithSocketTimeout(int fd, void* buffer, std::size_t size, bool* timedOut) {
     if (timedOut) *timedOut = false;

@@ -2,9 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <utility>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "app/config/ConfigTable.h"
 #include "app/config/DataFolders.h"
 #include "app/config/SharedFlags.h"
+#include "platform/SettingsStore.h"
 #include "sync/CSyncAnnouncement.h"
 #include "sync/CSyncListener.h"
 #include "sync/CSyncMerge.h"
@@ -21,6 +23,7 @@
 #include "sync/CUserList.h"
 #include "sync/ISyncHost.h"
 #include "sync/SyncFolders.h"
+#include "sync/SyncJournal.h"
 #include "sync/SyncTexts.h"
 
 using namespace synctext;
@@ -115,7 +118,13 @@ QString COrvelleSync::OutcomeText(Outcome outcome) {
     case Outcome::HandheldFailed: return QStringLiteral("failed on the handheld");
     case Outcome::DesktopFailed: return QStringLiteral("failed on the desktop, data restored");
     case Outcome::ConnectionLost: return QStringLiteral("connection lost");
+    case Outcome::TooSlow: return QStringLiteral("connection too slow");
+    case Outcome::DiskFull: return QStringLiteral("not enough disk space, data restored");
+    case Outcome::StoreFailed: return QStringLiteral("a received file could not be stored, data restored");
+    case Outcome::RestoreFailed: return QStringLiteral("failed, data NOT restored yet: the backup is kept and restoring is retried");
+    case Outcome::RestorePending: return QStringLiteral("refused: an earlier sync's data are not restored yet");
     case Outcome::NoDeviceID: return QStringLiteral("no device ID");
+    case Outcome::BadIdentity: return QStringLiteral("not a handheld's identity, refused");
     case Outcome::UserNotCurrent: return QStringLiteral("user could not be made current");
     case Outcome::BackupFailed: return QStringLiteral("backup failed, nothing changed");
     case Outcome::UnknownMode: return QStringLiteral("unknown sync mode");
@@ -132,9 +141,74 @@ QString COrvelleSync::ModeName(int mode) {
     }
 }
 
+bool COrvelleSync::RecoverUnfinishedSessions(CAppSettings& settings, CUserList* users, QStringList* notes) {
+    auto note = [notes](const QString& text) {
+        if (notes) notes->append(text);
+    };
+    bool allWell = true;
+    const QString parent = config::UsersParentFolder();
+    for (const QString& name : {config::kBackupFolder, config::kBackupFolder + QLatin1Char('~')}) {
+        const QString backupFolder = config::JoinFolder(parent, name);
+        const QString path = SyncJournal::PathFor(backupFolder);
+        if (!QFileInfo::exists(path)) continue;
+        std::optional<SyncJournal> journal = SyncJournal::Load(path);
+        if (!journal || !IsUsableDataFolder(journal->dataFolder) || journal->backupFolder != backupFolder) {
+            // Without a journal we can read there is no telling what the backup is for:
+            // keep it, and keep every session away from it.
+            note(QStringLiteral("the journal %1 cannot be read; the backup beside it is kept").arg(path));
+            allWell = false;
+            continue;
+        }
+        const QString data = journal->dataFolder;
+        const QString work = config::JoinFolder(data, config::kTempDataFolder);
+        switch (journal->state) {
+        case SyncJournal::State::Committed: {
+            // Confirmed by the handheld: finish it.
+            QStringList outlines;
+            ListFolderFiles(outlines, data, QStringLiteral("*.orv"));
+            ListFolderFiles(outlines, data, QStringLiteral("*.ort"));
+            for (const QString& outline : outlines) CSyncMerge::ClearModifiedFlag(outline);
+            note(QStringLiteral("finished the sync that was cut off in %1").arg(data));
+            break;
+        }
+        case SyncJournal::State::BackedUp:
+            if (!RestoreLibraryFrom(backupFolder, data, journal->hadImages, journal->hadConflicts) ||
+                !FlushFileSystem(data)) {
+                note(QStringLiteral("could not restore %1 from %2; the backup is kept and restoring is retried")
+                         .arg(data, backupFolder));
+                allWell = false;
+                continue;
+            }
+            journal->state = SyncJournal::State::Restored;
+            journal->Save();
+            note(QStringLiteral("restored %1 as it was before the sync that was cut off").arg(data));
+            break;
+        case SyncJournal::State::Started:
+        case SyncJournal::State::Restored: break;
+        }
+        if (QFileInfo::exists(work)) DeleteFolderTree(work);
+        if (!journal->newUserId.isEmpty() && journal->state != SyncJournal::State::Committed) {
+            // The first sync of this handheld did not complete: it leaves no user behind.
+            const CUserItem gone(UserRecord{QString(), journal->newUserId, CUserItem::HandheldKind()});
+            if (CUserItem* listed = users ? users->FindByID(journal->newUserId) : nullptr) users->RemoveUser(listed);
+            else settings.RemoveSection(gone.GetUserKeyName());
+            if (config::GetCurrentUserID(settings) == journal->newUserId)
+                config::SetCurrentUserID(settings, journal->previousUserId);
+            if (!journal->newUserFolderExisted) DeleteFolderTree(gone.GetDefaultDataFolder());
+            settings.Store().flush();
+            note(QStringLiteral("removed the user of %1, whose first sync did not complete").arg(journal->newUserId));
+        }
+        ClearReadOnly(backupFolder);
+        DeleteFolderTree(backupFolder);
+        journal->Remove();
+    }
+    return allWell;
+}
+
 COrvelleSync::COrvelleSync(CAppSettings& settings, CUserList& users, ISyncHost& host)
     : settings_(settings), users_(users), host_(host) {
-    listener_ = std::make_unique<CSyncListener>(transport_, [this] { RunSession(); });
+    listener_ = std::make_unique<CSyncListener>(transport_,
+                                                [this](const HandheldIdentity& who) { RunSession(who); });
     announcement_ = std::make_unique<CSyncAnnouncement>(host_);
 }
 
@@ -172,16 +246,47 @@ void COrvelleSync::PauseForProgress(int milliseconds) {
     if (pauses_) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void COrvelleSync::RunSession() {
+void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     inSession_ = true;
+    prepared_ = false;
     sessionMode_ = -1;
     report_ = SessionReport{};
+    report_.deviceName = identity.name;
+    report_.deviceId = identity.id;
     outcomeSet_ = false;
-    dataFolder_ = host_.DataFolder();
-    Run();
-    if (!outcomeSet_) Finish(Outcome::ConnectionLost);
+    restoreFailed_ = false;
+    journal_.reset();
+    newUser_ = previousUser_ = nullptr;
+    identity_ = identity;
+    switch (identity.status) {
+    case HandheldIdentity::Status::Proper:
+        // Nothing of this session may touch a library that an earlier one left half done.
+        if (!RecoverUnfinishedSessions(settings_, &users_)) {
+            Finish(Outcome::RestorePending);
+            transport_.SendCommand(kEndConnection);
+            transport_.ReceiveReply(CSyncTransport::kAckCapacity);
+            break;
+        }
+        dataFolder_ = host_.DataFolder();
+        Run();
+        break;
+    case HandheldIdentity::Status::NoDeviceID: Finish(Outcome::NoDeviceID); break;
+    case HandheldIdentity::Status::Improper: Finish(Outcome::BadIdentity); break;
+    case HandheldIdentity::Status::Lost: Finish(Outcome::ConnectionLost); break;
+    }
+    if (!outcomeSet_) Finish(LinkOutcome());
+    if (restoreFailed_) report_.outcome = Outcome::RestoreFailed;
     inSession_ = false;
     if (reportSink_) reportSink_(report_);
+}
+
+COrvelleSync::Outcome COrvelleSync::LinkOutcome() const {
+    switch (transport_.FailureReason()) {
+    case CSyncTransport::Failure::TooSlow:
+    case CSyncTransport::Failure::TooLong: return Outcome::TooSlow;
+    case CSyncTransport::Failure::NoSpace: return Outcome::DiskFull;
+    default: return Outcome::ConnectionLost;
+    }
 }
 
 void COrvelleSync::Finish(Outcome outcome) {
@@ -218,36 +323,100 @@ QString COrvelleSync::BackupFolder() const {
 }
 
 void COrvelleSync::ClearWorkFolders() {
+    if (prepared_) return EndOnDisk();
     const QString work = WorkFolder();
     if (!work.isEmpty()) {
         ClearReadOnly(work);
         DeleteFolderTree(work);
     }
+    // A backup without a journal was cut off while it was being made, before anything
+    // changed; one with a journal is never deleted here (recovery has seen to it).
     const QString backup = BackupFolder();
+    if (QFileInfo::exists(SyncJournal::PathFor(backup))) return;
     ClearReadOnly(backup);
     DeleteFolderTree(backup);
+}
+
+void COrvelleSync::EndOnDisk() {
+    // A session that ended without a restore it needed (no path should) gets it here.
+    if (journal_ && journal_->state == SyncJournal::State::BackedUp && !restoreFailed_) RestoreBackup();
+    const bool completed = outcomeSet_ && report_.outcome == Outcome::Ok;
+    if (newUser_ && !completed) ForgetNewUser();
+    const QString work = WorkFolder();
+    if (!work.isEmpty() && QFileInfo::exists(work)) {
+        ClearReadOnly(work);
+        DeleteFolderTree(work);
+    }
+    if (journal_ && journal_->state == SyncJournal::State::BackedUp) return;  // kept for the retry
+    const QString backup = journal_ ? journal_->backupFolder : BackupFolder();
+    ClearReadOnly(backup);
+    DeleteFolderTree(backup);
+    if (journal_) journal_->Remove();
+}
+
+void COrvelleSync::ForgetNewUser() {
+    CUserItem* user = std::exchange(newUser_, nullptr);
+    {
+        config::NoListRefreshScope noRefresh;
+        config::SilentSaveScope silent;
+        host_.SwitchUser(previousUser_);
+    }
+    const QString folder = user->GetDefaultDataFolder();
+    users_.RemoveUser(user);
+    if (!newUserFolderExisted_) DeleteFolderTree(folder);
+    if (host_.HasMainWindow()) host_.RefillUsers();
 }
 
 bool COrvelleSync::BackupData() {
     // The backup shares the files' data with the library where it can: from here to the
     // end of the session the sync replaces, renames and removes files but writes into
     // none that has another link, so each link keeps the bytes it had.
-    if (CopyLibrary(dataFolder_, BackupFolder(), FileCopy::LinkWherePossible)) return true;
+    SyncJournal journal = journal_.value_or(SyncJournal{});
+    journal.mode = sessionMode_;
+    journal.dataFolder = dataFolder_;
+    journal.backupFolder = BackupFolder();
+    journal.hadImages = QFileInfo(config::JoinFolder(dataFolder_, config::kImagesFolder)).exists();
+    journal.hadConflicts = QFileInfo(config::JoinFolder(dataFolder_, config::kConflictsFolder)).exists();
+    journal.state = SyncJournal::State::BackedUp;
+    // The journal may say "backed up" only once the backup is on the disk whole: a restore
+    // removes what the backup does not hold.
+    if (CopyLibrary(dataFolder_, journal.backupFolder, FileCopy::LinkWherePossible) &&
+        FlushFileSystem(journal.backupFolder) && journal.Save()) {
+        journal_ = journal;
+        return true;
+    }
     host_.ShowMessage(Text(kBackupFailed), QString());
     return false;
 }
 
 bool COrvelleSync::RestoreBackup() {
-    const QString backup = BackupFolder();
-    if (CopyLibrary(backup, dataFolder_, FileCopy::Bytes)) return true;
+    if (!journal_ || journal_->state != SyncJournal::State::BackedUp) return true;  // nothing was changed
+    if (RestoreLibraryFrom(journal_->backupFolder, dataFolder_, journal_->hadImages, journal_->hadConflicts) &&
+        FlushFileSystem(dataFolder_)) {
+        journal_->state = SyncJournal::State::Restored;
+        // Should this fail, the journal still says "backed up" and the next start restores
+        // once more, which changes nothing.
+        journal_->Save();
+        return true;
+    }
     host_.ShowMessage(Text(kRestoreFailed), QString());
-    // The closing clean-up would delete the only whole copy: keep it under a name of its own.
-    const QString kept = config::JoinFolder(
-        config::UsersParentFolder(),
-        config::kBackupFolder + QStringLiteral("~not restored~") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));
-    QDir().rename(backup, kept);
+    restoreFailed_ = true;
     return false;
+}
+
+void COrvelleSync::Commit() {
+    SyncJournal journal = journal_.value_or(SyncJournal{});
+    if (!journal_) {
+        // Desktop overwrites Handheld changes nothing before this point and keeps no backup.
+        journal.mode = sessionMode_;
+        journal.dataFolder = dataFolder_;
+        journal.backupFolder = BackupFolder();
+    } else {
+        FlushFileSystem(dataFolder_);
+    }
+    journal.state = SyncJournal::State::Committed;
+    journal.Save();
+    journal_ = journal;
 }
 
 void COrvelleSync::WipeDataFolder() {
@@ -276,9 +445,20 @@ void COrvelleSync::WipeDataFolder() {
 bool COrvelleSync::ResolveUser(const QString& deviceName, const QString& deviceId) {
     CUserItem* user = users_.FindByID(deviceId);
     if (!user) {
+        // Journalled first, so a crash from here on takes the new user back again.
+        previousUser_ = host_.CurrentUser();
+        newUserFolderExisted_ = QFileInfo::exists(config::DefaultDataFolderFor(deviceId));
+        SyncJournal journal;
+        journal.state = SyncJournal::State::Started;
+        journal.backupFolder = BackupFolder();
+        journal.dataFolder = config::DefaultDataFolderFor(deviceId);
+        journal.newUserId = deviceId;
+        journal.previousUserId = previousUser_ ? previousUser_->GetDeviceID() : QString();
+        journal.newUserFolderExisted = newUserFolderExisted_;
+        journal.Save();
+        journal_ = journal;
         user = users_.CreateUser(deviceName, deviceId);
-        // A handheld's first sync brings its outlines to the desktop.
-        config::SetSyncDirection(settings_, config::kSyncHandheldOverwritesDesktop);
+        newUser_ = user;
     }
     {
         config::NoListRefreshScope noRefresh;
@@ -293,24 +473,19 @@ bool COrvelleSync::ResolveUser(const QString& deviceName, const QString& deviceI
 }
 
 bool COrvelleSync::Prepare() {
+    prepared_ = true;
     host_.SetStatus(Text(kPreparing));
     PauseForProgress(100);
     host_.SetStatus(Text(kGettingUser));
-    QString name, id;
-    transport_.ReadDeviceIdentity(name, id);
-    report_.deviceName = name;
-    report_.deviceId = id;
-    if (LinkLost()) {
-        Finish(Outcome::ConnectionLost);
-        return false;
-    }
+    // The listener has asked who is calling; an ID was given, or the session would not run.
+    const QString name = identity_.name;
+    const QString id = identity_.id;
     auto refuse = [this](Outcome outcome) {
         Finish(outcome);
         transport_.SendCommand(kEndConnection);
         transport_.ReceiveReply(CSyncTransport::kAckCapacity);
         return false;
     };
-    // Without an ID there is no user to sync with, and no folder name to give one.
     if (id.isEmpty()) return refuse(Outcome::NoDeviceID);
     if (!ResolveUser(name, id)) return refuse(Outcome::UserNotCurrent);
     const QString folder = host_.DataFolder();
@@ -319,7 +494,8 @@ bool COrvelleSync::Prepare() {
     QDir().mkpath(dataFolder_);
     host_.SetUserTitle(name);
 
-    sessionMode_ = config::GetSyncDirection(settings_);
+    // A new handheld's first sync brings its outlines to the desktop.
+    sessionMode_ = newUser_ ? config::kSyncHandheldOverwritesDesktop : config::GetSyncDirection(settings_);
     report_.mode = sessionMode_;
     switch (sessionMode_) {
     case config::kSyncSynchronize:
@@ -353,7 +529,10 @@ bool COrvelleSync::FinalizeLocalFiles(const QSet<QString>& knownClear) {
             const QString target = CSyncMerge::IsPictureName(path)
                                        ? images + QLatin1Char('/') + info.fileName()
                                        : config::JoinFolder(dataFolder_, info.fileName());
-            if (!CopyEntry(info, target)) result = false;
+            // The work folder lies in the data folder: a rename moves no bytes and needs no room.
+            if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0 &&
+                !CopyEntry(info, target))
+                result = false;
         }
     } else if (mode != config::kSyncSynchronize && mode != config::kSyncDesktopOverwritesHandheld) {
         return true;
@@ -367,6 +546,7 @@ bool COrvelleSync::FinalizeLocalFiles(const QSet<QString>& knownClear) {
 }
 
 void COrvelleSync::ResetOneTimeMode() {
+    if (newUser_) return;  // a new handheld's first sync is not the one the mode was chosen for
     config::SetSyncDirection(settings_, config::GetSyncDefaultDirection(settings_));
 }
 
@@ -394,7 +574,7 @@ bool COrvelleSync::ReceiveFilesUntilEnd(QByteArray answer, const QString& work) 
 
 void COrvelleSync::LoseLink(bool restore) {
     if (restore) RestoreBackup();
-    Finish(Outcome::ConnectionLost);
+    Finish(LinkOutcome());
 }
 
 void COrvelleSync::StopOnRequest(bool restore) {
@@ -449,7 +629,8 @@ void COrvelleSync::Synchronize() {
         t.SendCommand(kOK);
         ack();
         if (LinkLost()) return LoseLink(true);
-        if (merge.ProcessDeletedFiles()) {
+        const bool stored = !t.StoreFailed();
+        if (stored && merge.ProcessDeletedFiles()) {
             t.SendCommand(kProcessSuccess);
             ack();
         } else {
@@ -458,7 +639,7 @@ void COrvelleSync::Synchronize() {
             t.SendCommand(kEndConnection);
             ack();
             RestoreBackup();
-            return Finish(Outcome::DesktopFailed);
+            return Finish(stored ? Outcome::DesktopFailed : Outcome::StoreFailed);
         }
     } else if (answer == kSyncHasToStop) {
         return StopOnRequest(true);
@@ -501,11 +682,12 @@ void COrvelleSync::Synchronize() {
         if (!ReceiveFilesUntilEnd(answer, work)) return;
         ack();
         if (LinkLost()) return LoseLink(true);
-        if (!merge.ProcessModifiedFiles()) {
+        const bool stored = !t.StoreFailed();
+        if (!stored || !merge.ProcessModifiedFiles()) {
             t.SendCommand(kProcessFailure);
             host_.SetStatus(Text(kSyncFailed));
             RestoreBackup();
-            Finish(Outcome::DesktopFailed);
+            Finish(stored ? Outcome::DesktopFailed : Outcome::StoreFailed);
         } else {
             // The desktop's changed outlines with their pictures.
             t.SendCommand(kProcessSuccess);
@@ -534,6 +716,7 @@ void COrvelleSync::Synchronize() {
             t.SendCommand(kOK);
             answer = reply();
             if (answer == kProcessSuccess) {
+                Commit();
                 FinalizeLocalFiles();
                 completed = true;
             } else {
@@ -589,6 +772,7 @@ void COrvelleSync::SyncDesktopOverwritesHandheld() {
     const bool completed = answer == kSyncFinalize;
     if (completed) {
         host_.SetStatus(Text(kFinalizing));
+        Commit();
         FinalizeLocalFiles(scan.Take());
         t.SendCommand(kSyncSuccess);
         ack();
@@ -622,7 +806,8 @@ void COrvelleSync::SyncHandheldOverwritesDesktop() {
     if (LinkLost()) return LoseLink(true);
 
     host_.SetStatus(Text(kFinalizing));
-    if (FinalizeLocalFiles()) {
+    const bool stored = !t.StoreFailed();
+    if (stored && FinalizeLocalFiles()) {
         t.SendCommand(kSyncFinalize);
         answer = reply();
         t.SendCommand(kOK);
@@ -633,6 +818,7 @@ void COrvelleSync::SyncHandheldOverwritesDesktop() {
             RestoreBackup();
             Finish(Outcome::HandheldFailed);
         } else {
+            Commit();
             host_.OnUserCreated();
             host_.SetFinishText(host_.CurrentUser());
         }
@@ -642,7 +828,7 @@ void COrvelleSync::SyncHandheldOverwritesDesktop() {
         RestoreBackup();
         t.SendCommand(kSyncFailedWord);
         ack();
-        Finish(Outcome::DesktopFailed);
+        Finish(stored ? Outcome::DesktopFailed : Outcome::StoreFailed);
     }
     const bool completed = !outcomeSet_;
     const bool said = t.SendCommand(kEndConnection) >= 0;

@@ -5,24 +5,37 @@
 // thread, one connection after another, and reaches the user interface only through
 // the host.
 //
-// Failure model of a session. A connection that closes, fails or stays silent past the
-// time-out ends the session as a failure: the data folder is restored from the backup
-// in the modes that change it (Synchronize, Handheld overwrites Desktop), the one-time
-// mode is kept so the same mode runs next time, and the listener serves the next
-// connection. After every session neither the work folder nor the backup exists, except
-// a backup that could not be copied back: that one is kept under a name of its own so
-// nothing of the user's is lost.
+// Failure model of a session. A connection that closes, fails, stays silent past the
+// time-out or goes too slowly ends the session as a failure: the data folder goes back to
+// exactly what it held before the session in the modes that change it (Synchronize,
+// Handheld overwrites Desktop), the one-time mode is kept so the same mode runs next
+// time, and the listener serves the next connection. A received file that cannot be
+// stored fails the session the same way.
+//
+// Crashes. The session keeps a journal beside its backup (SyncJournal): a session cut off
+// by a crash is finished (when the handheld had confirmed it) or undone (otherwise) by
+// RecoverUnfinishedSessions, which the program runs at its start and every session runs
+// before it touches anything. A backup is deleted only after its session completed or
+// its restore did; a restore that fails keeps the backup and its journal, and no session
+// runs until a later attempt restores it.
+//
+// A new handheld's first sync is Handheld overwrites Desktop for that handheld alone: the
+// one-time mode other handhelds use is neither set nor spent by it. A new handheld whose
+// first sync does not complete leaves no user and no folder behind.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "sync/CSync.h"
+#include "sync/CSyncListener.h"
 #include "sync/CSyncTransport.h"
+#include "sync/SyncJournal.h"
 
 class CAppSettings;
 class CSyncAnnouncement;
@@ -40,7 +53,13 @@ public:
         HandheldFailed,     // the handheld reported a failure of its own
         DesktopFailed,      // processing on this side failed ("ProcessFailure", "SyncFailed")
         ConnectionLost,     // closed, failed or silent past the time-out
+        TooSlow,            // the connection moved too little for too long, or lasted too long
+        DiskFull,           // an announced file would not fit on the disk; data restored
+        StoreFailed,        // a received file could not be stored; data restored
+        RestoreFailed,      // the session failed and its backup could not be put back yet
+        RestorePending,     // refused: an earlier session's backup is still to be put back
         NoDeviceID,         // the handheld gave no device ID
+        BadIdentity,        // the identity exchange was not the protocol's
         UserNotCurrent,     // the handheld's user could not be made current
         BackupFailed,       // the data folder could not be backed up; nothing was changed
         UnknownMode,        // "SyncDirection" holds no mode this program knows
@@ -53,6 +72,14 @@ public:
     };
     static QString OutcomeText(Outcome outcome);  // "ok", "stopped by the handheld", ...
     static QString ModeName(int mode);            // "Synchronize", ...
+
+    // Finishes or undoes every session that a crash cut off, as its journal says: a
+    // confirmed session has its Modified flags cleared, any other has its data folder put
+    // back as it was and the user it created for a new handheld removed (from users too
+    // when given). The program calls it at its start, before anything reads the library;
+    // each session calls it first. false when a backup could not be put back (it is kept
+    // and the next call tries again); notes, when given, receives what was done.
+    static bool RecoverUnfinishedSessions(CAppSettings& settings, CUserList* users, QStringList* notes = nullptr);
 
     // settings, users and host must outlive this object. The listener is not started
     // here: the owner calls StartListener once it has chosen the port.
@@ -67,6 +94,8 @@ public:
     std::uint16_t Port() const;
     // How long one receive may wait for the handheld (60 s unless told otherwise).
     void SetTimeout(int milliseconds) { transport_.SetTimeout(milliseconds); }
+    // The pace a handheld must keep (see CSyncTransport::Pace).
+    void SetPace(const CSyncTransport::Pace& pace) { transport_.SetPace(pace); }
     // The 100 ms and 500 ms pauses for the progress window; off for a desktop without one.
     void SetProgressPauses(bool on) { pauses_ = on; }
     // Called on the listener thread at the end of every session.
@@ -96,7 +125,8 @@ public:
     // so a change made meanwhile applies to the next sync.
     int GetSyncDirection() override;
 
-    // Copies the backup over the data folder. Files the failed sync added stay.
+    // Puts the data folder back as the backup has it (files the failed sync added go).
+    // false, with the message, when it could not: the backup and its journal are kept.
     bool RestoreBackup();
     // Removes what the library keeps in the data folder (outlines, templates, the XML side
     // files, "Images", "Conflicts", "TempData") and nothing else.
@@ -113,10 +143,20 @@ protected:
     void PauseForProgress(int milliseconds) override;
 
 private:
-    void RunSession();
+    void RunSession(const HandheldIdentity& identity);
     bool LinkLost() const { return transport_.ConnectionFailed(); }
     // Ends a mode on a lost connection; restores in the modes that change the data folder.
     void LoseLink(bool restore);
+    // The outcome of a failed connection, by the transport's reason.
+    Outcome LinkOutcome() const;
+    // The handheld has confirmed the sync: what the session wrote goes to disk and the
+    // journal says the session stands, so a crash from here on finishes it.
+    void Commit();
+    // The session's end on disk: the user of a new handheld whose first sync did not
+    // complete is taken back, the work folder removed, and the backup with its journal
+    // unless they are still needed for a restore.
+    void EndOnDisk();
+    void ForgetNewUser();
     // "SyncHasToStop": "EndConnection", an acknowledgement, and the restore where needed.
     void StopOnRequest(bool restore);
     // Takes the handheld's files into work until "EndOfFiles", answer being the reply
@@ -142,10 +182,17 @@ private:
     bool pauses_ = true;
     std::function<void(const SessionReport&)> reportSink_;
 
-    // Session state, touched only on the listener thread.
+    // Session state, touched only on the listener's session thread.
+    HandheldIdentity identity_;
     QString dataFolder_;   // fixed once the handheld's user is current
     int sessionMode_ = -1;
     bool inSession_ = false;
+    bool prepared_ = false;  // Prepare has begun: the next clean-up ends the session
     SessionReport report_;
     bool outcomeSet_ = false;
+    bool restoreFailed_ = false;
+    std::optional<SyncJournal> journal_;
+    CUserItem* newUser_ = nullptr;       // created by this session for a new handheld
+    CUserItem* previousUser_ = nullptr;  // current before it
+    bool newUserFolderExisted_ = true;
 };

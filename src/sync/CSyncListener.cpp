@@ -10,33 +10,67 @@ namespace {
 constexpr int kAcceptPollMs = 200;
 }
 
+// One connection in its identity exchange, with a transport of its own.
+struct CSyncListener::Identifying {
+    CSyncTransport transport;
+    std::string address;
+    std::uint16_t port = 0;
+    std::thread thread;
+    bool ended = false;  // under mutex_
+};
+
 CSyncListener::CSyncListener(CSyncTransport& transport, Session session)
     : transport_(transport), session_(std::move(session)) {}
 
 CSyncListener::~CSyncListener() { Stop(); }
 
 bool CSyncListener::Start(std::uint16_t port) {
-    if (thread_.joinable()) return true;
+    if (acceptThread_.joinable()) return true;
     listenFd_ = platform::OpenListeningSocket(port);
     if (listenFd_ < 0) return false;
     port_ = platform::ListeningPort(listenFd_);
     stopFlag_ = 0;
-    thread_ = std::thread([this] { Loop(); });
+    sessionThread_ = std::thread([this] { SessionLoop(); });
+    acceptThread_ = std::thread([this] { AcceptLoop(); });
     return true;
 }
 
-void CSyncListener::Stop() {
+void CSyncListener::RequestStop() {
     stopFlag_ = 1;
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
+}
+
+void CSyncListener::Stop() {
+    RequestStop();
     transport_.Interrupt();
-    if (thread_.joinable()) thread_.join();
+    if (acceptThread_.joinable()) acceptThread_.join();
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& job : identifying_) job->transport.Interrupt();
+    }
+    ReapIdentifiers(true);
+    if (sessionThread_.joinable()) sessionThread_.join();
+    std::lock_guard lock(mutex_);
+    for (Caller& caller : waiting_) platform::CloseSocket(caller.fd);
+    waiting_.clear();
     if (listenFd_ >= 0) {
         platform::CloseSocket(listenFd_);
         listenFd_ = -1;
     }
 }
 
-void CSyncListener::Loop() {
+void CSyncListener::AcceptLoop() {
     while (stopFlag_ != 1) {
+        ReapIdentifiers(false);
+        {
+            // At the limit, further callers stay in the listen queue until a slot frees.
+            std::unique_lock lock(mutex_);
+            if (static_cast<int>(identifying_.size()) >= kMaxIdentifying) {
+                changed_.wait_for(lock, std::chrono::milliseconds(kAcceptPollMs));
+                continue;
+            }
+        }
         platform::SocketWait wait;
         platform::AcceptedPeer peer = platform::AcceptConnection(listenFd_, kAcceptPollMs, &wait);
         if (peer.fd < 0) {
@@ -48,11 +82,85 @@ void CSyncListener::Loop() {
             platform::CloseSocket(peer.fd);
             break;
         }
-        transport_.AttachConnection(peer.fd, peer.address, peer.port);
-        if (session_) session_();
+        auto job = std::make_unique<Identifying>();
+        Identifying* raw = job.get();
+        raw->address = peer.address;
+        raw->port = peer.port;
+        raw->transport.SetTracer(transport_.GetTracer());
+        raw->transport.SetTimeout(std::min(transport_.Timeout(), kIdentifyWaitMs));
+        CSyncTransport::Pace pace = transport_.GetPace();
+        pace.ceilingBaseMs = std::min(pace.ceilingBaseMs, kIdentifyMs);
+        raw->transport.SetPace(pace);
+        raw->transport.AttachConnection(peer.fd, peer.address, peer.port);
+        std::lock_guard lock(mutex_);
+        identifying_.push_back(std::move(job));
+        raw->thread = std::thread([this, raw] { Identify(raw); });
+    }
+}
+
+void CSyncListener::Identify(Identifying* job) {
+    CSyncTransport& t = job->transport;
+    Caller caller;
+    caller.address = job->address;
+    caller.port = job->port;
+    QString name, id;
+    switch (t.ReadCheckedDeviceIdentity(name, id)) {
+    case CSyncTransport::Identity::Proper:
+        caller.identity.name = name;
+        caller.identity.id = id;
+        caller.identity.status = id.isEmpty() ? HandheldIdentity::Status::NoDeviceID : HandheldIdentity::Status::Proper;
+        break;
+    case CSyncTransport::Identity::Improper: caller.identity.status = HandheldIdentity::Status::Improper; break;
+    case CSyncTransport::Identity::Lost: caller.identity.status = HandheldIdentity::Status::Lost; break;
+    }
+    if (caller.identity.status == HandheldIdentity::Status::Proper) {
+        caller.fd = t.DetachConnection();
+    } else {
+        if (caller.identity.status != HandheldIdentity::Status::Lost) {
+            // Without an identity there is no user to sync with: say so and hang up.
+            t.SendCommand("EndConnection");
+            t.ReceiveReply(CSyncTransport::kAckCapacity);
+        }
+        t.CloseConnection();
+    }
+    std::lock_guard lock(mutex_);
+    if (stopFlag_ == 1) platform::CloseSocket(caller.fd);
+    else waiting_.push_back(std::move(caller));
+    job->ended = true;
+    changed_.notify_all();
+}
+
+void CSyncListener::ReapIdentifiers(bool all) {
+    std::list<std::unique_ptr<Identifying>> ended;
+    {
+        std::unique_lock lock(mutex_);
+        for (auto it = identifying_.begin(); it != identifying_.end();) {
+            if ((*it)->ended || all) {
+                ended.push_back(std::move(*it));
+                it = identifying_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& job : ended) job->thread.join();
+}
+
+void CSyncListener::SessionLoop() {
+    for (;;) {
+        Caller caller;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopFlag_ == 1 || !waiting_.empty(); });
+            if (stopFlag_ == 1) return;
+            caller = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        if (caller.fd >= 0) transport_.AttachConnection(caller.fd, caller.address, caller.port);
+        if (session_) session_(caller.identity);
         ++served_;
         // The protocol leaves the desktop's end open after two of the modes; release it
         // here so no descriptor outlives its session.
-        transport_.ReleaseConnection();
+        if (caller.fd >= 0) transport_.ReleaseConnection();
     }
 }

@@ -115,7 +115,8 @@ bool CSyncMerge::ProcessModifiedFiles() {
         if (IsStrayName(in)) continue;
         if (IsPictureName(in)) {
             // The work folder is removed after the merge, so its files are moved, not copied.
-            MoveReplacing(in, images + QLatin1Char('/') + FileName(in));
+            // One that cannot be put in place would be lost with it: the step fails instead.
+            if (!MoveReplacing(in, images + QLatin1Char('/') + FileName(in))) return false;
             continue;
         }
         COutlineDatabase incoming;
@@ -135,7 +136,7 @@ bool CSyncMerge::ProcessModifiedFiles() {
             }
         }
         const QString target = dataFolder_ + QLatin1Char('/') + FileName(in);
-        MoveReplacing(in, target);
+        if (!MoveReplacing(in, target)) return false;
         gone.insert(target);
     }
     return true;

@@ -22,7 +22,7 @@ public:
     // Stores the received pictures in "Images" and the received outlines in the data
     // folder, replacing the local outline of the same DocUID (copied to "Conflicts"
     // first when it was changed here too). false when a received outline or a local
-    // file does not read as an outline.
+    // file does not read as an outline, or a received file could not be put in place.
     bool ProcessModifiedFiles();
     // Appends every outline matching pattern with a non-zero Modified field, each
     // followed by the pictures its items use that exist in "Images". Picture names

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -32,6 +33,22 @@ QString DecodeIdentity(const char* text) {
     return decoded.trimmed().isEmpty() ? QString() : decoded;
 }
 
+// Identity text as the handheld sends it: UTF-8 without control characters.
+bool IsProperIdentityText(const char* text) {
+    const QByteArray bytes(text);
+    if (QString::fromUtf8(bytes).toUtf8() != bytes) return false;  // not UTF-8 (or a stray zero)
+    for (const unsigned char c : bytes)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// Bytes the current user may still write on the disk that holds folder; -1 when unknown.
+long long FreeBytes(const QString& folder) {
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0) return -1;
+    return static_cast<long long>(st.f_bavail) * static_cast<long long>(st.f_frsize);
+}
+
 }  // namespace
 
 CSyncTransport::~CSyncTransport() { DropSocket(false); }
@@ -39,18 +56,29 @@ CSyncTransport::~CSyncTransport() { DropSocket(false); }
 void CSyncTransport::SetTimeout(int milliseconds) {
     std::lock_guard lock(socketMutex_);
     timeoutMs_ = milliseconds;
-    if (socket_ >= 0) platform::SetReceiveTimeout(socket_, timeoutMs_);
+    if (socket_ >= 0) {
+        platform::SetReceiveTimeout(socket_, timeoutMs_);
+        platform::SetSendTimeout(socket_, timeoutMs_);
+    }
 }
 
 void CSyncTransport::AttachConnection(int fd, const std::string& address, std::uint16_t port) {
     DropSocket(false);
-    // The socket carries its own time-out, so each receive is a single blocking call.
-    if (fd >= 0) platform::SetReceiveTimeout(fd, timeoutMs_);
+    // The socket carries its own time-outs, so each receive and send is a single blocking call.
+    if (fd >= 0) {
+        platform::SetReceiveTimeout(fd, timeoutMs_);
+        platform::SetSendTimeout(fd, timeoutMs_);
+    }
     {
         std::lock_guard lock(socketMutex_);
         socket_ = fd;
     }
     failed_ = false;
+    failure_ = Failure::None;
+    storeFailed_ = false;
+    attachedAt_ = windowStart_ = Clock::now();
+    windowBytes_ = 0;
+    announcedBytes_ = 0;
     auto it = std::find_if(peers_.begin(), peers_.end(),
                            [&](const auto& peer) { return peer->address == address; });
     if (it == peers_.end()) {
@@ -79,9 +107,12 @@ long CSyncTransport::Send(const char* data, long size) {
     }
     if (failed_ || fd < 0) return -1;
     const long sent = platform::SendAll(fd, data, static_cast<std::size_t>(size));
-    if (sent < 0) failed_ = true;
-    if (tracer_ && sent >= 0) tracer_(true, data, sent);
-    return sent;
+    if (sent < 0) {
+        Fail(Failure::Lost);
+        return -1;
+    }
+    if (tracer_) tracer_(true, data, sent);
+    return KeepPace(sent) ? sent : -1;
 }
 
 long CSyncTransport::Receive(char* buffer, long size) {
@@ -93,11 +124,11 @@ long CSyncTransport::Receive(char* buffer, long size) {
     if (failed_ || fd < 0 || size <= 0) return -1;
     const long got = platform::ReceiveWithSocketTimeout(fd, buffer, static_cast<std::size_t>(size));
     if (got <= 0) {
-        failed_ = true;
+        Fail(Failure::Lost);
         return -1;
     }
     if (tracer_) tracer_(false, buffer, got);
-    return got;
+    return KeepPace(got) ? got : -1;
 }
 
 int CSyncTransport::SendCommand(const char* text) {
@@ -122,6 +153,54 @@ QByteArray CSyncTransport::ReceiveReply(int capacity) {
     ReceiveReply(buffer.data(), capacity);
     // C-string semantics: what follows an embedded zero byte is not part of the text.
     return QByteArray(buffer.data());
+}
+
+void CSyncTransport::Fail(Failure reason) {
+    Failure none = Failure::None;
+    failure_.compare_exchange_strong(none, reason);
+    failed_ = true;
+    Interrupt();
+}
+
+bool CSyncTransport::KeepPace(long moved) {
+    const Clock::time_point now = Clock::now();
+    windowBytes_ += moved;
+    const auto since = [now](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
+    };
+    if (since(windowStart_) >= pace_.windowMs) {
+        // Judged on the window just ended; a window with enough bytes starts the next.
+        if (windowBytes_ < pace_.floorBytes) {
+            Fail(Failure::TooSlow);
+            return false;
+        }
+        windowStart_ = now;
+        windowBytes_ = 0;
+    }
+    const long long ceilingMs =
+        pace_.ceilingBaseMs + announcedBytes_ * 1000 / std::max<long long>(pace_.ceilingBytesPerSecond, 1);
+    if (since(attachedAt_) > ceilingMs) {
+        Fail(Failure::TooLong);
+        return false;
+    }
+    return true;
+}
+
+void CSyncTransport::Announced(long long bytes) { announcedBytes_ += std::max(bytes, 0LL); }
+
+int CSyncTransport::DetachConnection() {
+    int fd;
+    {
+        std::lock_guard lock(socketMutex_);
+        fd = socket_;
+        socket_ = -1;
+    }
+    if (currentPeer_) {
+        auto it = std::find_if(peers_.begin(), peers_.end(), [&](const auto& peer) { return peer.get() == currentPeer_; });
+        if (it != peers_.end()) peers_.erase(it);
+        currentPeer_ = nullptr;
+    }
+    return fd;
 }
 
 bool CSyncTransport::ReceiveAck() {
@@ -157,6 +236,7 @@ bool CSyncTransport::SendFile(CSendableFile& file) {
     if (!file.IsOpen()) return false;
     const int fd = file.Descriptor();
     long long remaining = file.Size();
+    Announced(remaining);
     const std::string sizeText = std::to_string(remaining);
     bool ok = SendCommand(sizeText.c_str()) >= 0 && ReceiveAck();
     // The file is read in large blocks rather than chunk by chunk: the link waits for an
@@ -180,8 +260,7 @@ bool CSyncTransport::SendFile(CSendableFile& file) {
             if (blockHave < wantBlock) {
                 // The file shrank under us: the handheld waits for bytes we no longer have,
                 // so the link cannot stay in step.
-                Interrupt();
-                failed_ = true;
+                Fail(Failure::Lost);
                 ok = false;
                 break;
             }
@@ -201,6 +280,16 @@ bool CSyncTransport::ReceiveFile(const QString& folder, const QString& name, QSt
 
     const QString cleaned = CleanReceivedName(name);
     const QString path = cleaned.isEmpty() ? QString() : folder + QLatin1Char('/') + cleaned;
+    if (!path.isEmpty()) {
+        // Refused before a byte of it travels: a file the disk cannot hold would only be
+        // drained, and a peer announcing more than the disk holds must not fill it.
+        const long long free = FreeBytes(folder);
+        if (free >= 0 && size + kFreeSpaceMargin > free) {
+            Fail(Failure::NoSpace);
+            return false;
+        }
+    }
+    if (SendCommand("OK") < 0) return false;
     int out = -1;
     if (!path.isEmpty())
         out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -209,6 +298,7 @@ bool CSyncTransport::ReceiveFile(const QString& folder, const QString& name, QSt
     if (out >= 0 && ::close(out) != 0) writeOk = false;
     const bool stored = out >= 0 && writeOk && whole;
     if (out >= 0 && !stored) QFile::remove(path);
+    if (!path.isEmpty() && whole && !stored) storeFailed_ = true;
     if (stored && storedPath) *storedPath = path;
     return stored;
 }
@@ -216,7 +306,7 @@ bool CSyncTransport::ReceiveFile(const QString& folder, const QString& name, QSt
 bool CSyncTransport::DiscardFile() {
     if (failed_) return false;
     long long size = 0;
-    if (!ReceiveFileSize(&size)) return false;
+    if (!ReceiveFileSize(&size) || SendCommand("OK") < 0) return false;
     bool writeOk = false;
     return ReceiveFileData(size, -1, &writeOk);
 }
@@ -224,12 +314,14 @@ bool CSyncTransport::DiscardFile() {
 bool CSyncTransport::ReceiveFileSize(long long* size) {
     char sizeText[kSizeCapacity];
     ReceiveReply(sizeText, kSizeCapacity);
-    if (failed_ || !ParseSize(sizeText, size)) {
+    if (failed_) return false;
+    if (!ParseSize(sizeText, size)) {
         // Without a size we cannot tell the file's bytes from the next message.
-        failed_ = true;
+        Fail(Failure::Malformed);
         return false;
     }
-    return SendCommand("OK") >= 0;
+    Announced(*size);
+    return true;
 }
 
 bool CSyncTransport::ReceiveFileData(long long remaining, int out, bool* writeOk) {
@@ -279,6 +371,39 @@ void CSyncTransport::ReadDeviceIdentity(QString& name, QString& id) {
     ReceiveReply(idText, kDeviceIdCapacity);
     name = DecodeIdentity(nameText);
     id = DecodeIdentity(idText);
+}
+
+CSyncTransport::Identity CSyncTransport::ReadCheckedDeviceIdentity(QString& name, QString& id) {
+    name.clear();
+    id.clear();
+    // A reply that fills its buffer may have been cut: the handheld waits for our next
+    // word after it, so anything that follows at once is more of the same reply.
+    auto ask = [this](const char* word, char* text, int capacity) -> Identity {
+        if (SendCommand(word) < 0) return Identity::Lost;
+        const QByteArray ack = ReceiveReply(kAckCapacity);
+        if (failed_) return Identity::Lost;
+        if (ack != "OK") return Identity::Improper;
+        const int got = ReceiveReply(text, capacity);
+        if (failed_) return Identity::Lost;
+        if (got == capacity - 1) {
+            int fd;
+            {
+                std::lock_guard lock(socketMutex_);
+                fd = socket_;
+            }
+            if (platform::WaitReadable(fd, 100) != platform::SocketWait::TimedOut) return Identity::Improper;
+        }
+        return IsProperIdentityText(text) ? Identity::Proper : Identity::Improper;
+    };
+    char nameText[kDeviceNameCapacity];
+    char idText[kDeviceIdCapacity];
+    Identity result = ask("SendDeviceName", nameText, kDeviceNameCapacity);
+    if (result != Identity::Proper) return result;
+    result = ask("SendDeviceID", idText, kDeviceIdCapacity);
+    if (result != Identity::Proper) return result;
+    name = DecodeIdentity(nameText);
+    id = DecodeIdentity(idText);
+    return Identity::Proper;
 }
 
 void CSyncTransport::DropSocket(bool removePeer) {

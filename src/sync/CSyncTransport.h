@@ -7,8 +7,14 @@
 // the time-out marks the connection failed; from then on every operation returns at
 // once with its failure value (no busy loop on empty replies, no 60 s wait per call).
 // Sessions test ConnectionFailed() at their loop points.
+//
+// A peer cannot hold the link for ever by going slowly: a connection that moves fewer than
+// a floor of bytes over a window, or outlives a ceiling that grows with the bytes both
+// sides announced, fails as a silent one does. Sends time out like receives, so a peer
+// that stops reading cannot block the desktop either.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +67,28 @@ public:
     // (a multiple of kChunkSize).
     static constexpr long kReadBlockSize = 1L << 20;
     static constexpr int kDefaultTimeoutMs = 60000;
+    // Room a received file must leave free on its disk, so the restore, the settings and
+    // the rest of the system still have some.
+    static constexpr long long kFreeSpaceMargin = 16LL << 20;
+
+    // The pace a connection must keep. Words of the protocol are small and the handheld
+    // may think for a while between them, so the floor is low and its window long; the
+    // ceiling is generous for any real library on the slowest network.
+    struct Pace {
+        int windowMs = 120000;            // the floor is judged over windows of this length
+        long long floorBytes = 1920;      // bytes moved in each window, both ways together
+        int ceilingBaseMs = 300000;       // what any session may take
+        long long ceilingBytesPerSecond = 256 * 1024;  // plus the announced bytes at this rate
+    };
+    // Why a connection failed.
+    enum class Failure {
+        None,
+        Lost,       // closed, reset, an error, or silent past the time-out
+        TooSlow,    // below the floor over a whole window
+        TooLong,    // past the ceiling
+        NoSpace,    // an announced file would not fit on the disk
+        Malformed,  // a size text the protocol does not allow
+    };
 
     CSyncTransport() = default;
     ~CSyncTransport();
@@ -76,6 +104,19 @@ public:
     void AttachConnection(int fd, const std::string& address = {}, std::uint16_t port = 0);
     bool HasConnection() const;
     bool ConnectionFailed() const { return failed_; }
+    Failure FailureReason() const { return failure_; }
+    // Gives the current connection's descriptor to the caller (who closes it from now on)
+    // and forgets it, keeping no peer entry; -1 when there is none.
+    int DetachConnection();
+
+    // Applies to the connection attached next (and to the current one's clock from now).
+    void SetPace(const Pace& pace) { pace_ = pace; }
+    const Pace& GetPace() const { return pace_; }
+
+    // true when a received file with a usable name could not be stored since the
+    // connection was attached (the disk was full, the folder unwritable): the session
+    // must not go on as if it had arrived.
+    bool StoreFailed() const { return storeFailed_; }
 
     // Sends the text's bytes without terminator in one send; returns the count sent or
     // -1 (also when the connection has already failed).
@@ -97,13 +138,20 @@ public:
     // dropped. Returns true when the file was stored (its path in *storedPath). A size
     // text that is not a non-negative 32-bit decimal number, or data that stop before
     // the size is reached, fail the connection; a partial file is removed. A file that
-    // cannot be created is drained so the link stays in step, and false comes back.
+    // would not leave kFreeSpaceMargin free on folder's disk is refused before any of it
+    // travels: the connection fails (Failure::NoSpace). A file that cannot be created or
+    // written is drained so the link stays in step, false comes back and StoreFailed()
+    // tells the session.
     bool ReceiveFile(const QString& folder, const QString& name, QString* storedPath = nullptr);
     // Receives one file as ReceiveFile does and keeps none of it; true when all of it
     // arrived.
     bool DiscardFile();
     // Asks for the handheld's device name and ID (UTF-8; white space only reads as "").
     void ReadDeviceIdentity(QString& name, QString& id);
+    // The same exchange, checked: the handheld must acknowledge each request with "OK" and
+    // answer with UTF-8 text without control characters that fits the protocol's buffers.
+    enum class Identity { Proper, Improper, Lost };
+    Identity ReadCheckedDeviceIdentity(QString& name, QString& id);
 
     // Ends the current connection: shuts it down, closes it, and drops its peer entry.
     void CloseConnection();
@@ -125,6 +173,7 @@ public:
     // For transcripts and the simulator's hang-up; runs on the transport's thread.
     using Tracer = std::function<void(bool sent, const char* data, long size)>;
     void SetTracer(Tracer tracer) { tracer_ = std::move(tracer); }
+    const Tracer& GetTracer() const { return tracer_; }
 
 private:
     long Receive(char* buffer, long size);
@@ -136,12 +185,27 @@ private:
     // (out -1 with *writeOk false drains them). True when all of them arrived.
     bool ReceiveFileData(long long size, int out, bool* writeOk);
     void DropSocket(bool removePeer);
+    // Marks the connection failed for reason (the first reason stays) and cuts it.
+    void Fail(Failure reason);
+    // Counts bytes moved and fails the connection when it falls below the floor or
+    // passes the ceiling; false when it has failed.
+    bool KeepPace(long moved);
+    void Announced(long long bytes);
 
     mutable std::mutex socketMutex_;  // guards socket_ against Interrupt from another thread
     int socket_ = -1;
     CSyncPeer* currentPeer_ = nullptr;
     std::vector<std::unique_ptr<CSyncPeer>> peers_;
     std::atomic<bool> failed_{false};
+    std::atomic<Failure> failure_{Failure::None};
+    bool storeFailed_ = false;
     int timeoutMs_ = kDefaultTimeoutMs;
     Tracer tracer_;
+
+    using Clock = std::chrono::steady_clock;
+    Pace pace_;
+    Clock::time_point attachedAt_{};
+    Clock::time_point windowStart_{};
+    long long windowBytes_ = 0;
+    long long announcedBytes_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "sync/CUserList.h"
 
+#include <algorithm>
+
 #include <QDir>
 
 #include "app/config/CAppSettings.h"
@@ -63,6 +65,16 @@ CUserItem* CUserList::CreateUser(const QString& name, const QString& deviceId) {
     std::lock_guard lock(m_mutex);
     m_users.push_back(std::move(user));
     return m_users.back().get();
+}
+
+bool CUserList::RemoveUser(CUserItem* user) {
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_users.begin(), m_users.end(), [user](const auto& u) { return u.get() == user; });
+    if (it == m_users.end()) return false;
+    m_settings.RemoveSection(user->GetUserKeyName());
+    m_removed.push_back(std::move(*it));
+    m_users.erase(it);
+    return true;
 }
 
 int CUserList::GetCount() const {

@@ -43,6 +43,12 @@ public:
     // blank) name is replaced by the device ID, or by "IPhone" when that is empty too.
     CUserItem* CreateUser(const QString& name, const QString& deviceId);
 
+    // Takes back a user whose first sync failed: its key (with every setting below it)
+    // leaves the store and the user leaves the list. The object itself lives on until the
+    // list ends, so a pointer the user interface still holds stays valid until it refills.
+    // The data folder is the caller's to handle. false when user is not in the list.
+    bool RemoveUser(CUserItem* user);
+
     int GetCount() const;
     CUserItem* GetAt(int index) const;  // null outside 0..GetCount()-1
     std::vector<CUserItem*> GetUsers() const;
@@ -53,4 +59,5 @@ private:
     CAppSettings& m_settings;
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<CUserItem>> m_users;
+    std::vector<std::unique_ptr<CUserItem>> m_removed;
 };

@@ -23,7 +23,9 @@ public:
 
     // Whether the main window exists yet (it does not during the first start's wizard).
     virtual bool HasMainWindow() const { return false; }
-    // Makes user current and waits until the switch is done.
+    // Makes user current and waits until the switch is done. Null makes no user current
+    // (as before the first user existed): the sync takes back a new handheld's user that
+    // way when its first sync fails on a desktop that had none.
     virtual void SwitchUser(CUserItem* user) { (void)user; }
     // Refills the user box after a user was added.
     virtual void RefillUsers() {}

@@ -58,11 +58,11 @@ struct RecordingHost : ISyncHost {
     QString DataFolder() const override { return folder; }
     bool HasMainWindow() const override { return mainWindow; }
     void SwitchUser(CUserItem* user) override {
-        events << "switch " + user->GetDeviceID();
+        events << "switch " + (user ? user->GetDeviceID() : QString("nobody"));
         if (desktopWords) wordsAtSwitch = *desktopWords;
         current = user;
-        folder = user->GetDefaultDataFolder();
-        QDir().mkpath(folder);
+        folder = user ? user->GetDefaultDataFolder() : QString();
+        if (user) QDir().mkpath(folder);
     }
     void SaveModifiedDocuments() override {
         events << "save";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "HandheldSimulator.h"
+#include "platform/Sockets.h"
 #include "sync/CSyncListener.h"
 #include "sync/CSyncTransport.h"
 
@@ -36,11 +39,22 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // The scripted desktop on the one connection the simulator makes.
     sim::HandheldResult Play(std::function<void(CSyncTransport&)> desktop) {
-        CSyncListener listener(transport, [&] { desktop(transport); });
-        EXPECT_TRUE(listener.Start(0));
-        sim::HandheldResult r = sim::RunHandheld("127.0.0.1", listener.Port(), options);
-        listener.Stop();
+        const int listenFd = platform::OpenListeningSocket(0);
+        EXPECT_GE(listenFd, 0);
+        std::thread desk([&] {
+            platform::SocketWait wait;
+            const platform::AcceptedPeer peer = platform::AcceptConnection(listenFd, 5000, &wait);
+            if (peer.fd < 0) return;
+            transport.AttachConnection(peer.fd, peer.address, peer.port);
+            desktop(transport);
+        });
+        sim::HandheldResult r = sim::RunHandheld("127.0.0.1", platform::ListeningPort(listenFd), options);
+        transport.Interrupt();  // a script still waiting for the handheld ends now
+        desk.join();
+        transport.ReleaseConnection();
+        platform::CloseSocket(listenFd);
         return r;
     }
     QByteArray Reply(int capacity = CSyncTransport::kReplyCapacity) { return transport.ReceiveReply(capacity); }

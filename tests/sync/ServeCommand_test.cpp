@@ -119,7 +119,7 @@ TEST_F(Serve, ServesHandheldsOneAfterAnotherAndStopsOnSignals) {
         if (signal == SIGTERM) {
             auto anna = Handheld("PHONE-1", "Anna");
             Put(anna.inputFolder + "/a.orv", "<OrvelleDoc/>");
-            auto bob = Handheld("PHONE-2", "Bob\tB.");
+            auto bob = Handheld("PHONE-2", "Bob B.");
             Put(bob.inputFolder + "/b.orv", "<OrvelleDoc/>");
             EXPECT_TRUE(sim::RunHandheld("127.0.0.1", port, anna).endConnection);
             EXPECT_TRUE(sim::RunHandheld("127.0.0.1", port, bob).endConnection);

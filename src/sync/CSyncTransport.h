@@ -170,7 +170,9 @@ public:
     static QString CleanReceivedName(const QString& name);
 
     // Sees every message (sent = true for sends) as it passes; file chunks included.
-    // For transcripts and the simulator's hang-up; runs on the transport's thread.
+    // For transcripts and the simulator's hang-up; runs on the transport's thread. The
+    // listener hands its session transport's tracer to the transports that identify
+    // callers, so it may then run on several threads at once.
     using Tracer = std::function<void(bool sent, const char* data, long size)>;
     void SetTracer(Tracer tracer) { tracer_ = std::move(tracer); }
     const Tracer& GetTracer() const { return tracer_; }

@@ -242,6 +242,7 @@ private:
         else line.append(data, static_cast<std::size_t>(std::min<long>(size, 200)));
         result_.transcript.push_back(line);
         if (sent && options_.hangUpAfter > 0 && ++sent_ == options_.hangUpAfter) transport_.Interrupt();
+        if (options_.onMessage) options_.onMessage(sent, QByteArray(data, static_cast<qsizetype>(size)));
     }
 
     const HandheldOptions& options_;

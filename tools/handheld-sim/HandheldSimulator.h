@@ -5,6 +5,7 @@
 // at chosen points so tests and people can watch the desktop's reactions.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct HandheldOptions {
     // Hang up after this many messages sent (words, names, sizes, data chunks); 0: never.
     int hangUpAfter = 0;
     int timeoutMs = 60000;
+    // Sees every message as it passes (sent = true for the handheld's own), after it was
+    // sent or received; for tests that act at a chosen point of the conversation.
+    std::function<void(bool sent, const QByteArray& message)> onMessage;
 };
 
 struct HandheldResult {

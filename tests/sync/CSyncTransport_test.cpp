@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,6 +210,91 @@ TEST_F(LinkedTransports, SilentPeerTimesOutAndLaterCallsReturnAtOnce) {
     EXPECT_EQ(desktop.ReceiveReply(buffer, sizeof buffer), 0);
     EXPECT_EQ(desktop.SendCommand("OK"), -1);
     EXPECT_FALSE(desktop.ReceiveFile(dir.path(), "f", nullptr));
+}
+
+// --- The pace a peer must keep -------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// The peer sends a byte now and then from a thread of its own until the desktop fails or
+// the peer has sent count bytes.
+struct Trickle {
+    Trickle(CSyncTransport& peer, int everyMs, int count)
+        : thread([&peer, everyMs, count] {
+              for (int i = 0; i < count && peer.SendCommand("x") == 1; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+          }) {}
+    ~Trickle() { thread.join(); }
+    std::thread thread;
+};
+
+// Reads until the link fails; how long that took.
+Clock::duration ReadUntilFailed(CSyncTransport& t, int limitMs) {
+    const auto start = Clock::now();
+    while (!t.ConnectionFailed() && Clock::now() - start < std::chrono::milliseconds(limitMs))
+        t.ReceiveReply(CSyncTransport::kReplyCapacity);
+    return Clock::now() - start;
+}
+
+TEST_F(LinkedTransports, APeerBelowTheFloorFailsTheConnection) {
+    CSyncTransport::Pace pace;
+    pace.windowMs = 300;
+    pace.floorBytes = 50;  // the trickle moves about 6 in a window
+    desktop.SetPace(pace);
+    {
+        Trickle trickle(handheld, 50, 60);
+        const auto took = ReadUntilFailed(desktop, 3000);
+        EXPECT_TRUE(desktop.ConnectionFailed());
+        EXPECT_EQ(desktop.FailureReason(), CSyncTransport::Failure::TooSlow);
+        EXPECT_LT(took, std::chrono::milliseconds(1500));
+        handheld.Interrupt();
+    }
+}
+
+TEST_F(LinkedTransports, APeerAboveTheFloorKeepsTheConnection) {
+    CSyncTransport::Pace pace;
+    pace.windowMs = 200;
+    pace.floorBytes = 3;
+    desktop.SetPace(pace);
+    Trickle trickle(handheld, 20, 40);
+    qsizetype got = 0;
+    while (got < 40 && !desktop.ConnectionFailed()) got += desktop.ReceiveReply(CSyncTransport::kReplyCapacity).size();
+    EXPECT_EQ(got, 40);
+    EXPECT_FALSE(desktop.ConnectionFailed());
+}
+
+// A session may last its base time plus the announced bytes at the ceiling's rate.
+TEST_F(LinkedTransports, TheCeilingGrowsWithTheAnnouncedBytes) {
+    CSyncTransport::Pace pace;
+    pace.floorBytes = 0;
+    pace.ceilingBaseMs = 300;
+    pace.ceilingBytesPerSecond = 1000;
+    desktop.SetPace(pace);
+    QDir(dir.path()).mkpath("in");
+    const QString path = WriteFile("announced.orv", Pattern(2000));  // 2 s more
+    std::thread send([&] { handheld.SendFile(path); });
+    EXPECT_TRUE(desktop.ReceiveFile(dir.filePath("in"), "announced.orv"));
+    send.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    handheld.SendCommand("still here");
+    EXPECT_EQ(desktop.ReceiveReply(CSyncTransport::kReplyCapacity), "still here") << "within base + announced";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    handheld.SendCommand("too late");
+    desktop.ReceiveReply(CSyncTransport::kReplyCapacity);
+    EXPECT_TRUE(desktop.ConnectionFailed());
+    EXPECT_EQ(desktop.FailureReason(), CSyncTransport::Failure::TooLong);
+}
+
+// Sends time out too: a peer that stops reading cannot block the desktop.
+TEST_F(LinkedTransports, APeerThatStopsReadingMakesSendsFail) {
+    desktop.SetTimeout(300);
+    const QByteArray block(64 * 1024, 'b');
+    const auto start = Clock::now();
+    for (int i = 0; i < 1000 && desktop.SendCommand(block) >= 0; ++i) {
+    }
+    EXPECT_TRUE(desktop.ConnectionFailed());
+    EXPECT_EQ(desktop.FailureReason(), CSyncTransport::Failure::Lost);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(LinkedTransports, ClosedPeerReadsAsEmptyReply) {

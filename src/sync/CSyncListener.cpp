@@ -43,6 +43,8 @@ void CSyncListener::RequestStop() {
 
 void CSyncListener::Stop() {
     RequestStop();
+    // Wakes the accept wait at once rather than at its next look at the stop flag.
+    if (listenFd_ >= 0) platform::ShutdownSocket(listenFd_);
     transport_.Interrupt();
     if (acceptThread_.joinable()) acceptThread_.join();
     {

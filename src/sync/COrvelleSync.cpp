@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -276,6 +277,8 @@ void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     }
     if (!outcomeSet_) Finish(LinkOutcome());
     if (restoreFailed_) report_.outcome = Outcome::RestoreFailed;
+    if (dataFlush_.valid()) dataFlush_.wait();
+    dataFlush_ = {};
     inSession_ = false;
     if (reportSink_) reportSink_(report_);
 }
@@ -381,7 +384,7 @@ bool COrvelleSync::BackupData() {
     // The journal may say "backed up" only once the backup is on the disk whole: a restore
     // removes what the backup does not hold.
     if (CopyLibrary(dataFolder_, journal.backupFolder, FileCopy::LinkWherePossible) &&
-        FlushFileSystem(journal.backupFolder) && journal.Save()) {
+        FlushBackup(journal.backupFolder) && journal.Save()) {
         journal_ = journal;
         return true;
     }
@@ -404,6 +407,10 @@ bool COrvelleSync::RestoreBackup() {
     return false;
 }
 
+void COrvelleSync::FlushDataMeanwhile() {
+    dataFlush_ = std::async(std::launch::async, [folder = dataFolder_] { return FlushFileSystem(folder); });
+}
+
 void COrvelleSync::Commit() {
     SyncJournal journal = journal_.value_or(SyncJournal{});
     if (!journal_) {
@@ -411,6 +418,8 @@ void COrvelleSync::Commit() {
         journal.mode = sessionMode_;
         journal.dataFolder = dataFolder_;
         journal.backupFolder = BackupFolder();
+    } else if (dataFlush_.valid()) {
+        dataFlush_.get();
     } else {
         FlushFileSystem(dataFolder_);
     }
@@ -689,7 +698,9 @@ void COrvelleSync::Synchronize() {
             RestoreBackup();
             Finish(stored ? Outcome::DesktopFailed : Outcome::StoreFailed);
         } else {
-            // The desktop's changed outlines with their pictures.
+            // The desktop's changed outlines with their pictures; meanwhile what the merge
+            // stored goes to disk.
+            FlushDataMeanwhile();
             t.SendCommand(kProcessSuccess);
             ack();
             t.SendCommand(kRecieveModifiedFiles);
@@ -808,6 +819,7 @@ void COrvelleSync::SyncHandheldOverwritesDesktop() {
     host_.SetStatus(Text(kFinalizing));
     const bool stored = !t.StoreFailed();
     if (stored && FinalizeLocalFiles()) {
+        FlushDataMeanwhile();
         t.SendCommand(kSyncFinalize);
         answer = reply();
         t.SendCommand(kOK);

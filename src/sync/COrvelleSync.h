@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -152,6 +153,9 @@ private:
     // The handheld has confirmed the sync: what the session wrote goes to disk and the
     // journal says the session stands, so a crash from here on finishes it.
     void Commit();
+    // Starts writing what the session stored to disk while the link is busy, so the
+    // commit finds it done.
+    void FlushDataMeanwhile();
     // The session's end on disk: the user of a new handheld whose first sync did not
     // complete is taken back, the work folder removed, and the backup with its journal
     // unless they are still needed for a restore.
@@ -192,6 +196,7 @@ private:
     bool outcomeSet_ = false;
     bool restoreFailed_ = false;
     std::optional<SyncJournal> journal_;
+    std::future<bool> dataFlush_;
     CUserItem* newUser_ = nullptr;       // created by this session for a new handheld
     CUserItem* previousUser_ = nullptr;  // current before it
     bool newUserFolderExisted_ = true;

@@ -106,7 +106,7 @@ void CSyncListener::Identify(Identifying* job) {
     caller.address = job->address;
     caller.port = job->port;
     QString name, id;
-    switch (t.ReadCheckedDeviceIdentity(name, id)) {
+    switch (t.ReadDeviceIdentity(name, id)) {
     case CSyncTransport::Identity::Proper:
         caller.identity.name = name;
         caller.identity.id = id;

@@ -360,20 +360,7 @@ bool CSyncTransport::ReceiveFileData(long long remaining, int out, bool* writeOk
     return remaining == 0 && !failed_;
 }
 
-void CSyncTransport::ReadDeviceIdentity(QString& name, QString& id) {
-    char nameText[kDeviceNameCapacity];
-    char idText[kDeviceIdCapacity];
-    SendCommand("SendDeviceName");
-    ReceiveAck();
-    ReceiveReply(nameText, kDeviceNameCapacity);
-    SendCommand("SendDeviceID");
-    ReceiveAck();
-    ReceiveReply(idText, kDeviceIdCapacity);
-    name = DecodeIdentity(nameText);
-    id = DecodeIdentity(idText);
-}
-
-CSyncTransport::Identity CSyncTransport::ReadCheckedDeviceIdentity(QString& name, QString& id) {
+CSyncTransport::Identity CSyncTransport::ReadDeviceIdentity(QString& name, QString& id) {
     name.clear();
     id.clear();
     // A reply that fills its buffer may have been cut: the handheld waits for our next

@@ -146,12 +146,11 @@ public:
     // Receives one file as ReceiveFile does and keeps none of it; true when all of it
     // arrived.
     bool DiscardFile();
-    // Asks for the handheld's device name and ID (UTF-8; white space only reads as "").
-    void ReadDeviceIdentity(QString& name, QString& id);
-    // The same exchange, checked: the handheld must acknowledge each request with "OK" and
-    // answer with UTF-8 text without control characters that fits the protocol's buffers.
+    // Asks for the handheld's device name and ID (UTF-8; white space only reads as ""),
+    // checked: the handheld must acknowledge each request with "OK" and answer with UTF-8
+    // text without control characters that fits the protocol's buffers.
     enum class Identity { Proper, Improper, Lost };
-    Identity ReadCheckedDeviceIdentity(QString& name, QString& id);
+    Identity ReadDeviceIdentity(QString& name, QString& id);
 
     // Ends the current connection: shuts it down, closes it, and drops its peer entry.
     void CloseConnection();

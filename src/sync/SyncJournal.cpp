@@ -238,3 +238,25 @@ bool FlushFileSystem(const QString& path) {
     ::close(fd);
     return ok;
 }
+
+namespace {
+
+// Flushes folder and every folder below it; *copies tells whether a file held no other link.
+bool FlushFolders(const QString& folder, bool* copies) {
+    bool ok = FlushFolder(folder);
+    for (const QFileInfo& info : QDir(folder).entryInfoList(kEverything)) {
+        struct stat st {};
+        if (::lstat(Native(info.filePath()).constData(), &st) != 0) return false;
+        if (S_ISDIR(st.st_mode)) ok = FlushFolders(info.filePath(), copies) && ok;
+        else if (S_ISREG(st.st_mode) && st.st_nlink < 2) *copies = true;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool FlushBackup(const QString& backupFolder) {
+    bool copies = false;
+    if (!FlushFolders(backupFolder, &copies)) return false;
+    return !copies || FlushFileSystem(backupFolder);
+}

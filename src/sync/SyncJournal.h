@@ -53,3 +53,8 @@ bool RestoreLibraryFrom(const QString& backupFolder, const QString& dataFolder, 
 
 // Writes everything cached for the file system that holds path to disk; false on failure.
 bool FlushFileSystem(const QString& path);
+
+// Makes a backup made of links durable: its folders are flushed, which is all a link
+// needs. Where a file of it is a copy (no link could be made), the whole file system is
+// flushed instead. false on failure.
+bool FlushBackup(const QString& backupFolder);

@@ -21,6 +21,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -65,11 +67,21 @@ struct Host : ISyncHost {
     void SwitchUser(CUserItem* user) override { current = user; }
 };
 
-// The home, the settings and the library every input starts from.
+// The home, the settings, the users, the desktop's sync and the library every input
+// starts from; the desktop keeps listening from one input to the next, as it does.
 struct World {
     QTemporaryDir home;
     QString data;
     Snapshot library;
+    platform::MemorySettingsStore store;
+    CAppSettings settings{store};
+    CUserList users{settings};
+    Host host;
+    std::unique_ptr<COrvelleSync> sync;
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<COrvelleSync::SessionReport> report;
+
     World() {
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
@@ -90,6 +102,17 @@ struct World {
         picture.write("PNG");
         picture.close();
         library = Take(data);
+        host.current = users.CreateUser("Fuzz", "DEV-F");
+        sync = std::make_unique<COrvelleSync>(settings, users, host);
+        sync->SetPort(0);
+        sync->SetTimeout(150);
+        sync->SetProgressPauses(false);
+        sync->SetReportSink([this](const COrvelleSync::SessionReport& r) {
+            std::lock_guard lock(mutex);
+            report = r;
+            ended.notify_all();
+        });
+        if (!sync->StartListener()) Finding("cannot listen");
     }
     void PutBack() {
         DeleteFolderTree(data);
@@ -137,54 +160,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     World& world = TheWorld();
     world.PutBack();
+    config::SetSyncDirection(world.settings, data[0] % 3);
+    config::SetSyncDefaultDirection(world.settings, 0);
+    world.host.current = world.users.FindByID("DEV-F");
+    const int usersBefore = world.users.GetCount();
+    {
+        std::lock_guard lock(world.mutex);
+        world.report.reset();
+    }
 
-    platform::MemorySettingsStore store;
-    CAppSettings settings(store);
-    config::SetSyncDirection(settings, data[0] % 3);
-    config::SetSyncDefaultDirection(settings, 0);
-    CUserList users(settings);
-    Host host;
-    host.current = users.CreateUser("Fuzz", "DEV-F");
-
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool reported = false;
+    const int fd = platform::ConnectTo("127.0.0.1", world.sync->Port());
+    if (fd < 0) Finding("cannot connect");
+    // One message after each thing the desktop says (or after a short silence).
+    char buffer[8192];
+    for (const QByteArray& message : Messages(data + 1, size - 1)) {
+        if (platform::ReceiveSome(fd, buffer, sizeof buffer, 5) == 0) break;
+        if (platform::SendAll(fd, message.constData(), static_cast<std::size_t>(message.size())) < 0) break;
+    }
+    platform::ShutdownSocket(fd);
     COrvelleSync::SessionReport report;
     {
-        COrvelleSync sync(settings, users, host);
-        sync.SetPort(0);
-        sync.SetTimeout(150);
-        sync.SetProgressPauses(false);
-        sync.SetReportSink([&](const COrvelleSync::SessionReport& r) {
-            std::lock_guard lock(mutex);
-            report = r;
-            reported = true;
-            ended.notify_all();
-        });
-        if (!sync.StartListener()) Finding("cannot listen");
-        const int fd = platform::ConnectTo("127.0.0.1", sync.Port());
-        if (fd < 0) Finding("cannot connect");
-        // One message after each thing the desktop says (or after a short silence).
-        char buffer[8192];
-        for (const QByteArray& message : Messages(data + 1, size - 1)) {
-            if (platform::ReceiveSome(fd, buffer, sizeof buffer, 20) == 0) break;
-            if (platform::SendAll(fd, message.constData(), static_cast<std::size_t>(message.size())) < 0) break;
-        }
-        platform::ShutdownSocket(fd);
-        {
-            std::unique_lock lock(mutex);
-            if (!ended.wait_for(lock, std::chrono::seconds(20), [&] { return reported; })) Finding("the session hung");
-        }
-        platform::CloseSocket(fd);
+        std::unique_lock lock(world.mutex);
+        if (!world.ended.wait_for(lock, std::chrono::seconds(20), [&] { return world.report.has_value(); }))
+            Finding("the session hung");
+        report = *world.report;
     }
+    platform::CloseSocket(fd);
 
     const bool proper = !report.deviceId.isEmpty();
     if (report.outcome != COrvelleSync::Outcome::Ok && Take(world.data) != world.library)
         Finding("a session that did not complete changed the data folder");
-    if (!proper && users.GetCount() != 1) Finding("a caller without a proper identity made a user");
+    if (!proper && world.users.GetCount() != usersBefore) Finding("a caller without a proper identity made a user");
     world.CheckNothingOutside();
     // Whatever a new handheld left is removed, so every input starts from the same home.
-    for (const QString& folder : QDir(config::UsersParentFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    for (const QString& folder :
+         QDir(config::UsersParentFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
         if (folder != "DEV-F") DeleteFolderTree(config::UsersParentFolder() + "/" + folder);
     return 0;
 }

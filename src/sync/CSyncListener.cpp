@@ -77,7 +77,8 @@ void CSyncListener::AcceptLoop() {
         platform::AcceptedPeer peer = platform::AcceptConnection(listenFd_, kAcceptPollMs, &wait);
         if (peer.fd < 0) {
             // A failing accept (out of descriptors, say) must not spin the processor.
-            if (wait == platform::SocketWait::Failed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (wait == platform::SocketWait::Failed && stopFlag_ != 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
         if (stopFlag_ == 1) {

@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "DumpCommand.h"
 #include "ServeCommand.h"
+#include "app/config/CAppSettings.h"
 #include "app/frame/CMainFrame.h"
+#include "platform/QtSettingsStore.h"
+#include "sync/COrvelleSync.h"
 #include "orvelle/Version.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +34,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
+    {
+        // A sync that a crash cut off is finished or undone before the window reads the library.
+        platform::QtSettingsStore store;
+        CAppSettings settings(store);
+        QStringList notes;
+        const bool whole = COrvelleSync::RecoverUnfinishedSessions(settings, nullptr, &notes);
+        for (const QString& note : notes) std::fprintf(stderr, "orvelle: %s\n", note.toLocal8Bit().constData());
+        if (!whole)
+            QMessageBox::warning(nullptr, QStringLiteral("Orvelle"),
+                                 QStringLiteral("An earlier sync could not be undone yet:\n%1\n\n"
+                                                "Its backup is kept, and restoring is tried again before the next sync.")
+                                     .arg(notes.join(QLatin1Char('\n'))));
+    }
     CMainFrame frame;
     int opened = 0;
     for (int i = 1; i < argc; ++i) {

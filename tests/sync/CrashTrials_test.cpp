@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "HandheldSimulator.h"
+#include "ProcessTools.h"
 #include "ServeProcess.h"
 #include "SyncTestFiles.h"
 #include "app/config/CAppSettings.h"
@@ -26,6 +27,7 @@
 #include "storage/CDeletedOutlinesDatabase.h"
 #include "storage/COutlineDatabase.h"
 #include "sync/SyncFolders.h"
+#include "sync/SyncJournal.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -223,6 +225,31 @@ protected:
 TEST_F(CrashTrials, Synchronize) { KillAnywhere(0); }
 TEST_F(CrashTrials, DesktopOverwritesHandheld) { KillAnywhere(1); }
 TEST_F(CrashTrials, HandheldOverwritesDesktop) { KillAnywhere(2); }
+
+// The windowed program also finishes a cut-off sync before it reads anything: here one the
+// handheld had confirmed, so its Modified flags are cleared and its backup goes.
+TEST(ProgramStart, FinishesASyncThatACrashCutOff) {
+    testsupport::TempHome home;
+    const QString data = config::DefaultDataFolderFor("DEV-A");
+    Outline(data + "/Merged.orv", "D000000000000001", 1, "merged");
+    const QString backup = config::UsersParentFolder() + "/Backup";
+    Put(backup + "/Merged.orv", "the outline before the sync");
+    SyncJournal journal;
+    journal.state = SyncJournal::State::Committed;
+    journal.mode = 0;
+    journal.dataFolder = data;
+    journal.backupFolder = backup;
+    ASSERT_TRUE(journal.Save());
+
+    const auto run = testsupport::Run({ORVELLE_PROGRAM, (home.path() + "/no such outline.orv").toStdString()},
+                                      {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    COutlineDatabase merged;
+    ASSERT_TRUE(merged.Open(data + "/Merged.orv", 0));
+    EXPECT_EQ(merged.GetModified(), 0);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    EXPECT_FALSE(QFileInfo::exists(SyncJournal::PathFor(backup)));
+}
 
 #else
 

@@ -107,8 +107,10 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame() {
     closing_ = true;
-    // Views go before their documents.
-    for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+    // Focus moves while the widgets go; nothing may reach this half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
+    // Views go before their documents, those of tabs closed but not yet deleted too.
+    for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
     template_.closeAll();
 }
 
@@ -282,7 +284,9 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     sub->setWindowTitle(doc->title());
     connect(view, &COrvelleView::titleChanged, this, [this](const QString&) { RefreshTitles(); });
     connect(view, &COrvelleView::commandStateChanged, this, [this] { Refresh(); });
-    connect(sub, &QObject::destroyed, this, [this, doc] {
+    // The view's own destructor has let go of the document by the time it is destroyed;
+    // the tab's destroyed signal may come before its children go.
+    connect(view, &QObject::destroyed, this, [this, doc] {
         template_.removeDocument(doc);
         if (!closing_) Refresh();
     });

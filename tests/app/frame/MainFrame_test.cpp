@@ -176,8 +176,9 @@ TEST_F(MainFrameTest, EveryControlOfTheToolBarsHasAnAccessibleName) {
     for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
         EXPECT_FALSE(bar->accessibleName().isEmpty());
         for (QWidget* w : bar->findChildren<QWidget*>()) {
-            if (qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w) || w->objectName() == "fontColor")
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w) || w->objectName() == "fontColor") {
                 EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+            }
         }
     }
 }

@@ -158,14 +158,17 @@ void PlaceCaretMiddle(COrvelleView& v) {
 
 void UndoQuietly(COrvelleView& v) { v.Undo(); }
 
-enum Case { Type, Enter, JoinBackspace, Tab, AltDown, KeypadMinus, PageDown, CtrlEnd, WheelNotch };
+enum Case { Type, Enter, JoinBackspace, Tab, AltDown, KeypadMinus, PageDown, CtrlEnd, WheelNotch, UndoTyping };
 
 void BM_Key(benchmark::State& state) {
     const int top = static_cast<int>(state.range(0));
     const Case c = static_cast<Case>(state.range(1));
     Window& w = WindowFor(top);
     COrvelleView& v = w.view;
-    if (c == KeypadMinus || c == PageDown || c == CtrlEnd || c == WheelNotch) {
+    if (c == UndoTyping) {
+        PlaceCaretMiddle(v);
+        Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    } else if (c == KeypadMinus || c == PageDown || c == CtrlEnd || c == WheelNotch) {
         Key(v, Qt::Key_Home, Qt::ControlModifier);
     } else {
         PlaceCaretMiddle(v);
@@ -187,6 +190,7 @@ void BM_Key(benchmark::State& state) {
             QApplication::sendEvent(v.viewport(), &wheel);
             break;
         }
+        case UndoTyping: Key(v, Qt::Key_Z, Qt::ControlModifier); break;
         }
         Paint(v);
         state.PauseTiming();
@@ -207,6 +211,7 @@ void BM_Key(benchmark::State& state) {
             QApplication::sendEvent(v.viewport(), &wheel);
             break;
         }
+        case UndoTyping: Key(v, Qt::Key_Y, Qt::ControlModifier); break;
         }
         Paint(v);
         state.ResumeTiming();
@@ -215,10 +220,10 @@ void BM_Key(benchmark::State& state) {
 }
 
 const char* const kCaseNames[] = {"type", "enter", "backspace_join", "tab", "alt_down", "keypad_minus_10k",
-                                  "page_down", "ctrl_end", "wheel_notch"};
+                                  "page_down", "ctrl_end", "wheel_notch", "undo_typing"};
 
 void RegisterKeys() {
-    for (int c = Type; c <= WheelNotch; ++c)
+    for (int c = Type; c <= UndoTyping; ++c)
         for (int top : {1, 90, 900})
             benchmark::RegisterBenchmark((std::string("BM_Key/") + kCaseNames[c]).c_str(), BM_Key)
                 ->Args({top, c})

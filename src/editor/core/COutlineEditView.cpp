@@ -375,17 +375,40 @@ void COutlineEditView::ExpandItem() {
     Refresh();
 }
 
+bool COutlineEditView::TextOnlyGroup(const CUndoGroup* group, std::vector<Node*>* nodes) {
+    if (!group) return false;
+    for (const CUndoRecord* r : *group) {
+        const auto* o = dynamic_cast<const CUndoOutline*>(r);
+        if (!o || o->kind != CUndoOutline::kText || !o->node) return false;
+        nodes->push_back(o->node);
+    }
+    return true;
+}
+
+void COutlineEditView::ReenterAfterReplay(bool textOnly, const std::vector<Node*>& texts) {
+    // A group of text changes leaves the tree as it was: only its items wrap again.
+    // Anything else replays moves and flags without telling the view, so everything is
+    // entered again.
+    if (!textOnly) {
+        RebuildIndex();
+        return;
+    }
+    for (Node* n : texts)
+        if (RowIndex::Entry* e = index_.Find(n)) WrapEntry(e);
+}
+
 void COutlineEditView::Undo() {
     CUndoOutlineMan* undo = outline_ ? outline_->GetUndo() : nullptr;
     if (!ready_ || !CanEdit() || !undo || !undo->CanUndo()) return;
     HideCaret();
     Node* node = nullptr;
     TextPos pos;
+    std::vector<Node*> texts;
+    const bool textOnly = TextOnlyGroup(undo->GetGroup(undo->GetPosition() - 1), &texts);
     outline_->Undo(&node, &pos);
     outline_->AfterChange(true);
     undo->StepBack();
-    // Undo replays moves and flags without telling the view: enter everything again.
-    RebuildIndex();
+    ReenterAfterReplay(textOnly, texts);
     MarkModified();
     FinishEdit(LogicalPos{pos, node && IsAttached(node) && index_.Find(node) ? node : nullptr});
 }
@@ -396,10 +419,12 @@ void COutlineEditView::Redo() {
     HideCaret();
     Node* node = nullptr;
     TextPos pos;
+    std::vector<Node*> texts;
+    const bool textOnly = TextOnlyGroup(undo->GetGroup(undo->GetPosition()), &texts);
     outline_->Redo(&node, &pos);
     outline_->AfterChange(false);
     undo->StepForward();
-    RebuildIndex();
+    ReenterAfterReplay(textOnly, texts);
     MarkModified();
     FinishEdit(LogicalPos{pos, node && IsAttached(node) && index_.Find(node) ? node : nullptr});
 }

@@ -5,11 +5,13 @@
 // between BeginAction and EndAction, so each user action is one undo step.
 
 #include <algorithm>
+#include <vector>
 
 #include <QString>
 
 #include "editor/core/COutlineTextView.h"
 #include "editor/core/OutlineCommandInputs.h"
+#include "model/UndoMan.h"
 #include "platform/CommandIds.h"
 #include "storage/document/OutlineDocumentView.h"
 
@@ -146,6 +148,9 @@ protected:
     void Begin(int32_t kind, bool merge);
     void End();
     void EraseRunOf(Node* node);
+    // Whether every record of group changes text only (nodes receives their items).
+    static bool TextOnlyGroup(const CUndoGroup* group, std::vector<Node*>* nodes);
+    void ReenterAfterReplay(bool textOnly, const std::vector<Node*>& texts);
     // Applies the font record: document, measures, the font refresh, modified.
     void ApplyFontRecord(const platform::LogFont& lf);
     platform::LogFont CurrentFontRecord() const;

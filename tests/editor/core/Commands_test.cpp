@@ -421,3 +421,20 @@ TEST(CommandsTest, ReloadReadsTheFileAgainIntoAFreshView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandsTest, UndoAndRedoOfTypingWrapTheItemAgain) {
+    Fixture f({"a", "b"});
+    // 40 characters of 10 pixels do not fit one row of the 400-pixel view.
+    f.Keys("End '" + std::string(40, 'x') + "'");
+    const int64_t wrapped = f.view.TotalRows();
+    ASSERT_GT(wrapped, 2);
+    for (int i = 0; i < 40 && f.view.TotalRows() == wrapped; ++i) f.Keys("C-Z");
+    EXPECT_EQ(f.view.TotalRows(), 2);
+    EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b");
+    while (f.outline.GetUndo()->CanRedo()) f.Keys("C-Y");
+    EXPECT_EQ(f.view.TotalRows(), wrapped);
+}
+
+}  // namespace

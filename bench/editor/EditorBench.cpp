@@ -158,16 +158,17 @@ void PlaceCaretMiddle(COrvelleView& v) {
 
 void UndoQuietly(COrvelleView& v) { v.Undo(); }
 
-enum Case { Type, Enter, JoinBackspace, Tab, AltDown, KeypadMinus, PageDown, CtrlEnd, WheelNotch, UndoTyping };
+enum Case { Type, Enter, JoinBackspace, Tab, AltDown, KeypadMinus, PageDown, CtrlEnd, WheelNotch, UndoTyping, UndoEnter };
 
 void BM_Key(benchmark::State& state) {
     const int top = static_cast<int>(state.range(0));
     const Case c = static_cast<Case>(state.range(1));
     Window& w = WindowFor(top);
     COrvelleView& v = w.view;
-    if (c == UndoTyping) {
+    if (c == UndoTyping || c == UndoEnter) {
         PlaceCaretMiddle(v);
-        Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        if (c == UndoTyping) Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        else Key(v, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     } else if (c == KeypadMinus || c == PageDown || c == CtrlEnd || c == WheelNotch) {
         Key(v, Qt::Key_Home, Qt::ControlModifier);
     } else {
@@ -190,7 +191,10 @@ void BM_Key(benchmark::State& state) {
             QApplication::sendEvent(v.viewport(), &wheel);
             break;
         }
-        case UndoTyping: Key(v, Qt::Key_Z, Qt::ControlModifier); break;
+        case UndoTyping:
+        case UndoEnter:
+            Key(v, Qt::Key_Z, Qt::ControlModifier);
+            break;
         }
         Paint(v);
         state.PauseTiming();
@@ -211,7 +215,10 @@ void BM_Key(benchmark::State& state) {
             QApplication::sendEvent(v.viewport(), &wheel);
             break;
         }
-        case UndoTyping: Key(v, Qt::Key_Y, Qt::ControlModifier); break;
+        case UndoTyping:
+        case UndoEnter:
+            Key(v, Qt::Key_Y, Qt::ControlModifier);
+            break;
         }
         Paint(v);
         state.ResumeTiming();
@@ -220,10 +227,10 @@ void BM_Key(benchmark::State& state) {
 }
 
 const char* const kCaseNames[] = {"type", "enter", "backspace_join", "tab", "alt_down", "keypad_minus_10k",
-                                  "page_down", "ctrl_end", "wheel_notch", "undo_typing"};
+                                  "page_down", "ctrl_end", "wheel_notch", "undo_typing", "undo_enter"};
 
 void RegisterKeys() {
-    for (int c = Type; c <= UndoTyping; ++c)
+    for (int c = Type; c <= UndoEnter; ++c)
         for (int top : {1, 90, 900})
             benchmark::RegisterBenchmark((std::string("BM_Key/") + kCaseNames[c]).c_str(), BM_Key)
                 ->Args({top, c})

@@ -375,25 +375,77 @@ void COutlineEditView::ExpandItem() {
     Refresh();
 }
 
-bool COutlineEditView::TextOnlyGroup(const CUndoGroup* group, std::vector<Node*>* nodes) {
+bool COutlineEditView::CollectReplayed(const CUndoGroup* group, Replayed* out) {
     if (!group) return false;
     for (const CUndoRecord* r : *group) {
         const auto* o = dynamic_cast<const CUndoOutline*>(r);
-        if (!o || o->kind != CUndoOutline::kText || !o->node) return false;
-        nodes->push_back(o->node);
+        if (!o || !o->node) return false;
+        switch (o->kind) {
+        case CUndoOutline::kText: out->texts.push_back(o->node); break;
+        case CUndoOutline::kPosition:
+        case CUndoOutline::kExpand:
+        case CUndoOutline::kCheck:
+        case CUndoOutline::kNodeAttached:
+        case CUndoOutline::kNodeDetached: out->touched.push_back(o->node); break;
+        default: return false;
+        }
     }
     return true;
 }
 
-void COutlineEditView::ReenterAfterReplay(bool textOnly, const std::vector<Node*>& texts) {
-    // A group of text changes leaves the tree as it was: only its items wrap again.
-    // Anything else replays moves and flags without telling the view, so everything is
-    // entered again.
-    if (!textOnly) {
+COutlineEditView::Node* COutlineEditView::TopOf(Node* node) const {
+    if (!IsAttached(node)) return nullptr;
+    while (Node* p = outline_->GetParent(node)) node = p;
+    return node;
+}
+
+void COutlineEditView::BeginReplay(bool known, Replayed& replayed) {
+    replaying_ = known;
+    if (!known) return;
+    for (Node* n : replayed.touched)
+        if (Node* top = TopOf(n)) replayed.tops.push_back(top);
+}
+
+void COutlineEditView::EndReplay(bool known, Replayed& replayed) {
+    replaying_ = false;
+    // Replaying moves and flags tells the view nothing: the top-level items whose
+    // subtrees the group touched, before and after, are entered again, so an undo costs
+    // what it touched, not the outline. A group of unknown records enters everything.
+    if (!known) {
         RebuildIndex();
         return;
     }
-    for (Node* n : texts)
+    for (Node* n : replayed.touched)
+        if (Node* top = TopOf(n)) replayed.tops.push_back(top);
+    std::sort(replayed.tops.begin(), replayed.tops.end());
+    replayed.tops.erase(std::unique(replayed.tops.begin(), replayed.tops.end()), replayed.tops.end());
+    // Until now the index holds each such subtree where it stood before, as one run.
+    for (Node* top : replayed.tops)
+        if (RowIndex::Entry* e = index_.Find(top)) index_.EraseRun(e);
+    std::vector<Node*> pending;
+    for (Node* top : replayed.tops)
+        if (IsAttached(top) && outline_->IsDisplayed(top)) pending.push_back(top);
+    // Each goes in once the item before it is in: in document order, however listed.
+    while (!pending.empty()) {
+        bool progress = false;
+        for (size_t i = 0; i < pending.size();) {
+            Node* prev = outline_->GetPrevDisplayed(pending[i]);
+            if (!prev || index_.Find(prev)) {
+                Reenter(pending[i]);
+                pending[i] = pending.back();
+                pending.pop_back();
+                progress = true;
+            } else {
+                ++i;
+            }
+        }
+        if (!progress) {
+            RebuildIndex();
+            return;
+        }
+    }
+    if (firstVisible_.node && !index_.Find(firstVisible_.node)) firstVisible_ = ItemPos{};
+    for (Node* n : replayed.texts)
         if (RowIndex::Entry* e = index_.Find(n)) WrapEntry(e);
 }
 
@@ -403,12 +455,14 @@ void COutlineEditView::Undo() {
     HideCaret();
     Node* node = nullptr;
     TextPos pos;
-    std::vector<Node*> texts;
-    const bool textOnly = TextOnlyGroup(undo->GetGroup(undo->GetPosition() - 1), &texts);
+    Replayed replayed;
+    const bool known = CollectReplayed(undo->GetGroup(undo->GetPosition() - 1), &replayed);
+    BeginReplay(known, replayed);
     outline_->Undo(&node, &pos);
+    EndReplay(known, replayed);
     outline_->AfterChange(true);
     undo->StepBack();
-    ReenterAfterReplay(textOnly, texts);
+    SyncIndex();
     MarkModified();
     FinishEdit(LogicalPos{pos, node && IsAttached(node) && index_.Find(node) ? node : nullptr});
 }
@@ -419,12 +473,14 @@ void COutlineEditView::Redo() {
     HideCaret();
     Node* node = nullptr;
     TextPos pos;
-    std::vector<Node*> texts;
-    const bool textOnly = TextOnlyGroup(undo->GetGroup(undo->GetPosition()), &texts);
+    Replayed replayed;
+    const bool known = CollectReplayed(undo->GetGroup(undo->GetPosition()), &replayed);
+    BeginReplay(known, replayed);
     outline_->Redo(&node, &pos);
+    EndReplay(known, replayed);
     outline_->AfterChange(false);
     undo->StepForward();
-    ReenterAfterReplay(textOnly, texts);
+    SyncIndex();
     MarkModified();
     FinishEdit(LogicalPos{pos, node && IsAttached(node) && index_.Find(node) ? node : nullptr});
 }

@@ -148,9 +148,18 @@ protected:
     void Begin(int32_t kind, bool merge);
     void End();
     void EraseRunOf(Node* node);
-    // Whether every record of group changes text only (nodes receives their items).
-    static bool TextOnlyGroup(const CUndoGroup* group, std::vector<Node*>* nodes);
-    void ReenterAfterReplay(bool textOnly, const std::vector<Node*>& texts);
+    // The items an undo group touches: texts to wrap again, items moved, opened, closed,
+    // checked, attached or detached. False when the group holds records of another kind.
+    struct Replayed {
+        std::vector<Node*> texts;
+        std::vector<Node*> touched;
+        std::vector<Node*> tops;  // top-level items of the touched ones, before and after
+    };
+    static bool CollectReplayed(const CUndoGroup* group, Replayed* out);
+    // Around an undo or redo of a group: the index follows what the group touched.
+    void BeginReplay(bool known, Replayed& replayed);
+    void EndReplay(bool known, Replayed& replayed);
+    Node* TopOf(Node* node) const;
     // Applies the font record: document, measures, the font refresh, modified.
     void ApplyFontRecord(const platform::LogFont& lf);
     platform::LogFont CurrentFontRecord() const;

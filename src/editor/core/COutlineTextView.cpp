@@ -361,7 +361,7 @@ bool COutlineTextView::WrapSomeMore(int budget) {
 // --- notifications ----------------------------------------------------------------------
 
 void COutlineTextView::ItemInserted(Node* node) {
-    if (!outline_ || index_.Find(node) || !IsAttached(node)) return;
+    if (!outline_ || replaying_ || index_.Find(node) || !IsAttached(node)) return;
     if (!outline_->IsDisplayed(node)) return;
     Node* prev = outline_->GetPrevDisplayed(node);
     if (prev && !index_.Find(prev)) {
@@ -428,7 +428,7 @@ void COutlineTextView::NumberWidthChanged(int level) {
 void COutlineTextView::CheckChanging(Node* node) {
     // With checked items hidden the item (and its subtree) may leave or enter the view
     // once the change is done; it is entered again before the next question.
-    if (outline_ && !outline_->GetShowChecked()) pendingReenter_.push_back(node);
+    if (outline_ && !replaying_ && !outline_->GetShowChecked()) pendingReenter_.push_back(node);
 }
 
 // --- rows and scrolling -----------------------------------------------------------------

@@ -236,6 +236,9 @@ protected:
     uint32_t widthStamp_ = 1;
     std::array<uint32_t, OutlineMetrics::kLevels> levelStamp_{};
     bool needRebuild_ = false;
+    // While an undo group is replayed the edit view enters what it touched afterwards:
+    // insertions and check changes are not entered one by one meanwhile.
+    bool replaying_ = false;
     std::vector<Node*> pendingReenter_;
     int32_t idleCursor_ = 0;
     int32_t idleClean_ = 0;

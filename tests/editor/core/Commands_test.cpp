@@ -438,3 +438,62 @@ TEST(CommandsTest, UndoAndRedoOfTypingWrapTheItemAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view's rows list exactly the displayed items, in order, at their levels.
+std::string IndexMismatch(const COutlineEditView& v, const COutlineMan& o) {
+    const RowIndex::Entry* e = v.Index().First();
+    int i = 0;
+    for (COutlineNode* n = o.GetFirstVisibleItem(); n; n = o.GetNextDisplayed(n), ++i) {
+        if (!e) return "index ends at " + std::to_string(i);
+        if (e->node != n) return "entry " + std::to_string(i) + " is " + e->node->item.GetText().toStdString() +
+                                 ", displayed " + n->item.GetText().toStdString();
+        if (e->level != n->item.level) return "entry " + std::to_string(i) + " has a stale level";
+        e = RowIndex::Next(e);
+    }
+    return e ? "index longer than the display" : "";
+}
+
+// Undo and Redo enter again only what a step touched; after each the rows must be
+// those of the outline as it now displays.
+TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
+    Fixture f({"a", " a1", " a2", "  a21", "b", " b1", "c", " *c1", " c2", "d"});
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    for (int i = 0; i < 10; ++i) prompts.push(platform::PromptAnswer::Yes);
+    FakeInputs in;
+    f.view.SetCommandInputs(&in);
+    const QString xml = modeltest::Written(f.outline);
+    const std::vector<std::string> steps = {
+        "Down Down Tab",  "S-Tab",      "A-Up",       "A-Down A-Down", "End Enter 'n'", "Home BS",
+        "C-Home KP-",     "Down C-Enter", "'zz' S-Tab", "C-End Tab",   "C-Home A-Down",  "Down Down Down Del",
+    };
+    for (const std::string& s : steps) {
+        f.Keys(s);
+        ASSERT_EQ(IndexMismatch(f.view, f.outline), "") << "after " << s;
+    }
+    f.view.executeCommand(CommandId::HideCheckedItems);
+    f.view.executeCommand(CommandId::DuplicateItem);
+    f.view.executeCommand(CommandId::UncheckChecked);
+    f.view.executeCommand(CommandId::DeleteItem);
+    ASSERT_EQ(IndexMismatch(f.view, f.outline), "");
+    int undone = 0;
+    while (f.outline.GetUndo()->CanUndo()) {
+        f.Keys("C-Z");
+        ++undone;
+        ASSERT_EQ(IndexMismatch(f.view, f.outline), "") << "after undo " << undone;
+    }
+    f.view.executeCommand(CommandId::ShowCheckboxes);
+    // The collapse by key was no step: open "a" again to compare.
+    f.view.SetCaret(ItemPos{0, 0, modeltest::Find(f.outline, "a")});
+    f.view.ExpandItem();
+    EXPECT_EQ(modeltest::Written(f.outline), xml);
+    f.view.executeCommand(CommandId::HideCheckedItems);
+    while (f.outline.GetUndo()->CanRedo()) {
+        f.Keys("C-Y");
+        ASSERT_EQ(IndexMismatch(f.view, f.outline), "") << "after redo, " << undone-- << " left";
+    }
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include "app/frame/CMainFrame.h"
 #include "editor/COrvelleView.h"
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentHost.h"
@@ -238,6 +239,32 @@ void RegisterKeys() {
                 ->Iterations(top >= 900 ? 30 : 200)
                 ->Unit(benchmark::kMillisecond);
 }
+
+// A typed character in the program's main window: the view's work, and the window's
+// update of every command's state that follows each key.
+void BM_MainWindowType(benchmark::State& state) {
+    ReleaseWindows();
+    CMainFrame frame;
+    frame.OpenFile(QString::fromStdString(FileFor(int(state.range(0)))));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    COrvelleView& v = *frame.ActiveView();
+    v.setFocus();
+    QCoreApplication::processEvents();
+    while (v.WrapSomeMore(100000)) {
+    }
+    PlaceCaretMiddle(v);
+    for (auto _ : state) {
+        Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        Paint(v);
+        state.PauseTiming();
+        v.Undo();
+        Paint(v);
+        state.ResumeTiming();
+    }
+    frame.ActiveDocument()->setModified(false);
+}
+BENCHMARK(BM_MainWindowType)->Arg(1)->Arg(90)->Arg(900)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Opening the outline alone, and opening it into a window up to its first paint.
 void BM_ModelOpen(benchmark::State& state) {

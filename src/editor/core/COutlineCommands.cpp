@@ -140,12 +140,15 @@ void COutlineEditView::ChangeCheckMode(int mode) {
 // --- the font ---------------------------------------------------------------------------
 
 platform::LogFont COutlineEditView::CurrentFontRecord() const {
+    // The header is read once: update handlers ask on every keystroke.
+    if (fontCached_ && fontCacheOf_ == outline_) return fontCache_;
     platform::LogFont lf;
     uint32_t colour = 0;
     if (outline_) outline_->GetFont(lf, colour);
-    if (lf.faceNameString().isEmpty()) {
-        lf = platform::LogFontFromFont(font_.Font());
-    }
+    if (lf.faceNameString().isEmpty()) lf = platform::LogFontFromFont(font_.Font());
+    fontCache_ = lf;
+    fontCacheOf_ = outline_;
+    fontCached_ = true;
     return lf;
 }
 
@@ -155,6 +158,7 @@ uint32_t COutlineEditView::ColorValue() const {
 
 void COutlineEditView::ApplyFontRecord(const platform::LogFont& lf) {
     outline_->SetFont(lf, ColorValue());
+    fontCached_ = false;
     EnsureFont(lf);
     MarkModified();
     HideCaret();
@@ -355,6 +359,7 @@ void COutlineEditView::PublishControlState() {
 
 void COutlineEditView::onUpdate(platform::View*, int hint, void*) {
     if (!ready_) return;
+    fontCached_ = false;
     if (hint == 1 && filingCabinet_) {
         Node* first = FirstDisplayed();
         caret_ = anchor_ = selStart_ = selEnd_ = StartOfItem(first);
@@ -381,7 +386,7 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
     const bool ready = ready_ && outline_;
     const bool editM = ready && EditEnabled() && !IsMultiSelection();
     const bool wContext = ready && CanEdit() && !IsMultiSelection() && contextItem_;
-    const platform::LogFont lf = ready ? CurrentFontRecord() : platform::LogFont{};
+    auto font = [&] { return ready ? CurrentFontRecord() : platform::LogFont{}; };
     CUndoOutlineMan* undo = ready ? outline_->GetUndo() : nullptr;
     switch (id) {
     case C::NewItem:
@@ -430,10 +435,10 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
     case C::LineScheme:
         st.enabled = ready;
         return true;
-    case C::Bold: st.enabled = ready; st.checked = ready && lf.weight == 700; return true;
-    case C::Italic: st.enabled = ready; st.checked = ready && lf.italic; return true;
-    case C::Underline: st.enabled = ready; st.checked = ready && lf.underline; return true;
-    case C::Strikeout: st.enabled = ready; st.checked = ready && lf.strikeOut; return true;
+    case C::Bold: st.enabled = ready; st.checked = ready && font().weight == 700; return true;
+    case C::Italic: st.enabled = ready; st.checked = ready && font().italic; return true;
+    case C::Underline: st.enabled = ready; st.checked = ready && font().underline; return true;
+    case C::Strikeout: st.enabled = ready; st.checked = ready && font().strikeOut; return true;
     case C::Undo:
         st.enabled = ready && undo && undo->CanUndo();
         st.setText(UndoText());

@@ -124,6 +124,11 @@ public:
     bool CanEditTitle() const;
     bool ApplyTitle(const QString& text);
 
+    bool OpenOutline(COutlineMan* outline) override {
+        fontCached_ = false;
+        return COutlineTextView::OpenOutline(outline);
+    }
+
     // OutlineDocumentView
     void WriteSettingsToHeader(COutlineMan& outline) override;
     bool ReloadDocument() override;
@@ -179,4 +184,7 @@ protected:
     OutlineCommandInputs* inputs_ = nullptr;
     bool filingCabinet_ = false;
     int dpiY_ = 96;
+    mutable platform::LogFont fontCache_;
+    mutable const COutlineMan* fontCacheOf_ = nullptr;
+    mutable bool fontCached_ = false;
 };

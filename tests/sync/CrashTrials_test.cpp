@@ -36,19 +36,8 @@ namespace {
 
 using synctest::Outline;
 using synctest::Put;
-using Snapshot = std::map<QString, QByteArray>;
-
-Snapshot Take(const QString& folder) {
-    Snapshot s;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        QFile f(p);
-        f.open(QIODevice::ReadOnly);
-        s[QDir(folder).relativeFilePath(p)] = f.readAll();
-    }
-    return s;
-}
+using synctest::Snapshot;
+using synctest::Take;
 
 // The titles of every outline in the folders given (and their subfolders).
 std::set<QString> Titles(const QStringList& folders) {

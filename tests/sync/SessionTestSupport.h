@@ -37,7 +37,6 @@
 
 namespace synctest {
 
-using Snapshot = std::map<QString, QByteArray>;
 
 // The program's side as the session sees it: the current user, its data folder, and a
 // record of every text and request, in order.
@@ -160,17 +159,6 @@ protected:
     static int Modified(const QString& path) {
         COutlineDatabase db;
         return db.Open(path, 0) ? db.GetModified() : -1;
-    }
-    static Snapshot Take(const QString& folder) {
-        Snapshot s;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            QFile f(p);
-            f.open(QIODevice::ReadOnly);
-            s[QDir(folder).relativeFilePath(p)] = f.readAll();
-        }
-        return s;
     }
     // The data folder is exactly as it was: every file back with its old contents, and
     // nothing the failed sync added.

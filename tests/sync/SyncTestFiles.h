@@ -5,10 +5,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+
+#include <map>
 
 #include "storage/COutlineDatabase.h"
 
@@ -36,6 +39,20 @@ inline void Put(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Every file below a folder (hidden ones too) with its bytes, by relative path.
+using Snapshot = std::map<QString, QByteArray>;
+inline Snapshot Take(const QString& folder) {
+    Snapshot s;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        f.open(QIODevice::ReadOnly);
+        s[QDir(folder).relativeFilePath(p)] = f.readAll();
+    }
+    return s;
 }
 
 }  // namespace synctest

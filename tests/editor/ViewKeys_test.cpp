@@ -18,11 +18,12 @@ namespace {
 using Node = COutlineNode;
 using viewtest::Window;
 
-// The model tests' shape, with "-" after an item whose children are collapsed.
+// The model tests' shape, with "-" after an item whose children are collapsed; an empty
+// item shows as an empty word even when it comes first ("a( c)").
 std::string Shape(const COutlineMan& o, const Node* parent = nullptr) {
     std::string out;
     for (const Node* n = o.GetFirstChild(parent); n; n = n->next) {
-        if (!out.empty()) out += ' ';
+        if (n != o.GetFirstChild(parent)) out += ' ';
         out += n->item.GetText().toStdString();
         if (n->item.checked) out += '*';
         if (n->firstChild) out += std::string(o.IsOpen(n) ? "" : "-") + "(" + Shape(o, n) + ")";
@@ -237,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"AWordAndTheBlankBeforeTheNextAreTwoSteps", {""}, "'ab cd'", "ab cd", "ab cd:5", 2},
         Row{"TypingReplacesTheTextSelection", {"abcd"}, "S-Right S-Right 'x'", "xcd", "xcd:1", 1},
         Row{"EnterSplitsTheItem", {"abcd", "ef"}, "Right Right Enter", "ab cd ef", "cd:0", 1},
+        Row{"EnterAtTheEndOfAnOpenParentMakesItsFirstChild", {"ab", " c", "d"}, "End Enter", "ab( c) d", ":0", 1},
         Row{"KeypadEnterSplitsToo", {"abcd"}, "End KPEnter", "abcd ", ":0", 1},
         Row{"ShiftEnterBreaksTheLine", {"abcd"}, "Right Right S-Enter", "ab\r\ncd", "ab\r\ncd:0/1", 1},
         Row{"CtrlEnterMakesANewItem", {"ab", "cd"}, "Right C-Enter", "ab  cd", ":0", 1},

@@ -157,23 +157,21 @@ void COutlineEditView::InsertTab() {
     FinishEdit(LogicalPos{end, at.node});
 }
 
+bool COutlineEditView::DeleteSelectionAs(int32_t kind) {
+    const bool items = IsMultiSelection();
+    if (!items && !HasSelection()) return false;
+    if (items && !ConfirmDeleteItems()) return true;
+    Begin(kind, false);
+    if (items) DeleteSelectedItems();
+    else DeleteSelectedText();
+    End();
+    FinishEdit(ToLogical(caret_));
+    return true;
+}
+
 void COutlineEditView::DeleteForward() {
     if (!ready_ || !CanEdit()) return;
-    if (IsMultiSelection()) {
-        if (!ConfirmDeleteItems()) return;
-        Begin(kActionDelete, false);
-        DeleteSelectedItems();
-        End();
-        FinishEdit(ToLogical(caret_));
-        return;
-    }
-    if (HasSelection()) {
-        Begin(kActionDelete, false);
-        DeleteSelectedText();
-        End();
-        FinishEdit(ToLogical(caret_));
-        return;
-    }
+    if (DeleteSelectionAs(kActionDelete)) return;
     const LogicalPos at = ToLogical(caret_);
     const CTextCtrl& text = at.node->item.text;
     if (!(at.pos < text.EndPos())) return;  // never joins two items
@@ -191,21 +189,7 @@ void COutlineEditView::DeleteForward() {
 
 void COutlineEditView::Backspace() {
     if (!ready_ || !CanEdit()) return;
-    if (IsMultiSelection()) {
-        if (!ConfirmDeleteItems()) return;
-        Begin(kActionBackspace, false);
-        DeleteSelectedItems();
-        End();
-        FinishEdit(ToLogical(caret_));
-        return;
-    }
-    if (HasSelection()) {
-        Begin(kActionBackspace, false);
-        DeleteSelectedText();
-        End();
-        FinishEdit(ToLogical(caret_));
-        return;
-    }
+    if (DeleteSelectionAs(kActionBackspace)) return;
     const LogicalPos at = ToLogical(caret_);
     if (at.pos.ch > 0 || at.pos.line > 0) {
         TextPos from = at.pos;

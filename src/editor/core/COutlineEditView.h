@@ -143,6 +143,9 @@ protected:
     virtual void OpenDrawingDialog(Node*) {}
 
     bool ConfirmDeleteItems();
+    // Delete and Backspace over a selection: the selected items (after the question) or
+    // text go as one step of kind. false when nothing was selected.
+    bool DeleteSelectionAs(int32_t kind);
     void DeleteSelectedItems();
     void DeleteSelectedText();
     // After a change that may leave no item shown or the caret's item gone.

@@ -203,20 +203,21 @@ void RemoveAllChildren(pugi::xml_node e) {
     }
 }
 
+// The node after n in document order below top (into n's children when descend), or null
+// at the end: the walks of this file never recurse, however deep the document.
+pugi::xml_node NextInWalk(pugi::xml_node n, const pugi::xml_node& top, bool descend = true) {
+    if (descend && n.first_child()) return n.first_child();
+    while (n && !n.next_sibling()) {
+        n = n.parent();
+        if (n == top) return pugi::xml_node();
+    }
+    return n ? n.next_sibling() : n;
+}
+
 // True when an element of that name lies below top (a walk, not a recursion).
 bool HasElementNamed(const pugi::xml_node& top, const char* name) {
-    for (pugi::xml_node n = top.first_child(); n;) {
+    for (pugi::xml_node n = top.first_child(); n; n = NextInWalk(n, top))
         if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0) return true;
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && !n.next_sibling()) {
-            n = n.parent();
-            if (n == top) n = pugi::xml_node();
-        }
-        if (n) n = n.next_sibling();
-    }
     return false;
 }
 
@@ -496,18 +497,8 @@ size_t CountStartTags(const char* p, const char* end) {
 
 int CountElements(const pugi::xml_node& top, const char* name) {
     int count = 0;
-    for (pugi::xml_node n = top.first_child(); n;) {
+    for (pugi::xml_node n = top.first_child(); n; n = NextInWalk(n, top))
         if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0) ++count;
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && !n.next_sibling()) {
-            n = n.parent();
-            if (n == top) n = pugi::xml_node();
-        }
-        if (n) n = n.next_sibling();
-    }
     return count;
 }
 
@@ -999,18 +990,8 @@ std::vector<CDBElement> CMyDatabase::GetItems(const QString& name) const {
     std::vector<CDBElement> items;
     const QByteArray wanted = name.toUtf8();
     const pugi::xml_node top = *m_doc;
-    for (pugi::xml_node n = top.first_child(); n;) {
+    for (pugi::xml_node n = top.first_child(); n; n = NextInWalk(n, top))
         if (n.type() == pugi::node_element && wanted == n.name()) items.push_back(Wrap(n.internal_object()));
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && !n.next_sibling()) {
-            n = n.parent();
-            if (n == top) n = pugi::xml_node();
-        }
-        if (n) n = n.next_sibling();
-    }
     return items;
 }
 
@@ -1027,17 +1008,9 @@ void CMyDatabase::DropRecordElementsOutsideContainer() {
     std::vector<pugi::xml_node> outside;
     const pugi::xml_node top = *m_doc;
     for (pugi::xml_node n = top.first_child(); n;) {
-        if (n.type() == pugi::node_element && std::strcmp(n.name(), recordTag) == 0) {
-            outside.push_back(n);
-        } else if (n != container && n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && !n.next_sibling()) {
-            n = n.parent();
-            if (n == top) n = pugi::xml_node();
-        }
-        if (n) n = n.next_sibling();
+        const bool record = n.type() == pugi::node_element && std::strcmp(n.name(), recordTag) == 0;
+        if (record) outside.push_back(n);
+        n = NextInWalk(n, top, !record && n != container);
     }
     for (pugi::xml_node n : outside) {
         ::RemoveAllChildren(n);

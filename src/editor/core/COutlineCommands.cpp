@@ -209,30 +209,25 @@ void COutlineEditView::SetFontColor(QColor color) {
 }
 
 void COutlineEditView::ToggleBold() {
-    if (!ready_) return;
-    platform::LogFont lf = CurrentFontRecord();
-    lf.weight = lf.weight == 700 ? 400 : 700;
-    ApplyFontRecord(lf);
+    ChangeFontRecord([](platform::LogFont& lf) { lf.weight = lf.weight == 700 ? 400 : 700; });
 }
 
 void COutlineEditView::ToggleItalic() {
-    if (!ready_) return;
-    platform::LogFont lf = CurrentFontRecord();
-    lf.italic = lf.italic ? 0 : 1;
-    ApplyFontRecord(lf);
+    ChangeFontRecord([](platform::LogFont& lf) { lf.italic = lf.italic ? 0 : 1; });
 }
 
 void COutlineEditView::ToggleUnderline() {
-    if (!ready_) return;
-    platform::LogFont lf = CurrentFontRecord();
-    lf.underline = lf.underline ? 0 : 1;
-    ApplyFontRecord(lf);
+    ChangeFontRecord([](platform::LogFont& lf) { lf.underline = lf.underline ? 0 : 1; });
 }
 
 void COutlineEditView::ToggleStrikeout() {
+    ChangeFontRecord([](platform::LogFont& lf) { lf.strikeOut = lf.strikeOut ? 0 : 1; });
+}
+
+void COutlineEditView::ChangeFontRecord(const std::function<void(platform::LogFont&)>& change) {
     if (!ready_) return;
     platform::LogFont lf = CurrentFontRecord();
-    lf.strikeOut = lf.strikeOut ? 0 : 1;
+    change(lf);
     ApplyFontRecord(lf);
 }
 

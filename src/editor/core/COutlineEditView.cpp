@@ -303,37 +303,28 @@ void COutlineEditView::Outdent() {
     FinishEdit(at);
 }
 
-void COutlineEditView::MoveUp() {
-    if (!CanMoveUpNow()) return;
-    HideCaret();
-    CollapseSelection();
-    const LogicalPos at = ToLogical(caret_);
-    Node* node = caret_.node;
-    Node* other = outline_->GetPrevVisibleSibling(node);
-    EraseRunOf(other);
-    EraseRunOf(node);
-    Begin(kActionMoveUp, false);
-    outline_->MoveUp(node);
-    End();
-    Reenter(node);
-    Reenter(other);
-    FinishEdit(at);
-}
+void COutlineEditView::MoveUp() { MoveAmongSiblings(true); }
 
-void COutlineEditView::MoveDown() {
-    if (!CanMoveDownNow()) return;
+void COutlineEditView::MoveDown() { MoveAmongSiblings(false); }
+
+void COutlineEditView::MoveAmongSiblings(bool up) {
+    if (!(up ? CanMoveUpNow() : CanMoveDownNow())) return;
     HideCaret();
     CollapseSelection();
     const LogicalPos at = ToLogical(caret_);
     Node* node = caret_.node;
-    Node* other = outline_->GetNextVisibleSibling(node);
-    EraseRunOf(node);
-    EraseRunOf(other);
-    Begin(kActionMoveDown, false);
-    outline_->MoveDown(node);
+    Node* other = up ? outline_->GetPrevVisibleSibling(node) : outline_->GetNextVisibleSibling(node);
+    // The two runs leave the index in display order and come back in their new one.
+    Node* earlier = up ? other : node;
+    Node* later = up ? node : other;
+    EraseRunOf(earlier);
+    EraseRunOf(later);
+    Begin(up ? kActionMoveUp : kActionMoveDown, false);
+    if (up) outline_->MoveUp(node);
+    else outline_->MoveDown(node);
     End();
-    Reenter(other);
-    Reenter(node);
+    Reenter(later);
+    Reenter(earlier);
     FinishEdit(at);
 }
 

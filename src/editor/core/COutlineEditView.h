@@ -5,6 +5,7 @@
 // between BeginAction and EndAction, so each user action is one undo step.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -146,6 +147,8 @@ protected:
     // Delete and Backspace over a selection: the selected items (after the question) or
     // text go as one step of kind. false when nothing was selected.
     bool DeleteSelectionAs(int32_t kind);
+    // Alt+Up and Alt+Down: the caret's item changes places with its shown sibling.
+    void MoveAmongSiblings(bool up);
     void DeleteSelectedItems();
     void DeleteSelectedText();
     // After a change that may leave no item shown or the caret's item gone.
@@ -170,6 +173,8 @@ protected:
     Node* TopOf(Node* node) const;
     // Applies the font record: document, measures, the font refresh, modified.
     void ApplyFontRecord(const platform::LogFont& lf);
+    // The bold, italic, underline and strikeout toggles: change applied to the font record.
+    void ChangeFontRecord(const std::function<void(platform::LogFont&)>& change);
     platform::LogFont CurrentFontRecord() const;
     uint32_t ColorValue() const;
     // Numbering changed: modified, every level re-measured, refresh.

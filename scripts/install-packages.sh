@@ -5,13 +5,14 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libqt6svg6
   libpugixml-dev
   libavahi-compat-libdnssd-dev avahi-daemon avahi-utils dbus iproute2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-crosextra-carlito fonts-liberation2
   xvfb xauth xdotool imagemagick
+  desktop-file-utils shared-mime-info xdg-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -19,7 +19,34 @@ enum class CommandId : int {
     Open = 57601,
     Close = 57602,
     Save = 57603,
+    SaveTemplate = 32771,
+    SaveAll = 33705,
+    DeleteOutline = 33710,
+    Print = 57607,
+    QuickPrint = 57608,
+    PrintPreview = 57609,
+    PrintSetup = 57606,
+    SyncSettings = 33734,
+    Options = 33704,
+    Help = 57664,
     Exit = 57665,
+
+    // the window
+    ShowHideFilesList = 57648,
+    CloseAllDocuments = 33737,
+    WindowList = 131,
+    SwitchUser = 1003,
+    EditCategories = 33703,
+    // the looks, in menu order
+    LookWindows2000 = 210,
+    LookOfficeXP = 211,
+    LookWindowsXP = 212,
+    LookOffice2003 = 213,
+    LookVisualStudio2005 = 214,
+    LookOffice2007Blue = 215,
+    LookOffice2007Black = 216,
+    LookOffice2007Silver = 217,
+    LookOffice2007Aqua = 218,
 
     // item commands
     NewItem = 33717,
@@ -72,6 +99,12 @@ enum class CommandId : int {
     // filing cabinet
     CutToCabinet = 33728,
     CopyToCabinet = 33729,
+    ShowCabinet = 33733,
+    ClearCabinet = 33730,
+
+    // date and time
+    InsertDate = 33706,
+    InsertTime = 33707,
 
     // clipboard
     Copy = 57634,

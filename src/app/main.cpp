@@ -3,15 +3,20 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
 
 #include "DumpCommand.h"
 #include "ServeCommand.h"
 #include "app/config/CAppSettings.h"
+#include "app/config/CPreferences.h"
+#include "app/config/ConfigTable.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
 #include "sync/COrvelleSync.h"
+#include "sync/CUserItem.h"
+#include "sync/CUserList.h"
 #include "orvelle/Version.h"
 
 int main(int argc, char** argv) {
@@ -34,10 +39,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVELLE_VERSION_TEXT));
+    QApplication::setDesktopFileName(QStringLiteral("orvelle"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvelle.svg")));
+    platform::QtSettingsStore store;
+    CAppSettings settings(store);
     {
         // A sync that a crash cut off is finished or undone before the window reads the library.
-        platform::QtSettingsStore store;
-        CAppSettings settings(store);
         QStringList notes;
         const bool whole = COrvelleSync::RecoverUnfinishedSessions(settings, nullptr, &notes);
         for (const QString& note : notes) std::fprintf(stderr, "orvelle: %s\n", note.toLocal8Bit().constData());
@@ -47,14 +55,34 @@ int main(int argc, char** argv) {
                                                 "Its backup is kept, and restoring is tried again before the next sync.")
                                      .arg(notes.join(QLatin1Char('\n'))));
     }
-    CMainFrame frame;
+    // The user whose documents the window remembers: the current one, else the one who
+    // uses the program without a handheld.
+    CUserList users(settings);
+    users.LoadUsers();
+    const CUserItem* user = users.FindByID(config::GetCurrentUserID(settings));
+    const QString userKey = user ? user->GetUserKeyName()
+                                 : QStringLiteral("Standalone - %1").arg(CUserItem::StandaloneDeviceID());
+
+    CMainFrame frame(&settings, userKey);
+    QStringList names;
+    int current = -1;
+    for (CUserItem* u : users.GetUsers()) {
+        if (u == user) current = int(names.size());
+        names << u->GetName();
+    }
+    frame.SetUsers(names, current);
+    {
+        CPreferences prefs;
+        prefs.Load(settings, userKey, user ? user->GetDefaultDataFolder() : QString());
+        frame.StartAutoSaveTimer(prefs.GetAutoSave());
+    }
     int opened = 0;
     for (int i = 1; i < argc; ++i) {
         if (frame.OpenFile(QFile::decodeName(argv[i]))) ++opened;
         else std::fprintf(stderr, "%s: cannot open outline\n", argv[i]);
     }
-    if (argc < 2) frame.NewFile();
-    else if (opened == 0) return 1;
+    if (argc >= 2 && opened == 0) return 1;
+    if (argc < 2 && !frame.ReopenDocuments()) frame.NewFile();
     frame.show();
     return app.exec();
 }

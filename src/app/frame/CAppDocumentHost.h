@@ -1,6 +1,8 @@
 #pragma once
-// What the documents of the first program window ask of the application: no library, no
-// categories yet; new outlines are saved in the user's documents folder.
+// What the documents of the main window ask of the application: no library and no
+// categories yet; new outlines are saved in the user's documents folder. The window sets
+// the flags of its batch saves (Save All, the automatic save), under which documents
+// save without asking.
 
 #include <QStandardPaths>
 
@@ -12,8 +14,8 @@ public:
     const OutlinePreferences* OutlinePrefs() override { return nullptr; }
     CRootList* Roots() override { return nullptr; }
     QString DataFolder() override { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
-    bool IsSaveAllRunning() override { return false; }
-    bool IsAutoSaveRunning() override { return false; }
+    bool IsSaveAllRunning() override { return saveAll_; }
+    bool IsAutoSaveRunning() override { return autoSave_; }
     bool IsSyncRunning() override { return false; }
     void RefreshFileList(const QString&) override {}
     void RefreshCategoryUI() override {}
@@ -21,4 +23,13 @@ public:
     void AddToRecentFiles(const QString&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
+
+    void SetSaveAllRunning(bool on) { saveAll_ = on; }
+    void SetAutoSaveRunning(bool on) { autoSave_ = on; }
+    // A drag in the files list holds the automatic save back (there is no list yet).
+    bool IsFileListDragging() const { return false; }
+
+private:
+    bool saveAll_ = false;
+    bool autoSave_ = false;
 };

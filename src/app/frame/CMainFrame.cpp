@@ -5,72 +5,87 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QPainter>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
+#include <QUrl>
 
+#include "app/config/CAppSettings.h"
+#include "app/config/ConfigTable.h"
+#include "app/frame/CWindowListDlg.h"
 #include "app/frame/CommandActions.h"
+#include "app/ribbon/ListGallery.h"
+#include "app/ribbon/RibbonBar.h"
 #include "editor/CLineNrsCustomDlg.h"
+#include "platform/MemorySettingsStore.h"
 #include "storage/document/COrvelleDoc.h"
 
 using platform::CommandId;
 
-// The active document's own commands: Save and Close.
+namespace {
+
+const QString kPaneSection = QStringLiteral("BasePane-1002");
+const QString kPaneVisible = QStringLiteral("IsVisible");
+const QString kRecentSection = QStringLiteral("Recent File List");
+const QString kRecentEntry = QStringLiteral("File%1");
+constexpr int kRecentMax = 8;
+constexpr int kAutoSaveTimerId = 1005;
+const QString kGuideName = QStringLiteral("Orvelle User Guide.pdf");
+
+bool IsLook(CommandId id) {
+    return int(id) >= int(CommandId::LookWindows2000) && int(id) <= int(CommandId::LookOffice2007Aqua);
+}
+
+}  // namespace
+
+// The active document's own commands: Save, Save Template and Close.
 class CMainFrame::DocumentTarget : public platform::CommandTarget {
 public:
     explicit DocumentTarget(CMainFrame& frame) : frame_(frame) {}
     bool updateCommand(CommandId id, platform::CommandState& st) override {
-        if (id != CommandId::Save && id != CommandId::Close) return false;
-        st.enabled = frame_.ActiveDocument() != nullptr;
-        return true;
+        COrvelleDoc* doc = frame_.ActiveDocument();
+        switch (id) {
+        case CommandId::Save:
+        case CommandId::Close: st.enabled = doc != nullptr; return true;
+        case CommandId::SaveTemplate: st.enabled = doc && !doc->IsFilingCabinet(); return true;
+        default: return false;
+        }
     }
     bool executeCommand(CommandId id) override {
-        if (id == CommandId::Save) frame_.SaveActive();
-        else if (id == CommandId::Close) frame_.CloseActive();
-        else return false;
-        return true;
+        switch (id) {
+        case CommandId::Save: frame_.SaveActive(); return true;
+        case CommandId::Close: frame_.CloseActive(); return true;
+        case CommandId::SaveTemplate:
+            if (COrvelleDoc* doc = frame_.ActiveDocument(); doc && !doc->IsFilingCabinet()) doc->SaveAsTemplate();
+            return true;
+        default: return false;
+        }
     }
 
 private:
     CMainFrame& frame_;
 };
 
-namespace {
-
-const char* const kSchemes[] = {"None", "Numeric", "Alphabetic", "Legal", "Roman", "Mixed", "Custom"};
-const char* const kDividers[] = {"None", "Dot", "Parenthesis"};
-const int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-
-QIcon ColorIcon(QColor c) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.fillRect(QRect(1, 11, 14, 4), c);
-    p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(11);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 11), Qt::AlignCenter, QStringLiteral("A"));
-    return QIcon(pm);
-}
-
-}  // namespace
-
-CMainFrame::CMainFrame()
-    : template_(QStringLiteral("orv"), QStringLiteral("ort"), QStringLiteral("Untitled"),
+CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
+    : settings_(settings),
+      userKey_(std::move(userKey)),
+      template_(QStringLiteral("orv"), QStringLiteral("ort"), QStringLiteral("Untitled"),
                 [this] { return std::make_unique<COrvelleDoc>(host_); }),
       prompter_(this) {
+    if (!settings_) {
+        ownStore_ = std::make_unique<platform::MemorySettingsStore>();
+        ownSettings_ = std::make_unique<CAppSettings>(*ownStore_);
+        settings_ = ownSettings_.get();
+    }
     setObjectName(QStringLiteral("Orvelle Desktop"));
     setWindowTitle(QStringLiteral("Orvelle"));
     setMinimumSize(450, 350);
@@ -78,7 +93,13 @@ CMainFrame::CMainFrame()
     docTarget_ = std::make_unique<DocumentTarget>(*this);
     router_ = std::make_unique<platform::CommandRouter>([this] { return Chain(); });
     actions_ = new CommandActions(router_.get(), this);
+    // Without menus the window itself carries every action, so their keys work anywhere in it.
+    for (const auto& [id, action] : actions_->all()) addAction(action);
     connect(actions_, &CommandActions::executed, this, [this](CommandId) { Refresh(); });
+
+    look_ = config::GetApplicationLook(*settings_);
+    if (look_ < int(CommandId::LookWindows2000) || look_ > int(CommandId::LookOffice2007Aqua))
+        look_ = config::kDefaultApplicationLook;
 
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::TabbedView);
@@ -94,14 +115,21 @@ CMainFrame::CMainFrame()
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { Refresh(); });
 
-    BuildMenus();
-    BuildToolBars();
+    BuildRibbon();
+    BuildFilesPane();
     overwrite_ = new QLabel(QStringLiteral("OVR"));
     overwrite_->setObjectName(QStringLiteral("overwriteIndicator"));
     overwrite_->setAccessibleName(QStringLiteral("Overwrite"));
     overwrite_->setEnabled(false);
     statusBar()->addPermanentWidget(overwrite_);
-    resize(1000, 700);
+
+    autoSave_.setObjectName(QStringLiteral("autoSave%1").arg(kAutoSaveTimerId));
+    connect(&autoSave_, &QTimer::timeout, this, &CMainFrame::AutoSave);
+
+    for (int i = 1; i <= kRecentMax; ++i)
+        if (auto p = settings_->FindString(kRecentSection, kRecentEntry.arg(i)); p && !p->isEmpty()) recent_ << *p;
+    RefreshRecent();
+    resize(1100, 760);
     Refresh();
 }
 
@@ -118,138 +146,48 @@ std::vector<platform::CommandTarget*> CMainFrame::Chain() {
     return {ActiveView(), docTarget_.get(), this};
 }
 
-// --- menus and tool bars ------------------------------------------------------------------
+// --- ribbon and pane ------------------------------------------------------------------------
 
-void CMainFrame::BuildMenus() {
-    auto menu = [this](const QString& title, std::initializer_list<int> ids) {
-        QMenu* m = menuBar()->addMenu(title);
-        for (int id : ids) {
-            if (id == 0) m->addSeparator();
-            else m->addAction(actions_->action(CommandId(id)));
-        }
-        connect(m, &QMenu::aboutToShow, this, [this] { actions_->update(); });
-        return m;
+void CMainFrame::BuildRibbon() {
+    RibbonBar::Hooks hooks;
+    hooks.action = [this](CommandId id) { return actions_->action(id); };
+    hooks.run = [this](CommandId id) { Run(id); };
+    hooks.update = [this] { actions_->update(); };
+    hooks.colorMenu = [this](QWidget* parent) {
+        auto* menu = new QMenu(parent);
+        menu->addAction(QStringLiteral("&More Colors..."), this, [this] { ChooseMoreColors(); });
+        return menu;
     };
-    using C = CommandId;
-    menu(QStringLiteral("&File"), {int(C::New), int(C::Open), int(C::Save), int(C::Close), 0, int(C::Exit)});
-    menu(QStringLiteral("&Edit"),
-         {int(C::Undo), int(C::Redo), 0, int(C::Cut), int(C::Copy), int(C::Paste), int(C::SelectAll), 0,
-          int(C::CopyItem), int(C::CutItem), int(C::PasteItem), 0, int(C::Overwrite), 0, int(C::Find),
-          int(C::FindNext), int(C::FindPrevious), int(C::FindReplace), int(C::Replace)});
-    menu(QStringLiteral("&Item"),
-         {int(C::NewItem), int(C::DuplicateItem), int(C::DeleteItem), 0, int(C::MoveLeft), int(C::MoveRight),
-          int(C::MoveUp), int(C::MoveDown), 0, int(C::CollapseItem), int(C::ExpandItem), 0, int(C::AttachNote),
-          int(C::AttachDrawing), 0, int(C::CutToCabinet), int(C::CopyToCabinet)});
-    menu(QStringLiteral("&Outline"),
-         {int(C::DeleteChecked), int(C::UncheckChecked), 0, int(C::HideCheckboxes), int(C::ShowCheckboxes),
-          int(C::HideCheckedItems), 0, int(C::SortAscending), int(C::SortDescending)});
-    QMenu* format = menu(QStringLiteral("F&ormat"),
-                         {int(C::Bold), int(C::Italic), int(C::Underline), int(C::Strikeout)});
-    format->addSeparator();
-    format->addAction(QStringLiteral("Font &Color..."), this, [this] { ChooseColor(); });
+    ribbon_ = new RibbonBar(std::move(hooks), this);
+    setMenuWidget(ribbon_);
+    ribbon_->setShownColor(chosenColor_);
 }
 
-void CMainFrame::BuildToolBars() {
-    using C = CommandId;
-    auto bar = [this](const QString& name) {
-        QToolBar* t = addToolBar(name);
-        t->setObjectName(name);
-        t->setAccessibleName(name);
-        t->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return t;
-    };
-    QToolBar* file = bar(QStringLiteral("Document"));
-    for (C id : {C::New, C::Open, C::Save, C::Undo, C::Redo}) file->addAction(actions_->action(id));
-
-    QToolBar* font = bar(QStringLiteral("Font"));
-    auto label = [](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text);
-        l->setBuddy(buddy);
-        l->setContentsMargins(6, 0, 3, 0);
-        return l;
-    };
-    fontBox_ = new QFontComboBox;
-    fontBox_->setObjectName(QStringLiteral("fontName"));
-    fontBox_->setAccessibleName(QStringLiteral("Font name"));
-    fontBox_->setToolTip(QStringLiteral("Font name"));
-    fontBox_->setMaximumWidth(180);
-    connect(fontBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Run(C::FontName); });
-    font->addWidget(label(QStringLiteral("Fo&nt:"), fontBox_));
-    font->addWidget(fontBox_);
-    sizeBox_ = new QComboBox;
-    sizeBox_->setObjectName(QStringLiteral("fontSize"));
-    sizeBox_->setAccessibleName(QStringLiteral("Font size"));
-    sizeBox_->setToolTip(QStringLiteral("Font size"));
-    sizeBox_->setEditable(true);
-    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
-    for (int s : kSizes) sizeBox_->addItem(QString::number(s));
-    sizeBox_->setCurrentText(QStringLiteral("11"));
-    sizeBox_->setMinimumContentsLength(3);
-    connect(sizeBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Run(C::FontSize); });
-    // A size typed that the list lacks is no activation of the box: Enter applies it.
-    connect(sizeBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (sizeBox_->findText(sizeBox_->currentText()) < 0) Run(C::FontSize);
+void CMainFrame::BuildFilesPane() {
+    pane_ = new QDockWidget(QStringLiteral("Outline Files List"), this);
+    pane_->setObjectName(QStringLiteral("BasePane-1002"));
+    pane_->setAccessibleName(QStringLiteral("Outline Files List"));
+    pane_->setAllowedAreas(Qt::AllDockWidgetAreas);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("filesListHolder"));
+    holder->setMinimumSize(120, 80);
+    pane_->setWidget(holder);
+    addDockWidget(Qt::LeftDockWidgetArea, pane_);
+    resizeDocks({pane_}, {300}, Qt::Horizontal);
+    const QString section = settings_->WorkspaceSection() + QLatin1Char('\\') + kPaneSection;
+    pane_->setVisible(settings_->GetInt(section, kPaneVisible, 1) != 0);
+    // Closing the pane with its own button is a hide like any other: it is remembered.
+    connect(pane_, &QDockWidget::visibilityChanged, this, [this, section](bool) {
+        if (closing_ || !isVisible()) return;
+        settings_->WriteInt(section, kPaneVisible, pane_->isHidden() ? 0 : 1);
+        Refresh();
     });
-    font->addWidget(label(QStringLiteral("Si&ze:"), sizeBox_));
-    font->addWidget(sizeBox_);
-    for (C id : {C::Bold, C::Italic, C::Underline, C::Strikeout}) font->addAction(actions_->action(id));
-    colorButton_ = new QToolButton;
-    colorButton_->setObjectName(QStringLiteral("fontColor"));
-    colorButton_->setAccessibleName(QStringLiteral("Font color"));
-    colorButton_->setToolTip(QStringLiteral("Font color"));
-    colorButton_->setText(QStringLiteral("Co&lor"));
-    colorButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    colorButton_->setIcon(ColorIcon(chosenColor_));
-    connect(colorButton_, &QToolButton::clicked, this, [this] { ChooseColor(); });
-    font->addWidget(colorButton_);
-    addToolBarBreak();
+}
 
-    QToolBar* items = bar(QStringLiteral("Outlining"));
-    for (C id : {C::NewItem, C::DuplicateItem, C::DeleteItem}) items->addAction(actions_->action(id));
-    items->addSeparator();
-    for (C id : {C::MoveLeft, C::MoveRight, C::MoveUp, C::MoveDown}) items->addAction(actions_->action(id));
-    items->addSeparator();
-    for (C id : {C::DeleteChecked, C::UncheckChecked}) items->addAction(actions_->action(id));
-    items->addSeparator();
-    for (C id : {C::SortAscending, C::SortDescending}) items->addAction(actions_->action(id));
-    addToolBarBreak();
-
-    QToolBar* levels = bar(QStringLiteral("Levels"));
-    slider_ = new QSlider(Qt::Horizontal);
-    slider_->setObjectName(QStringLiteral("headingLevel"));
-    slider_->setAccessibleName(QStringLiteral("Expand/Collapse"));
-    slider_->setToolTip(QStringLiteral("Show items down to the chosen heading level"));
-    slider_->setRange(0, 90);
-    slider_->setSingleStep(10);
-    slider_->setPageStep(10);
-    slider_->setTickInterval(10);
-    slider_->setTickPosition(QSlider::TicksBelow);
-    slider_->setFixedWidth(110);
-    slider_->setFocusPolicy(Qt::StrongFocus);
-    connect(slider_, &QSlider::valueChanged, this, [this](int) {
-        if (!slider_->isSliderDown()) Run(C::HeadingLevel);
-    });
-    connect(slider_, &QSlider::sliderReleased, this, [this] { Run(C::HeadingLevel); });
-    levels->addWidget(label(QStringLiteral("Le&vels:"), slider_));
-    levels->addWidget(slider_);
-    schemeBox_ = new QComboBox;
-    schemeBox_->setObjectName(QStringLiteral("lineScheme"));
-    schemeBox_->setAccessibleName(QStringLiteral("Numbering scheme"));
-    schemeBox_->setToolTip(QStringLiteral("Line numbering scheme"));
-    for (const char* s : kSchemes) schemeBox_->addItem(QString::fromUtf8(s));
-    connect(schemeBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Run(C::LineScheme); });
-    levels->addWidget(label(QStringLiteral("Num&bering:"), schemeBox_));
-    levels->addWidget(schemeBox_);
-    dividerBox_ = new QComboBox;
-    dividerBox_->setObjectName(QStringLiteral("lineDivider"));
-    dividerBox_->setAccessibleName(QStringLiteral("Numbering divider"));
-    dividerBox_->setToolTip(QStringLiteral("Line numbering divider"));
-    for (const char* s : kDividers) dividerBox_->addItem(QString::fromUtf8(s));
-    connect(dividerBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Run(C::LineDivider); });
-    levels->addWidget(label(QStringLiteral("&Divider:"), dividerBox_));
-    levels->addWidget(dividerBox_);
-    levels->addSeparator();
-    for (C id : {C::HideCheckboxes, C::ShowCheckboxes, C::HideCheckedItems}) levels->addAction(actions_->action(id));
+void CMainFrame::ShowFilesPane(bool show) {
+    pane_->setVisible(show);
+    settings_->WriteInt(settings_->WorkspaceSection() + QLatin1Char('\\') + kPaneSection, kPaneVisible, show ? 1 : 0);
+    Refresh();
 }
 
 // --- documents ----------------------------------------------------------------------------
@@ -301,12 +239,17 @@ bool CMainFrame::OpenFile(const QString& path) {
     auto* doc = static_cast<COrvelleDoc*>(template_.openDocumentFile(path));
     if (!doc) return false;
     if (!doc->firstView()) AddViewFor(doc);
+    AddToRecent(path);
     return true;
 }
 
 bool CMainFrame::NewFile() {
     auto* doc = static_cast<COrvelleDoc*>(template_.newDocument());
-    if (!doc) return false;
+    if (!doc) {
+        platform::prompter().ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Error);
+        return false;
+    }
     AddViewFor(doc);
     return true;
 }
@@ -357,36 +300,234 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    RememberOpenDocuments();
     closing_ = true;
     event->accept();
 }
 
+std::vector<COrvelleDoc*> CMainFrame::Documents() const {
+    std::vector<COrvelleDoc*> docs;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        auto* view = qobject_cast<COrvelleView*>(w->widget());
+        if (view && view->Document()) docs.push_back(view->Document());
+    }
+    return docs;
+}
+
+bool CMainFrame::SaveAll() {
+    // Every document saves without a question, as an automatic save does; each failed one
+    // has shown its message and stays modified.
+    host_.SetSaveAllRunning(true);
+    bool ok = true;
+    for (COrvelleDoc* doc : Documents())
+        if (doc->isModified() && !doc->SaveSilently()) ok = false;
+    host_.SetSaveAllRunning(false);
+    Refresh();
+    return ok;
+}
+
+bool CMainFrame::CloseAllDocuments() {
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        auto* view = qobject_cast<COrvelleView*>(w->widget());
+        if (view && view->Document() && !view->Document()->CanClose()) {
+            mdi_->setActiveSubWindow(w);
+            Refresh();
+            return false;
+        }
+    }
+    // Every document has agreed: they go without another question.
+    closing_ = true;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+    closing_ = false;
+    Refresh();
+    return true;
+}
+
+void CMainFrame::RememberOpenDocuments() {
+    if (userKey_.isEmpty()) return;
+    QStringList paths;
+    for (COrvelleDoc* doc : Documents())
+        if (!doc->IsFilingCabinet() && !doc->pathName().isEmpty()) paths << doc->pathName();
+    const QString section = CAppSettings::UserSection(userKey_, config::kOpenFilesSubkey);
+    if (settings_->FindInt(section, config::kOpenFilesAmount)) settings_->RemoveSection(section);
+    settings_->WriteInt(section, config::kOpenFilesAmount, int(paths.size()));
+    for (int i = 0; i < paths.size(); ++i)
+        settings_->WriteString(section, config::kOpenFilesEntryPattern.arg(i), paths[i]);
+}
+
+bool CMainFrame::ReopenDocuments() {
+    if (userKey_.isEmpty()) return false;
+    const QString section = CAppSettings::UserSection(userKey_, config::kOpenFilesSubkey);
+    const int amount = settings_->GetInt(section, config::kOpenFilesAmount, 0);
+    // Each path goes to the front, so the last stored opens first.
+    QStringList list;
+    for (int i = 0; i < amount; ++i) {
+        const QString path = settings_->GetString(section, config::kOpenFilesEntryPattern.arg(i), QString());
+        if (!path.isEmpty()) list.prepend(path);
+    }
+    bool any = false;
+    for (const QString& path : list) {
+        if (!QFileInfo::exists(path)) continue;
+        any = true;
+        OpenFile(path);
+    }
+    return any;
+}
+
+void CMainFrame::SetUsers(const QStringList& names, int current) {
+    QComboBox* box = ribbon_->userCombo();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(names);
+    box->setCurrentIndex(current);
+    Refresh();
+}
+
+void CMainFrame::StartAutoSaveTimer(int minutes) {
+    autoSave_.stop();
+    if (minutes > 0) autoSave_.start(minutes * 60000);
+}
+
+void CMainFrame::AutoSave() {
+    if (host_.IsFileListDragging()) {
+        QMetaObject::invokeMethod(this, &CMainFrame::AutoSave, Qt::QueuedConnection);
+        return;
+    }
+    host_.SetAutoSaveRunning(true);
+    for (COrvelleDoc* doc : Documents())
+        if (doc->isModified()) doc->SaveSilently();
+    host_.SetAutoSaveRunning(false);
+    Refresh();
+}
+
+void CMainFrame::RefreshAllViews() {
+    QMdiSubWindow* active = ActiveSub();
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        auto* view = qobject_cast<COrvelleView*>(w->widget());
+        if (!view || !view->Document()) continue;
+        COrvelleDoc* doc = view->Document();
+        if (!doc->pathName().isEmpty()) doc->SetModified(false);
+        if (!view->ReloadDocument()) {
+            // What no longer reads is closed, without asking: the file on disk is the truth.
+            closing_ = true;
+            delete w;
+            closing_ = false;
+            continue;
+        }
+        view->viewport()->update();
+    }
+    if (active && mdi_->subWindowList().contains(active)) mdi_->setActiveSubWindow(active);
+    Refresh();
+}
+
 // --- frame commands ----------------------------------------------------------------------
 
+int CMainFrame::CurrentLook() const { return look_; }
+
+void CMainFrame::SwitchLook(int id) {
+    look_ = id;
+    config::SetApplicationLook(*settings_, id);
+    Refresh();
+}
+
 bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
+    if (IsLook(id)) {
+        st.enabled = true;
+        st.checked = int(id) == look_;
+        return true;
+    }
     switch (id) {
     case CommandId::New:
     case CommandId::Open:
     case CommandId::Exit:
+    case CommandId::Help:
+    case CommandId::WindowList:
         st.enabled = true;
+        return true;
+    case CommandId::ShowHideFilesList:
+        st.enabled = true;
+        st.checked = !pane_->isHidden();
+        return true;
+    case CommandId::SaveAll: {
+        const std::vector<COrvelleDoc*> docs = Documents();
+        st.enabled = std::any_of(docs.begin(), docs.end(), [](COrvelleDoc* d) { return d->isModified(); });
+        return true;
+    }
+    case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
+    case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
+    // Commands whose windows and dialogs come with the library, printing, the notes and the
+    // preferences: present, and off until those are in.
+    case CommandId::DeleteOutline:
+    case CommandId::Print:
+    case CommandId::QuickPrint:
+    case CommandId::PrintPreview:
+    case CommandId::PrintSetup:
+    case CommandId::SyncSettings:
+    case CommandId::Options:
+    case CommandId::EditCategories:
+    case CommandId::ShowCabinet:
+    case CommandId::ClearCabinet:
+    case CommandId::InsertDate:
+    case CommandId::InsertTime:
+        st.enabled = false;
         return true;
     default: return false;
     }
 }
 
 bool CMainFrame::executeCommand(CommandId id) {
+    if (IsLook(id)) {
+        SwitchLook(int(id));
+        return true;
+    }
     switch (id) {
     case CommandId::New: NewFile(); return true;
     case CommandId::Open: OpenWithDialog(); return true;
     case CommandId::Exit: close(); return true;
+    case CommandId::Help: OpenHelp(); return true;
+    case CommandId::WindowList: ShowWindowList(); return true;
+    case CommandId::ShowHideFilesList: ShowFilesPane(pane_->isHidden()); return true;
+    case CommandId::SaveAll: SaveAll(); return true;
+    case CommandId::CloseAllDocuments: CloseAllDocuments(); return true;
+    case CommandId::SwitchUser: {
+        const int index = ribbon_->userCombo()->currentIndex();
+        if (index >= 0) emit userChosen(index);
+        return true;
+    }
+    case CommandId::DeleteOutline:
+    case CommandId::Print:
+    case CommandId::QuickPrint:
+    case CommandId::PrintPreview:
+    case CommandId::PrintSetup:
+    case CommandId::SyncSettings:
+    case CommandId::Options:
+    case CommandId::EditCategories:
+    case CommandId::ShowCabinet:
+    case CommandId::ClearCabinet:
+    case CommandId::InsertDate:
+    case CommandId::InsertTime:
+        return true;
     default: return false;
     }
+}
+
+void CMainFrame::OpenHelp() {
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kGuideName;
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        platform::prompter().ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
+                                 platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+}
+
+void CMainFrame::ShowWindowList() {
+    CWindowListDlg dlg(mdi_, this);
+    dlg.exec();
+    Refresh();
 }
 
 void CMainFrame::Run(CommandId id) {
     router_->execute(id);
     // A choice made in a box goes on in the outline; the slider keeps the keys.
-    if (id != CommandId::HeadingLevel)
+    if (id != CommandId::HeadingLevel && id != CommandId::SwitchUser)
         if (COrvelleView* v = ActiveView()) v->setFocus();
     Refresh();
 }
@@ -412,32 +553,60 @@ void CMainFrame::RefreshTitles() {
                        : QStringLiteral("Orvelle"));
 }
 
+void CMainFrame::AddToRecent(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    recent_.removeAll(full);
+    recent_.prepend(full);
+    while (recent_.size() > kRecentMax) recent_.removeLast();
+    for (int i = 0; i < kRecentMax; ++i)
+        settings_->WriteString(kRecentSection, kRecentEntry.arg(i + 1), i < recent_.size() ? recent_[i] : QString());
+    RefreshRecent();
+}
+
+void CMainFrame::RefreshRecent() {
+    ribbon_->setRecentFiles(recent_, [this](const QString& path) {
+        if (!OpenFile(path))
+            platform::prompter().ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
+                                     platform::PromptIcon::Warning);
+    });
+}
+
 // --- the controls -----------------------------------------------------------------------
 
-QString CMainFrame::FontFace() const { return fontBox_->currentFont().family(); }
-QString CMainFrame::FontSizeText() const { return sizeBox_->currentText(); }
-int CMainFrame::HeadingSlider() const { return slider_->value(); }
-int CMainFrame::SchemeEntry() const { return schemeBox_->currentIndex(); }
-int CMainFrame::DividerEntry() const { return dividerBox_->currentIndex(); }
+QFontComboBox* CMainFrame::FontBox() const { return ribbon_->fontBox(); }
+QComboBox* CMainFrame::SizeBox() const { return ribbon_->sizeBox(); }
+QSlider* CMainFrame::HeadingLevelSlider() const { return ribbon_->slider(); }
+ListGallery* CMainFrame::SchemeBox() const { return ribbon_->schemeGallery(); }
+ListGallery* CMainFrame::DividerBox() const { return ribbon_->dividerGallery(); }
+QComboBox* CMainFrame::UserBox() const { return ribbon_->userCombo(); }
+
+QString CMainFrame::FontFace() const { return FontBox()->currentFont().family(); }
+QString CMainFrame::FontSizeText() const { return SizeBox()->currentText(); }
+int CMainFrame::HeadingSlider() const { return HeadingLevelSlider()->value(); }
+int CMainFrame::SchemeEntry() const { return SchemeBox()->currentIndex(); }
+int CMainFrame::DividerEntry() const { return DividerBox()->currentIndex(); }
 
 bool CMainFrame::EditCustomNumbering(numbering::LevelCodes& codes) { return CLineNrsCustomDlg::Edit(codes, this); }
 
 void CMainFrame::ShowControlState(const OutlineControlState& s) {
-    const QSignalBlocker b1(fontBox_), b2(sizeBox_), b3(slider_), b4(schemeBox_), b5(dividerBox_);
-    if (!s.fontFace.isEmpty()) fontBox_->setCurrentFont(QFont(s.fontFace));
-    sizeBox_->setCurrentText(QString::number(s.fontSize));
-    slider_->setValue(s.headingSlider);
-    schemeBox_->setCurrentIndex(s.schemeEntry);
-    dividerBox_->setCurrentIndex(s.dividerEntry);
-    chosenColor_ = s.color;
-    colorButton_->setIcon(ColorIcon(chosenColor_));
+    const QSignalBlocker b1(FontBox()), b2(SizeBox()), b3(HeadingLevelSlider()), b4(SchemeBox()), b5(DividerBox());
+    if (!s.fontFace.isEmpty()) FontBox()->setCurrentFont(QFont(s.fontFace));
+    SizeBox()->setCurrentText(QString::number(s.fontSize));
+    HeadingLevelSlider()->setValue(s.headingSlider);
+    SchemeBox()->setCurrentIndex(s.schemeEntry);
+    DividerBox()->setCurrentIndex(s.dividerEntry);
+    SetChosenColor(s.color);
 }
 
-void CMainFrame::ChooseColor() {
-    const QColor c = QColorDialog::getColor(chosenColor_, this, QStringLiteral("Font Color"));
-    if (!c.isValid()) return;
+void CMainFrame::SetChosenColor(QColor c) {
     chosenColor_ = c;
-    colorButton_->setIcon(ColorIcon(c));
+    ribbon_->setShownColor(c);
+}
+
+void CMainFrame::ChooseMoreColors() {
+    const QColor c = QColorDialog::getColor(chosenColor_, this, QStringLiteral("Colors"));
+    if (!c.isValid()) return;
+    SetChosenColor(c);
     Run(CommandId::FontColor);
 }
 

@@ -1,14 +1,19 @@
 #pragma once
-// The main window: one tab per open outline in a tabbed QMdiArea, a plain menu bar and
-// tool bars that carry every outline command until the ribbon replaces them. Commands go
+// The main window: the ribbon on top, one tab per open outline in a tabbed QMdiArea, the
+// docking pane "Outline Files List", and the window's own commands (Save All, Close All
+// Documents, the window list, the pane, the looks, help, the users' combo). Commands go
 // through one action each to the router: the active view, then its document, then this
-// window (the application adds nothing yet).
+// window.
+//
+// What the window remembers lives in the settings it is given: the look and the pane's
+// visibility for everyone, the open documents per user.
 
 #include <memory>
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/frame/CAppDocumentHost.h"
 #include "app/frame/QtPrompter.h"
@@ -18,27 +23,42 @@
 #include "platform/DocTemplate.h"
 
 class QComboBox;
+class QDockWidget;
 class QFontComboBox;
 class QMdiArea;
 class QSlider;
 class QToolButton;
+class CAppSettings;
 class COrvelleDoc;
 class CommandActions;
+class ListGallery;
+class RibbonBar;
+namespace platform {
+class MemorySettingsStore;
+}
 
 class CMainFrame : public QMainWindow, public platform::CommandTarget, public OutlineCommandInputs, public ViewActions {
     Q_OBJECT
 public:
-    CMainFrame();
+    // settings: where the look, the pane and the open documents are kept (not owned; null:
+    // a store of the window's own that lasts as long as it). userKey: the current user's
+    // key, under which "Open Files" is kept (empty: the documents are not remembered).
+    explicit CMainFrame(CAppSettings* settings = nullptr, QString userKey = QString());
     ~CMainFrame() override;
 
     // Opens path in a tab of its own; false (with nothing opened) when it does not load.
     bool OpenFile(const QString& path);
-    // A new untitled outline in a tab of its own.
+    // A new untitled outline in a tab of its own; "Failed to create empty document." when
+    // none can be made.
     bool NewFile();
     COrvelleView* ActiveView() const;
     COrvelleDoc* ActiveDocument() const;
+    // The open outlines in tab order.
+    std::vector<COrvelleDoc*> Documents() const;
     const platform::CommandRouter& Router() const { return *router_; }
     CommandActions& Actions() const { return *actions_; }
+    RibbonBar* Ribbon() const { return ribbon_; }
+    QDockWidget* FilesPane() const { return pane_; }
     // The targets the router asks, in order (for tests that walk the table).
     std::vector<platform::CommandTarget*> Chain();
 
@@ -46,12 +66,37 @@ public:
     bool CloseActive();
     // Saves the active document; false (with the message shown) when the save failed.
     bool SaveActive();
+    // Saves every modified document without asking; false when one of them failed.
+    bool SaveAll();
+    // Asks about each modified document, then closes them all; false (all kept open from
+    // the one that was cancelled on) when the user cancels.
+    bool CloseAllDocuments();
 
-    // CommandTarget: New, Open and Exit.
+    // Remembering the open documents of the user: written when the window closes, read
+    // at start-up. ReopenDocuments opens the remembered files that still exist and
+    // answers whether any path remained.
+    void RememberOpenDocuments();
+    bool ReopenDocuments();
+
+    // The users' combo: display names with the current one selected; choosing another
+    // one emits userChosen.
+    void SetUsers(const QStringList& names, int current);
+
+    // The automatic save: every minutes (0 = off).
+    void StartAutoSaveTimer(int minutes);
+    const QTimer& AutoSaveTimer() const { return autoSave_; }
+
+    // Shows or hides the files pane and remembers it.
+    void ShowFilesPane(bool show);
+
+    // The look (210 to 218) in use.
+    int CurrentLook() const;
+
+    // CommandTarget: the window's own commands.
     bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
     bool executeCommand(platform::CommandId id) override;
 
-    // OutlineCommandInputs: the tool bars' controls.
+    // OutlineCommandInputs: the ribbon's controls.
     QString FontFace() const override;
     QString FontSizeText() const override;
     QColor FontColor() const override { return chosenColor_; }
@@ -66,15 +111,27 @@ public:
     void UpdateActions() override;
 
     // The controls, for tests.
-    QFontComboBox* FontBox() const { return fontBox_; }
-    QComboBox* SizeBox() const { return sizeBox_; }
-    QSlider* HeadingLevelSlider() const { return slider_; }
-    QComboBox* SchemeBox() const { return schemeBox_; }
-    QComboBox* DividerBox() const { return dividerBox_; }
+    QFontComboBox* FontBox() const;
+    QComboBox* SizeBox() const;
+    QSlider* HeadingLevelSlider() const;
+    ListGallery* SchemeBox() const;
+    ListGallery* DividerBox() const;
+    QComboBox* UserBox() const;
     // The status bar's overwrite indicator: enabled (lit) while overwrite is on.
     QWidget* OverwriteIndicator() const { return overwrite_; }
-    // The colour the next Font Color command applies (the colour button sets it).
-    void SetChosenColor(QColor c) { chosenColor_ = c; }
+    // The colour the next Font Color command applies (the colour gallery sets it).
+    void SetChosenColor(QColor c);
+
+public slots:
+    // What the sync and the timers ask of the window, each run on the UI thread.
+    // Every open outline is read again from its file (one that no longer reads is closed).
+    void RefreshAllViews();
+    // The automatic save: silent saves of every modified document, unless the files list
+    // is dragging (then tried again a moment later).
+    void AutoSave();
+
+signals:
+    void userChosen(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,33 +141,42 @@ private:
     class DocumentTarget;
 
     QMdiSubWindow* ActiveSub() const;
-    void BuildMenus();
-    void BuildToolBars();
+    void BuildRibbon();
+    void BuildFilesPane();
     void AddViewFor(COrvelleDoc* doc);
     void OpenWithDialog();
-    void ChooseColor();
+    void ShowWindowList();
+    void OpenHelp();
+    void ChooseMoreColors();
+    void SwitchLook(int id);
+    void AddToRecent(const QString& path);
+    void RefreshRecent();
     // Window and tab texts from the documents' titles and modified flags.
     void RefreshTitles();
     void Refresh();
     // Executes id through the router and refreshes.
     void Run(platform::CommandId id);
 
+    std::unique_ptr<platform::MemorySettingsStore> ownStore_;
+    std::unique_ptr<CAppSettings> ownSettings_;
+    CAppSettings* settings_ = nullptr;
+    QString userKey_;
     CAppDocumentHost host_;
     platform::DocTemplate template_;
     QtPrompter prompter_;
     std::unique_ptr<platform::ScopedPrompter> scopedPrompter_;
     std::unique_ptr<DocumentTarget> docTarget_;
     std::unique_ptr<platform::CommandRouter> router_;
+    int look_ = 215;
     CommandActions* actions_ = nullptr;
+    RibbonBar* ribbon_ = nullptr;
+    QDockWidget* pane_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QPointer<QMdiSubWindow> current_;
-    QFontComboBox* fontBox_ = nullptr;
-    QComboBox* sizeBox_ = nullptr;
-    QToolButton* colorButton_ = nullptr;
-    QSlider* slider_ = nullptr;
-    QComboBox* schemeBox_ = nullptr;
-    QComboBox* dividerBox_ = nullptr;
     QWidget* overwrite_ = nullptr;
-    QColor chosenColor_ = Qt::black;
+    QColor chosenColor_ = Qt::red;
+    QTimer autoSave_;
+    QStringList recent_;
     bool closing_ = false;
+    bool remembered_ = false;
 };

@@ -16,7 +16,10 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
+#include <QToolButton>
+
+#include "app/ribbon/ListGallery.h"
+#include "app/ribbon/RibbonBar.h"
 
 #include "app/frame/CMainFrame.h"
 #include "app/frame/CommandActions.h"
@@ -162,6 +165,8 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     emit frame.SizeBox()->activated(0);
     ASSERT_FALSE(prompts.texts().empty());
     EXPECT_EQ(prompts.texts().back(), QStringLiteral("The number must be between 1 and 1638."));
+    frame.HeadingLevelSlider()->setValue(90);
+    EXPECT_TRUE(outline.IsOpen(modeltest::Find(outline, "b")));
     frame.HeadingLevelSlider()->setValue(10);
     EXPECT_FALSE(outline.IsOpen(modeltest::Find(outline, "b")));
     // Focus on the view shows its state in the controls.
@@ -171,15 +176,11 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     EXPECT_EQ(frame.HeadingLevelSlider()->value(), 10);
 }
 
-TEST_F(MainFrameTest, EveryControlOfTheToolBarsHasAnAccessibleName) {
+TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {
     CMainFrame frame;
-    for (QToolBar* bar : frame.findChildren<QToolBar*>()) {
-        EXPECT_FALSE(bar->accessibleName().isEmpty());
-        for (QWidget* w : bar->findChildren<QWidget*>()) {
-            if (qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w) || w->objectName() == "fontColor") {
-                EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
-            }
-        }
+    for (QWidget* w : frame.Ribbon()->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w))
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
 }
 

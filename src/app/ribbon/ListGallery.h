@@ -1,0 +1,33 @@
+#pragma once
+// A drop-down button with a list of entries, one of them current (the numbering scheme
+// and divider galleries). Choosing an entry makes it current and emits activated(); the
+// button shows the command's picture and label, the current entry in its tooltip.
+
+#include <QString>
+#include <QToolButton>
+
+class QActionGroup;
+class QMenu;
+
+class ListGallery : public QToolButton {
+    Q_OBJECT
+public:
+    ListGallery(const QString& label, const std::vector<QString>& entries, QWidget* parent = nullptr);
+
+    int currentIndex() const { return current_; }
+    // Marks entry index as current without emitting activated (out of range: none).
+    void setCurrentIndex(int index);
+    int count() const;
+    QString entryText(int index) const;
+    QMenu* list() const { return menu_; }
+
+signals:
+    // An entry was chosen by the user (it is current by then).
+    void activated(int index);
+
+private:
+    QString label_;
+    QMenu* menu_;
+    QActionGroup* group_;
+    int current_ = -1;
+};

@@ -1,0 +1,676 @@
+#include "app/ribbon/RibbonBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ribbon/ListGallery.h"
+
+using platform::CommandId;
+
+namespace {
+
+constexpr int kLargeIcon = 32;
+constexpr int kSmallIcon = 16;
+
+QIcon CommandIcon(const QString& name) {
+    if (name.isEmpty()) return {};
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+QString StripMnemonic(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
+// The tooltip of a command: its name, its key and what it does.
+QString TooltipOf(CommandId id, const QString& label) {
+    const platform::CommandInfo* info = platform::commandInfo(id);
+    QString tip = StripMnemonic(label);
+    if (info && !info->shortcut.isEmpty())
+        tip += QStringLiteral(" (%1)").arg(QKeySequence(info->shortcut).toString(QKeySequence::NativeText));
+    if (info && !info->tooltip.isEmpty()) tip += QLatin1Char('\n') + info->tooltip;
+    return tip;
+}
+
+QFrame* Separator() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setObjectName(QStringLiteral("ribbonSeparator"));
+    return line;
+}
+
+}  // namespace
+
+RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)), tips_() {
+    setObjectName(QStringLiteral("ribbonBar"));
+    setAccessibleName(QStringLiteral("Ribbon"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The row of the application button, the category tabs, the quick access buttons and
+    // the Style and help buttons.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(2, 2, 4, 0);
+    top->setSpacing(2);
+    appButton_ = new QToolButton;
+    appButton_->setObjectName(QStringLiteral("ribbonApplicationButton"));
+    appButton_->setText(ribbon::applicationButtonText());
+    appButton_->setAccessibleName(ribbon::applicationButtonText());
+    appButton_->setToolTip(QStringLiteral("File: new, save, print, sync settings, options and exit"));
+    appButton_->setPopupMode(QToolButton::InstantPopup);
+    appButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    appButton_->setMinimumSize(45, 24);
+    buildApplicationMenu();
+    appButton_->setMenu(appMenu_);
+    top->addWidget(appButton_);
+
+    tabs_ = new QTabBar;
+    tabs_->setObjectName(QStringLiteral("ribbonTabs"));
+    tabs_->setAccessibleName(QStringLiteral("Ribbon categories"));
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(false);
+    for (const ribbon::Category& c : ribbon::categories()) tabs_->addTab(c.name);
+    tabs_->installEventFilter(this);
+    top->addWidget(tabs_);
+    top->addStretch(1);
+
+    auto* quick = new QWidget;
+    quick->setObjectName(QStringLiteral("ribbonQuickAccess"));
+    quick->setAccessibleName(QStringLiteral("Quick access"));
+    auto* quickRow = new QHBoxLayout(quick);
+    quickRow->setContentsMargins(0, 0, 0, 0);
+    quickRow->setSpacing(0);
+    for (CommandId id : ribbon::quickAccess()) {
+        const platform::CommandInfo* info = platform::commandInfo(id);
+        QToolButton* b = commandButton(id, info ? info->text : QString(), ribbon::Size::Small);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        quickRow->addWidget(b);
+        quick_.push_back(b);
+    }
+    top->addWidget(quick);
+    top->addWidget(Separator());
+
+    styleButton_ = new QToolButton;
+    styleButton_->setObjectName(QStringLiteral("ribbonStyleButton"));
+    styleButton_->setText(QStringLiteral("Style"));
+    styleButton_->setAccessibleName(QStringLiteral("Style"));
+    styleButton_->setToolTip(QStringLiteral("Modify Visual Style\nChoose one of the Office 2007 themes"));
+    styleButton_->setIcon(CommandIcon(QStringLiteral("style")));
+    styleButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    styleButton_->setPopupMode(QToolButton::InstantPopup);
+    auto* looks = new QMenu(styleButton_);
+    looks->setObjectName(QStringLiteral("styleMenu"));
+    for (int id = int(CommandId::LookWindows2000); id <= int(CommandId::LookOffice2007Aqua); ++id)
+        looks->addAction(hooks_.action(CommandId(id)));
+    connect(looks, &QMenu::aboutToShow, this, [this] {
+        if (hooks_.update) hooks_.update();
+    });
+    styleButton_->setMenu(looks);
+    top->addWidget(styleButton_);
+    helpButton_ = commandButton(CommandId::Help, QStringLiteral("Help"), ribbon::Size::Small);
+    helpButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    top->addWidget(helpButton_);
+    column->addLayout(top);
+
+    pages_ = new QStackedWidget;
+    pages_->setObjectName(QStringLiteral("ribbonPages"));
+    for (const ribbon::Category& c : ribbon::categories()) {
+        // A window narrower than a page scrolls the page rather than growing: the window
+        // keeps its small minimum size.
+        auto* scroller = new QScrollArea;
+        scroller->setObjectName(QStringLiteral("ribbonPageScroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QWidget* page = buildPage(c.name);
+        scroller->setWidget(page);
+        scroller->setMinimumHeight(page->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
+        scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        pages_->addWidget(scroller);
+    }
+    column->addWidget(pages_);
+    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int) {
+        if (collapsed_) {
+            peeking_ = true;
+            pages_->show();
+        }
+    });
+    setShownColor(shownColor_);
+    qApp->installEventFilter(this);
+}
+
+RibbonBar::~RibbonBar() { qApp->removeEventFilter(this); }
+
+// --- building -------------------------------------------------------------------------------
+
+QToolButton* RibbonBar::commandButton(CommandId id, const QString& label, ribbon::Size size) {
+    QAction* action = hooks_.action(id);
+    auto* b = new QToolButton;
+    const QString text = label.isEmpty() && action ? action->text() : label;
+    b->setText(text);
+    b->setAccessibleName(StripMnemonic(text));
+    b->setToolTip(TooltipOf(id, text));
+    b->setIcon(CommandIcon(ribbon::iconOf(id)));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::TabFocus);
+    if (size == ribbon::Size::Large) {
+        b->setProperty("ribbonSize", QStringLiteral("large"));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        b->setMinimumWidth(48);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    } else {
+        b->setProperty("ribbonSize", QStringLiteral("small"));
+        b->setToolButtonStyle(b->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(kSmallIcon, kSmallIcon));
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    if (action) {
+        // The button mirrors the action; the action alone decides.
+        auto mirror = [b, action] {
+            b->setEnabled(action->isEnabled());
+            b->setCheckable(action->isCheckable());
+            b->setChecked(action->isChecked());
+        };
+        mirror();
+        connect(action, &QAction::changed, b, mirror);
+        connect(b, &QToolButton::clicked, this, [this, action] {
+            action->trigger();
+            afterCommand();
+        });
+    }
+    return b;
+}
+
+QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
+    const QString label = ribbon::labelOf(e);
+    QWidget* w = nullptr;
+    switch (e.kind) {
+    case ribbon::Control::Button: w = commandButton(e.id, label, e.size); break;
+    case ribbon::Control::FontName: {
+        fontBox_ = new QFontComboBox;
+        fontBox_->setObjectName(QStringLiteral("fontName"));
+        fontBox_->setAccessibleName(QStringLiteral("Font name"));
+        fontBox_->setToolTip(QStringLiteral("Font name"));
+        fontBox_->setFixedWidth(e.width + 40);
+        fontBox_->setCurrentFont(QFont(ribbon::defaultFontName()));
+        connect(fontBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            hooks_.run(CommandId::FontName);
+            afterCommand();
+        });
+        w = fontBox_;
+        break;
+    }
+    case ribbon::Control::FontSize: {
+        sizeBox_ = new QComboBox;
+        sizeBox_->setObjectName(QStringLiteral("fontSize"));
+        sizeBox_->setAccessibleName(QStringLiteral("Font size"));
+        sizeBox_->setToolTip(QStringLiteral("Font size"));
+        sizeBox_->setEditable(true);
+        sizeBox_->setInsertPolicy(QComboBox::NoInsert);
+        for (int s : ribbon::fontSizes()) sizeBox_->addItem(QString::number(s));
+        sizeBox_->setCurrentText(QString::number(ribbon::kPreselectedFontSize));
+        sizeBox_->setFixedWidth(e.width + 18);
+        connect(sizeBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            hooks_.run(CommandId::FontSize);
+            afterCommand();
+        });
+        // A size typed that the list lacks is no activation of the box: Enter applies it.
+        connect(sizeBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+            if (sizeBox_->findText(sizeBox_->currentText()) < 0) hooks_.run(CommandId::FontSize);
+        });
+        w = sizeBox_;
+        break;
+    }
+    case ribbon::Control::ColorGallery: {
+        colorButton_ = new QToolButton;
+        colorButton_->setObjectName(QStringLiteral("fontColor"));
+        colorButton_->setAccessibleName(QStringLiteral("Font color"));
+        colorButton_->setToolTip(TooltipOf(e.id, label));
+        colorButton_->setPopupMode(QToolButton::MenuButtonPopup);
+        colorButton_->setAutoRaise(true);
+        colorButton_->setProperty("ribbonSize", QStringLiteral("small"));
+        colorButton_->setIconSize(QSize(kSmallIcon, kSmallIcon));
+        if (hooks_.colorMenu) colorButton_->setMenu(hooks_.colorMenu(colorButton_));
+        QAction* action = hooks_.action(e.id);
+        auto mirror = [this, action] { colorButton_->setEnabled(action->isEnabled()); };
+        mirror();
+        connect(action, &QAction::changed, colorButton_, mirror);
+        connect(colorButton_, &QToolButton::clicked, this, [this] {
+            hooks_.run(CommandId::FontColor);
+            afterCommand();
+        });
+        w = colorButton_;
+        break;
+    }
+    case ribbon::Control::Slider: {
+        slider_ = new QSlider(Qt::Horizontal);
+        slider_->setObjectName(QStringLiteral("headingLevel"));
+        slider_->setAccessibleName(label);
+        slider_->setToolTip(TooltipOf(e.id, label));
+        // Ten positions, one per heading level shown: 0, 10, ... 90 shows levels down to
+        // position / 10 (as the outline view reads it).
+        slider_->setRange(0, 90);
+        slider_->setSingleStep(10);
+        slider_->setPageStep(10);
+        slider_->setTickInterval(10);
+        slider_->setTickPosition(QSlider::TicksBelow);
+        slider_->setValue(10);
+        slider_->setFixedWidth(e.width);
+        slider_->setFocusPolicy(Qt::StrongFocus);
+        connect(slider_, &QSlider::valueChanged, this, [this](int) {
+            if (!slider_->isSliderDown()) hooks_.run(CommandId::HeadingLevel);
+        });
+        connect(slider_, &QSlider::sliderReleased, this, [this] { hooks_.run(CommandId::HeadingLevel); });
+        auto* box = new QWidget;
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(2, 2, 2, 2);
+        auto* caption = new QLabel(label);
+        caption->setBuddy(slider_);
+        col->addWidget(caption);
+        col->addWidget(slider_);
+        col->addStretch(1);
+        controls_[int(e.id)] = slider_;
+        return box;
+    }
+    case ribbon::Control::ListGallery: {
+        const bool isScheme = e.id == CommandId::LineScheme;
+        auto* g = new ListGallery(label, isScheme ? ribbon::schemeNames() : ribbon::dividerNames());
+        g->setIcon(CommandIcon(ribbon::iconOf(e.id)));
+        g->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        g->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        g->setProperty("ribbonSize", QStringLiteral("large"));
+        g->setAutoRaise(true);
+        g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        g->setObjectName(isScheme ? QStringLiteral("lineScheme") : QStringLiteral("lineDivider"));
+        g->setAccessibleName(isScheme ? QStringLiteral("Numbering scheme") : QStringLiteral("Numbering divider"));
+        QAction* action = hooks_.action(e.id);
+        auto mirror = [g, action] { g->setEnabled(action->isEnabled()); };
+        mirror();
+        connect(action, &QAction::changed, g, mirror);
+        connect(g, &ListGallery::activated, this, [this, id = e.id](int) {
+            hooks_.run(id);
+            afterCommand();
+        });
+        connect(g->list(), &QMenu::aboutToShow, this, [this] {
+            if (hooks_.update) hooks_.update();
+        });
+        (isScheme ? scheme_ : divider_) = g;
+        w = g;
+        break;
+    }
+    case ribbon::Control::MenuButton: {
+        auto* b = new QToolButton;
+        b->setText(label);
+        b->setAccessibleName(StripMnemonic(label));
+        b->setToolTip(TooltipOf(e.id, label));
+        b->setIcon(CommandIcon(ribbon::iconOf(e.id)));
+        b->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setProperty("ribbonSize", QStringLiteral("large"));
+        b->setAutoRaise(true);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(b);
+        for (CommandId id : e.menu) menu->addAction(hooks_.action(id));
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (hooks_.update) hooks_.update();
+        });
+        b->setMenu(menu);
+        w = b;
+        break;
+    }
+    case ribbon::Control::UserCombo: {
+        userCombo_ = new QComboBox;
+        userCombo_->setObjectName(QStringLiteral("userCombo"));
+        userCombo_->setAccessibleName(label);
+        userCombo_->setToolTip(TooltipOf(e.id, label));
+        userCombo_->setFixedWidth(e.width);
+        userCombo_->setMaxVisibleItems(8);  // about 150 pixels of list
+        connect(userCombo_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            hooks_.run(CommandId::SwitchUser);
+        });
+        auto* box = new QWidget;
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(2, 2, 2, 2);
+        auto* caption = new QLabel(QStringLiteral("&User:"));
+        caption->setBuddy(userCombo_);
+        col->addWidget(caption);
+        col->addWidget(userCombo_);
+        col->addStretch(1);
+        controls_[int(e.id)] = userCombo_;
+        return box;
+    }
+    }
+    controls_[int(e.id)] = w;
+    return w;
+}
+
+QWidget* RibbonBar::buildPage(const QString& category) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ribbonPage"));
+    page->setAccessibleName(QString(category).remove(QLatin1Char('&')));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
+    const auto& table = ribbon::ribbonTable();
+    for (size_t i = 0; i < table.size();) {
+        if (table[i].category != category) {
+            ++i;
+            continue;
+        }
+        const QString panelName = table[i].panel;
+        std::vector<const ribbon::Entry*> entries;
+        for (; i < table.size() && table[i].category == category && table[i].panel == panelName; ++i)
+            entries.push_back(&table[i]);
+
+        auto* panel = new QFrame;
+        panel->setObjectName(QStringLiteral("ribbonPanel"));
+        panel->setAccessibleName(panelName);
+        auto* panelColumn = new QVBoxLayout(panel);
+        panelColumn->setContentsMargins(3, 2, 3, 1);
+        panelColumn->setSpacing(1);
+        auto* body = new QHBoxLayout;
+        body->setSpacing(2);
+        const bool comboPanel = entries.front()->kind == ribbon::Control::FontName;
+        if (comboPanel) {
+            // Combos on the first line, the style buttons and the colour on the second.
+            auto* lines = new QVBoxLayout;
+            auto* first = new QHBoxLayout;
+            auto* second = new QHBoxLayout;
+            first->setSpacing(2);
+            second->setSpacing(0);
+            for (const ribbon::Entry* e : entries) {
+                QWidget* w = buildControl(*e);
+                if (e->kind == ribbon::Control::FontName || e->kind == ribbon::Control::FontSize) {
+                    first->addWidget(w);
+                } else {
+                    if (auto* b = qobject_cast<QToolButton*>(w); b && e->kind == ribbon::Control::Button)
+                        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                    second->addWidget(w);
+                }
+            }
+            second->addStretch(1);
+            lines->addLayout(first);
+            lines->addLayout(second);
+            lines->addStretch(1);
+            body->addLayout(lines);
+        } else {
+            // Large controls take a column each; small ones stack three to a column.
+            QVBoxLayout* stack = nullptr;
+            int stacked = 0;
+            for (const ribbon::Entry* e : entries) {
+                QWidget* w = buildControl(*e);
+                if (e->size == ribbon::Size::Large || e->kind == ribbon::Control::Slider ||
+                    e->kind == ribbon::Control::UserCombo) {
+                    stack = nullptr;
+                    body->addWidget(w);
+                    continue;
+                }
+                if (!stack || stacked == 3) {
+                    stack = new QVBoxLayout;
+                    stack->setSpacing(0);
+                    body->addLayout(stack);
+                    stacked = 0;
+                }
+                stack->addWidget(w);
+                ++stacked;
+            }
+            for (int k = 0; k < body->count(); ++k)
+                if (auto* l = qobject_cast<QVBoxLayout*>(body->itemAt(k)->layout())) l->addStretch(1);
+        }
+        panelColumn->addLayout(body, 1);
+        auto* caption = new QLabel(panelName);
+        caption->setObjectName(QStringLiteral("ribbonPanelCaption"));
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        panelColumn->addWidget(caption);
+        row->addWidget(panel);
+    }
+    row->addStretch(1);
+    return page;
+}
+
+void RibbonBar::buildApplicationMenu() {
+    appMenu_ = new QMenu(appButton_);
+    appMenu_->setObjectName(QStringLiteral("applicationMenu"));
+    appMenu_->setAccessibleName(QStringLiteral("File"));
+    connect(appMenu_, &QMenu::aboutToShow, this, [this] {
+        if (hooks_.update) hooks_.update();
+    });
+    for (const ribbon::AppMenuEntry& e : ribbon::applicationMenu()) {
+        if (e.separatorBefore) appMenu_->addSeparator();
+        QAction* action = hooks_.action(e.id);
+        action->setIcon(CommandIcon(e.icon));
+        if (e.sub.empty()) {
+            appMenu_->addAction(action);
+        } else {
+            // The print entry opens its own choices; the print command itself comes first.
+            QMenu* sub = appMenu_->addMenu(CommandIcon(e.icon), action->text());
+            sub->setObjectName(QStringLiteral("printMenu"));
+            sub->addSection(e.subCaption);
+            sub->addAction(action);
+            for (CommandId id : e.sub) {
+                QAction* a = hooks_.action(id);
+                a->setIcon(CommandIcon(ribbon::iconOf(id)));
+                sub->addAction(a);
+            }
+        }
+        if (e.id == CommandId::Close) {
+            appMenu_->addSeparator();
+            recentMenu_ = appMenu_->addMenu(QStringLiteral("Recent &Documents"));
+            recentMenu_->setObjectName(QStringLiteral("recentDocuments"));
+            recentMenu_->setMinimumWidth(300);
+            recentMenu_->setEnabled(false);
+        }
+    }
+}
+
+// --- state ----------------------------------------------------------------------------------
+
+QWidget* RibbonBar::controlFor(CommandId id) const {
+    const auto it = controls_.find(int(id));
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+std::vector<QToolButton*> RibbonBar::quickAccessButtons() const { return quick_; }
+
+void RibbonBar::setShownColor(const QColor& color) {
+    shownColor_ = color;
+    if (!colorButton_) return;
+    // The picture with the colour in its bar, drawn for each pixel density so it stays sharp.
+    const QIcon base = CommandIcon(QStringLiteral("font-color"));
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0}) {
+        QPixmap pm(QSize(kSmallIcon, kSmallIcon) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        if (!base.isNull()) {
+            base.paint(&p, QRect(0, 0, kSmallIcon, kSmallIcon - 4));
+        } else {
+            QFont f = p.font();
+            f.setBold(true);
+            f.setPixelSize(11);
+            p.setFont(f);
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(QRect(0, 0, kSmallIcon, kSmallIcon - 4), Qt::AlignCenter, QStringLiteral("A"));
+        }
+        p.fillRect(QRectF(1, kSmallIcon - 4, kSmallIcon - 2, 3), color);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    colorButton_->setIcon(icon);
+}
+
+void RibbonBar::setRecentFiles(const QStringList& paths, std::function<void(const QString&)> openRecent) {
+    if (!recentMenu_) return;
+    recentMenu_->clear();
+    int n = 0;
+    for (const QString& path : paths) {
+        ++n;
+        const QString name = QFileInfo(path).fileName();
+        QAction* a = recentMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(n < 10 ? QString::number(n) : QStringLiteral(" ")).arg(name));
+        a->setToolTip(path);
+        a->setStatusTip(path);
+        connect(a, &QAction::triggered, this, [openRecent, path] {
+            if (openRecent) openRecent(path);
+        });
+    }
+    recentMenu_->setEnabled(!paths.isEmpty());
+}
+
+void RibbonBar::setCollapsed(bool collapsed) {
+    collapsed_ = collapsed;
+    peeking_ = false;
+    pages_->setVisible(!collapsed);
+}
+
+bool RibbonBar::panelsShown() const { return pages_->isVisible(); }
+
+void RibbonBar::afterCommand() {
+    if (collapsed_ && peeking_) {
+        peeking_ = false;
+        pages_->hide();
+    }
+}
+
+// --- key tips -------------------------------------------------------------------------------
+
+void RibbonBar::showKeyTips() {
+    std::vector<ribbon::KeyTipLayer::Tip> tips;
+    tips.push_back({appButton_, ribbon::applicationButtonKeyTip(), [this] { appButton_->showMenu(); }});
+    for (int i = 0; i < tabs_->count(); ++i) {
+        tips.push_back({tabs_, ribbon::categories()[size_t(i)].keyTip,
+                        [this, i] {
+                            tabs_->setCurrentIndex(i);
+                            if (collapsed_) {
+                                peeking_ = true;
+                                pages_->show();
+                            }
+                            showPageTips();
+                        },
+                        tabs_->tabRect(i)});
+    }
+    int n = 0;
+    for (QToolButton* b : quick_) tips.push_back({b, QString::number(++n), [b] { b->click(); }});
+    tips.push_back({styleButton_, QStringLiteral("Y"), [this] { styleButton_->showMenu(); }});
+    tips.push_back({helpButton_, QStringLiteral("A"), [this] { helpButton_->click(); }});
+    tips_.show(window(), std::move(tips));
+}
+
+void RibbonBar::showPageTips() {
+    std::vector<ribbon::KeyTipLayer::Tip> tips;
+    const QString category = ribbon::categories()[size_t(tabs_->currentIndex())].name;
+    for (const ribbon::Entry& e : ribbon::ribbonTable()) {
+        if (e.category != category) continue;
+        QWidget* target = controlFor(e.id);
+        if (!target) continue;
+        tips.push_back({target, e.keyTip, [this, target] { activateTip(target); }});
+    }
+    tips_.show(window(), std::move(tips));
+}
+
+void RibbonBar::activateTip(QWidget* target) {
+    if (auto* combo = qobject_cast<QComboBox*>(target)) {
+        combo->setFocus(Qt::ShortcutFocusReason);
+        combo->showPopup();
+    } else if (auto* button = qobject_cast<QToolButton*>(target)) {
+        if (button->menu() && button->popupMode() == QToolButton::InstantPopup) button->showMenu();
+        else button->click();
+    } else {
+        target->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+void RibbonBar::hideKeyTips() { tips_.hide(); }
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_ && event->type() == QEvent::MouseButtonDblClick) {
+        setCollapsed(!collapsed_);
+        return true;
+    }
+    QWidget* window = this->window();
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target || target->window() != window) break;
+        if (keyTipsShown()) {
+            if (key->key() == Qt::Key_Escape) {
+                hideKeyTips();
+                return true;
+            }
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].isLetterOrNumber()) {
+                tips_.type(text[0]);
+                return true;
+            }
+            if (key->key() != Qt::Key_Alt) hideKeyTips();
+            return false;
+        }
+        if (key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier) altArmed_ = true;
+        else altArmed_ = false;
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+            showKeyTips();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target || target->window() != window || key->isAutoRepeat()) break;
+        if (key->key() == Qt::Key_Alt && altArmed_) {
+            altArmed_ = false;
+            if (keyTipsShown()) hideKeyTips();
+            else showKeyTips();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        altArmed_ = false;
+        if (keyTipsShown()) hideKeyTips();
+        if (collapsed_ && peeking_) {
+            // A click outside the ribbon puts the shown panels away again.
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->window() == window && !isAncestorOf(w) && w != this) afterCommand();
+        }
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == window) {
+            altArmed_ = false;
+            hideKeyTips();
+        }
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

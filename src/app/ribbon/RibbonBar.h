@@ -1,0 +1,117 @@
+#pragma once
+// The ribbon: the application button "File" with its menu, the category tabs with their
+// panels, the quick access buttons, the Style and help buttons, built from the tables of
+// RibbonTable. Every button is a view of one command's action: it triggers the action and
+// mirrors its enabled and checked state, so the ribbon itself decides nothing. The
+// controls that carry a value (font, size, colour, slider, galleries, users) report a
+// choice through run(); whoever owns the ribbon reads their values.
+//
+// Alt (alone) or F10 shows key tips; a double click on a category tab collapses the
+// ribbon to its tabs, and a click on a tab then shows the panels until a command runs.
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include "app/ribbon/KeyTips.h"
+#include "app/ribbon/RibbonTable.h"
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QMenu;
+class QSlider;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class ListGallery;
+
+class RibbonBar : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The one action of a command (never null for a command of the tables).
+        std::function<QAction*(platform::CommandId)> action;
+        // A value control made a choice: run the command.
+        std::function<void(platform::CommandId)> run;
+        // The colour gallery's popup for the colour button (the ribbon owns nothing of it).
+        std::function<QMenu*(QWidget* parent)> colorMenu;
+        // Brings every action's state up to date before a menu opens.
+        std::function<void()> update;
+    };
+
+    explicit RibbonBar(Hooks hooks, QWidget* parent = nullptr);
+    ~RibbonBar() override;
+
+    QToolButton* applicationButton() const { return appButton_; }
+    QMenu* applicationMenu() const { return appMenu_; }
+    QTabBar* tabs() const { return tabs_; }
+    QToolButton* styleButton() const { return styleButton_; }
+    QToolButton* helpButton() const { return helpButton_; }
+    QFontComboBox* fontBox() const { return fontBox_; }
+    QComboBox* sizeBox() const { return sizeBox_; }
+    QToolButton* colorButton() const { return colorButton_; }
+    QSlider* slider() const { return slider_; }
+    ListGallery* schemeGallery() const { return scheme_; }
+    ListGallery* dividerGallery() const { return divider_; }
+    QComboBox* userCombo() const { return userCombo_; }
+    // The control built for a command of the tables (its button, combo, gallery...).
+    QWidget* controlFor(platform::CommandId id) const;
+    // The quick access buttons, left to right.
+    std::vector<QToolButton*> quickAccessButtons() const;
+
+    // The colour the colour button shows in its bar.
+    void setShownColor(const QColor& color);
+    // The recent documents listed in the application menu (most recent first); choosing
+    // one calls openRecent.
+    void setRecentFiles(const QStringList& paths, std::function<void(const QString&)> openRecent);
+
+    bool isCollapsed() const { return collapsed_; }
+    void setCollapsed(bool collapsed);
+    // The panels of the current category are showing (always, unless collapsed).
+    bool panelsShown() const;
+
+    bool keyTipsShown() const { return tips_.isShown(); }
+    // Shows the first level of key tips (application button, tabs, quick access, Style, help).
+    void showKeyTips();
+    void hideKeyTips();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildPage(const QString& category);
+    QWidget* buildControl(const ribbon::Entry& entry);
+    QToolButton* commandButton(platform::CommandId id, const QString& label, ribbon::Size size);
+    void buildApplicationMenu();
+    void showPageTips();
+    void activateTip(QWidget* target);
+    void afterCommand();
+
+    Hooks hooks_;
+    QToolButton* appButton_ = nullptr;
+    QMenu* appMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QToolButton* styleButton_ = nullptr;
+    QToolButton* helpButton_ = nullptr;
+    QFontComboBox* fontBox_ = nullptr;
+    QComboBox* sizeBox_ = nullptr;
+    QToolButton* colorButton_ = nullptr;
+    QSlider* slider_ = nullptr;
+    ListGallery* scheme_ = nullptr;
+    ListGallery* divider_ = nullptr;
+    QComboBox* userCombo_ = nullptr;
+    std::vector<QToolButton*> quick_;
+    std::map<int, QWidget*> controls_;
+    QColor shownColor_ = Qt::red;
+    bool collapsed_ = false;
+    bool peeking_ = false;
+    bool altArmed_ = false;
+    ribbon::KeyTipLayer tips_;
+};

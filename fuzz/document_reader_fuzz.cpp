@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 
 #include <QFile>
 #include <QString>
@@ -38,9 +39,12 @@ bool WriteFile(const QString& path, const uint8_t* data, size_t size) {
     std::abort();
 }
 
-// Whether the parser reads these bytes as UTF-8 (the readers convert other encodings
-// each their own way, which may differ for broken input).
+// Whether the parser reads these bytes as UTF-8 text that XML can hold: the readers
+// convert other encodings each their own way, which may differ for broken input, and the
+// parser takes a NUL right before the last '>' of the buffer as that '>' (a quirk of its
+// in-place parsing) where the piecewise reader refuses the NUL, which no XML may hold.
 bool ReadAsUtf8(const uint8_t* data, size_t size) {
+    if (std::memchr(data, 0, size)) return false;
     pugi::xml_document probe;
     return probe.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto).encoding == pugi::encoding_utf8;
 }

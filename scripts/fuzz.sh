@@ -19,6 +19,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 findings="$PWD/$build/findings"
 status=0
+failed=()
 for target in "${targets[@]}"; do
   name=${target%_fuzz}
   corpus="$scratch/$name"
@@ -30,9 +31,30 @@ for target in "${targets[@]}"; do
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS=suppressions="$OLDPWD/tests/lsan.supp" \
         "$OLDPWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-          -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target/" "$corpus"); then
+          -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target/" "$corpus" \
+          2> >(tee "$findings/$target.log" >&2)); then
     echo "== $target found a fault; its input is in $findings/$target/"
     status=1
+    failed+=("$target")
   fi
 done
+
+# A finding is reported last, on both streams, with the input that found it, so that it
+# shows even where only the end of a long log is kept.
+report() {
+  for target in "${failed[@]}"; do
+    echo "== FUZZ FINDING in $target"
+    grep -E -m 40 "ERROR|SUMMARY|WARNING|^    #[0-9]|document reader:|sync reading:|Test unit written|timeout|out-of-memory|leak" \
+      "$findings/$target.log" || true
+    for input in "$findings/$target"/*; do
+      [ -f "$input" ] || continue
+      echo "-- $(basename "$input") ($(stat -c %s "$input") bytes), base64:"
+      head -c 4096 "$input" | base64 -w 120
+    done
+  done
+}
+if [ $status -ne 0 ]; then
+  report
+  report >&2
+fi
 exit $status

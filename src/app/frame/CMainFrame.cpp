@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -129,7 +130,11 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     for (int i = 1; i <= kRecentMax; ++i)
         if (auto p = settings_->FindString(kRecentSection, kRecentEntry.arg(i)); p && !p->isEmpty()) recent_ << *p;
     RefreshRecent();
-    resize(1100, 760);
+    // A first size that fits the screen it opens on.
+    QSize size(1100, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    resize(size);
     Refresh();
 }
 
@@ -231,6 +236,9 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     current_ = sub;
     sub->showMaximized();
     view->OpenDocument(doc);
+    // The controls show the new outline at once, whether or not the area reports the
+    // activation (it does not while the window itself is inactive).
+    view->PublishControlState();
     view->setFocus();
     Refresh();
 }

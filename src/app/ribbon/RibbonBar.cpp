@@ -27,6 +27,9 @@
 
 using platform::CommandId;
 
+// The pictures live in a static library, whose resource nothing else would pull in.
+static void InitCommandIcons() { Q_INIT_RESOURCE(icons); }
+
 namespace {
 
 constexpr int kLargeIcon = 32;
@@ -64,6 +67,7 @@ QFrame* Separator() {
 }  // namespace
 
 RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)), tips_() {
+    InitCommandIcons();
     setObjectName(QStringLiteral("ribbonBar"));
     setAccessibleName(QStringLiteral("Ribbon"));
     setAttribute(Qt::WA_StyledBackground);
@@ -635,8 +639,9 @@ bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
             if (key->key() != Qt::Key_Alt) hideKeyTips();
             return false;
         }
-        if (key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier) altArmed_ = true;
-        else altArmed_ = false;
+        // Alt alone arms the tips (the Alt key itself may or may not report its modifier);
+        // any other key in between makes it a chord.
+        altArmed_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
             showKeyTips();
             return true;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,10 @@
 #include "app/ribbon/RibbonBar.h"
 
 #include "app/frame/CMainFrame.h"
+#include "app/config/CAppSettings.h"
 #include "app/frame/CommandActions.h"
 #include "model/OutlineTestSupport.h"
+#include "platform/MemorySettingsStore.h"
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentTexts.h"
 
@@ -174,6 +177,159 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     frame.ActiveView()->PublishControlState();
     EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeLegal);
     EXPECT_EQ(frame.HeadingLevelSlider()->value(), 10);
+}
+
+// Settings kept across windows, as the program keeps them across starts.
+class RememberingFrameTest : public MainFrameTest {
+protected:
+    platform::MemorySettingsStore store;
+    CAppSettings settings{store};
+    const QString user = QStringLiteral("Standalone - Standalone_123456789");
+};
+
+TEST_F(RememberingFrameTest, SaveAllIsOnOnlyWithAModifiedDocumentAndSavesThemAllSilently) {
+    CMainFrame frame(&settings, user);
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one"})));
+    ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"two"})));
+    frame.show();
+    QAction* saveAll = frame.Actions().action(CommandId::SaveAll);
+    frame.Actions().update();
+    EXPECT_FALSE(saveAll->isEnabled());
+    QTest::keyClicks(frame.ActiveView(), "x");
+    frame.Actions().update();
+    EXPECT_TRUE(saveAll->isEnabled());
+    saveAll->trigger();
+    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_FALSE(saveAll->isEnabled());
+    COutlineMan o;
+    ASSERT_EQ(o.Open(home.path() + "/b.orv"), 1);
+    EXPECT_EQ(modeltest::ShapeOf(o), "xtwo");
+}
+
+TEST_F(RememberingFrameTest, OpenDocumentsAreRememberedAndReopenedLastNumberFirstSkippingMissingFiles) {
+    const QString a = MakeFile("a.orv", {"one"}), b = MakeFile("b.orv", {"two"}), c = MakeFile("c.orv", {"three"});
+    {
+        CMainFrame frame(&settings, user);
+        platform::ScopedPrompter scoped(&prompts);
+        ASSERT_TRUE(frame.NewFile());  // untitled: not remembered
+        ASSERT_TRUE(frame.OpenFile(a));
+        ASSERT_TRUE(frame.OpenFile(b));
+        ASSERT_TRUE(frame.OpenFile(c));
+        prompts.push(PromptAnswer::No);
+        EXPECT_TRUE(frame.close());
+    }
+    const QString section = CAppSettings::UserSection(user, QStringLiteral("Open Files"));
+    EXPECT_EQ(settings.GetInt(section, QStringLiteral("Amount"), -1), 3);
+    EXPECT_EQ(settings.GetString(section, QStringLiteral("File0"), {}), a);
+    EXPECT_EQ(settings.GetString(section, QStringLiteral("File2"), {}), c);
+    ASSERT_TRUE(QFile::remove(b));
+    CMainFrame again(&settings, user);
+    EXPECT_TRUE(again.ReopenDocuments());
+    std::vector<QString> opened;
+    for (COrvelleDoc* doc : again.Documents()) opened.push_back(doc->pathName());
+    EXPECT_EQ(opened, (std::vector<QString>{c, a}));
+    // Nothing left to open: nothing remained.
+    ASSERT_TRUE(QFile::remove(a) && QFile::remove(c));
+    CMainFrame third(&settings, user);
+    EXPECT_FALSE(third.ReopenDocuments());
+}
+
+TEST_F(RememberingFrameTest, TheFilesPaneKeepsItsVisibilityAndTheLookItsChoice) {
+    {
+        CMainFrame frame(&settings, user);
+        frame.show();
+        EXPECT_TRUE(frame.FilesPane()->isVisible());
+        frame.Actions().action(CommandId::ShowHideFilesList)->trigger();
+        EXPECT_FALSE(frame.FilesPane()->isVisible());
+        frame.Actions().action(CommandId::LookOffice2007Silver)->trigger();
+    }
+    EXPECT_EQ(settings.GetInt(CAppSettings::WorkspaceSection() + "\\BasePane-1002", "IsVisible", -1), 0);
+    CMainFrame again(&settings, user);
+    again.show();
+    EXPECT_FALSE(again.FilesPane()->isVisible());
+    EXPECT_EQ(again.CurrentLook(), int(CommandId::LookOffice2007Silver));
+    again.Actions().update();
+    EXPECT_TRUE(again.Actions().action(CommandId::LookOffice2007Silver)->isChecked());
+    EXPECT_FALSE(again.Actions().action(CommandId::LookOffice2007Blue)->isChecked());
+    EXPECT_FALSE(again.Actions().action(CommandId::ShowHideFilesList)->isChecked());
+    // A stored look the program does not have is the blue one, and stays unwritten.
+    settings.WriteInt(CAppSettings::WorkspaceSection(), "ApplicationLook", 300);
+    CMainFrame odd(&settings, user);
+    EXPECT_EQ(odd.CurrentLook(), 215);
+    EXPECT_EQ(settings.GetInt(CAppSettings::WorkspaceSection(), "ApplicationLook", 0), 300);
+}
+
+TEST_F(MainFrameTest, CloseAllAsksForEachChangedDocumentAndCancelKeepsThemAll) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one"})));
+    ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"two"})));
+    frame.show();
+    QTest::keyClicks(frame.ActiveView(), "x");
+    prompts.push(PromptAnswer::Cancel);
+    EXPECT_FALSE(frame.CloseAllDocuments());
+    EXPECT_EQ(frame.Documents().size(), 2u);
+    prompts.push(PromptAnswer::No);
+    EXPECT_TRUE(frame.CloseAllDocuments());
+    EXPECT_TRUE(frame.Documents().empty());
+    frame.Actions().update();
+    EXPECT_FALSE(frame.Actions().action(CommandId::CloseAllDocuments)->isEnabled());
+}
+
+TEST_F(MainFrameTest, AutoSaveSavesChangedDocumentsWithoutAskingAndStopsAtZero) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    const QString path = MakeFile("a.orv", {"one"});
+    ASSERT_TRUE(frame.OpenFile(path));
+    frame.show();
+    frame.StartAutoSaveTimer(5);
+    EXPECT_TRUE(frame.AutoSaveTimer().isActive());
+    EXPECT_EQ(frame.AutoSaveTimer().interval(), 5 * 60000);
+    QTest::keyClicks(frame.ActiveView(), "x");
+    frame.AutoSave();
+    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_FALSE(frame.ActiveDocument()->isModified());
+    COutlineMan o;
+    ASSERT_EQ(o.Open(path), 1);
+    EXPECT_EQ(modeltest::ShapeOf(o), "xone");
+    frame.StartAutoSaveTimer(0);
+    EXPECT_FALSE(frame.AutoSaveTimer().isActive());
+}
+
+TEST_F(MainFrameTest, AfterASyncEveryOutlineIsReadAgainAndOneThatNoLongerReadsCloses) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    const QString a = MakeFile("a.orv", {"one"}), b = MakeFile("b.orv", {"two"});
+    ASSERT_TRUE(frame.OpenFile(a));
+    ASSERT_TRUE(frame.OpenFile(b));
+    frame.show();
+    MakeFile("a.orv", {"changed on the handheld"});
+    QFile broken(b);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<OrvelleDoc><Items>");
+    broken.close();
+    frame.RefreshAllViews();
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    EXPECT_EQ(modeltest::ShapeOf(frame.Documents()[0]->GetOutline()), "changed on the handheld");
+    EXPECT_FALSE(frame.Documents()[0]->isModified());
+}
+
+TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"a", " b"})));
+    frame.show();
+    frame.SchemeBox()->setCurrentIndex(numbering::kSchemeRoman);
+    emit frame.SchemeBox()->activated(numbering::kSchemeRoman);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"c"})));
+    const int fresh = frame.SchemeBox()->currentIndex();
+    EXPECT_NE(fresh, numbering::kSchemeRoman);
+    auto* area = frame.findChild<QMdiArea*>();
+    area->setActiveSubWindow(area->subWindowList().front());
+    EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeRoman);
+    area->setActiveSubWindow(area->subWindowList().back());
+    EXPECT_EQ(frame.SchemeBox()->currentIndex(), fresh);
 }
 
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {

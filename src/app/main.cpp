@@ -1,11 +1,14 @@
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include "DumpCommand.h"
 #include "ServeCommand.h"
@@ -18,6 +21,37 @@
 #include "sync/CUserItem.h"
 #include "sync/CUserList.h"
 #include "orvelle/Version.h"
+
+namespace {
+
+// Times a whole start from outside: prints the wall clock (nanoseconds since the epoch) once
+// the window's first paint is on screen, and with "quit" closes the window as a user would.
+class FirstPaintReporter : public QObject {
+public:
+    FirstPaintReporter(QWidget* window, bool quit) : window_(window), quit_(quit) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w && w->window() == window_) {
+            qApp->removeEventFilter(this);
+            // Every widget of the window paints in the same pass: the pass is over when the
+            // event loop comes round again.
+            QTimer::singleShot(0, window_, [this] {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
+                std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                if (quit_) window_->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool quit_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--dump") == 0) {
@@ -83,6 +117,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && opened == 0) return 1;
     if (argc < 2 && !frame.ReopenDocuments()) frame.NewFile();
+    std::unique_ptr<FirstPaintReporter> reporter;
+    if (qEnvironmentVariableIsSet("ORVELLE_REPORT_FIRST_PAINT"))
+        reporter = std::make_unique<FirstPaintReporter>(&frame, qgetenv("ORVELLE_REPORT_FIRST_PAINT") == "quit");
     frame.show();
     return app.exec();
 }

@@ -222,7 +222,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         fontBox_->setObjectName(QStringLiteral("fontName"));
         fontBox_->setAccessibleName(QStringLiteral("Font name"));
         fontBox_->setToolTip(QStringLiteral("Font name"));
-        fontBox_->setFixedWidth(e.width + 40);
+        fontBox_->setFixedWidth(e.width + 10);
         fontBox_->setCurrentFont(QFont(ribbon::defaultFontName()));
         connect(fontBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             hooks_.run(CommandId::FontName);
@@ -240,7 +240,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         sizeBox_->setInsertPolicy(QComboBox::NoInsert);
         for (int s : ribbon::fontSizes()) sizeBox_->addItem(QString::number(s));
         sizeBox_->setCurrentText(QString::number(ribbon::kPreselectedFontSize));
-        sizeBox_->setFixedWidth(e.width + 18);
+        sizeBox_->setFixedWidth(e.width + 12);
         connect(sizeBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             hooks_.run(CommandId::FontSize);
             afterCommand();
@@ -292,12 +292,11 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
             if (!slider_->isSliderDown()) hooks_.run(CommandId::HeadingLevel);
         });
         connect(slider_, &QSlider::sliderReleased, this, [this] { hooks_.run(CommandId::HeadingLevel); });
+        // The panel's caption names it; the slider sits in the middle of the panel.
         auto* box = new QWidget;
         auto* col = new QVBoxLayout(box);
         col->setContentsMargins(2, 2, 2, 2);
-        auto* caption = new QLabel(label);
-        caption->setBuddy(slider_);
-        col->addWidget(caption);
+        col->addStretch(1);
         col->addWidget(slider_);
         col->addStretch(1);
         controls_[int(e.id)] = slider_;
@@ -363,9 +362,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         auto* box = new QWidget;
         auto* col = new QVBoxLayout(box);
         col->setContentsMargins(2, 2, 2, 2);
-        auto* caption = new QLabel(QStringLiteral("&User:"));
-        caption->setBuddy(userCombo_);
-        col->addWidget(caption);
+        col->addStretch(1);
         col->addWidget(userCombo_);
         col->addStretch(1);
         controls_[int(e.id)] = userCombo_;
@@ -381,8 +378,8 @@ QWidget* RibbonBar::buildPage(const QString& category) {
     page->setObjectName(QStringLiteral("ribbonPage"));
     page->setAccessibleName(QString(category).remove(QLatin1Char('&')));
     auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(3);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
     const auto& table = ribbon::ribbonTable();
     for (size_t i = 0; i < table.size();) {
         if (table[i].category != category) {
@@ -398,7 +395,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
         panel->setObjectName(QStringLiteral("ribbonPanel"));
         panel->setAccessibleName(panelName);
         auto* panelColumn = new QVBoxLayout(panel);
-        panelColumn->setContentsMargins(3, 2, 3, 1);
+        panelColumn->setContentsMargins(2, 2, 2, 1);
         panelColumn->setSpacing(1);
         auto* body = new QHBoxLayout;
         body->setSpacing(2);

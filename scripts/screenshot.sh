@@ -28,7 +28,7 @@ done
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
-xvfb-run -a -s "-screen 0 1000x700x24" bash -c '
+xvfb-run -a -s "-screen 0 ${ORVELLE_SCREEN:-1000x700}x24" bash -c '
   "$1" "$2" &
   pid=$!
   win=$(xdotool search --sync --onlyvisible --name "Orvelle" | head -1)

@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
     if (sizes.isEmpty()) return fail(QStringLiteral("no sizes given"));
 
     for (int i = 3; i < args.size(); ++i) {
-        const QString spec = args.at(i);
-        const qsizetype colon = spec.indexOf(QLatin1Char(':'));
-        if (colon <= 0) return fail(QStringLiteral("expected CONTEXT:FILE.svg, got %1").arg(spec));
-        const QString context = spec.left(colon);
-        const QFileInfo svg(spec.mid(colon + 1));
+        const QString item = args.at(i);
+        const qsizetype colon = item.indexOf(QLatin1Char(':'));
+        if (colon <= 0) return fail(QStringLiteral("expected CONTEXT:FILE.svg, got %1").arg(item));
+        const QString context = item.left(colon);
+        const QFileInfo svg(item.mid(colon + 1));
         for (int n : sizes) {
             const QString small = svg.dir().filePath(QStringLiteral("%1/%2").arg(n).arg(svg.fileName()));
             const QString source = QFileInfo::exists(small) ? small : svg.filePath();

@@ -12,7 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-crosextra-carlito fonts-liberation2
   xvfb xauth xdotool imagemagick
-  desktop-file-utils shared-mime-info xdg-utils
+  desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,755 @@
+#include "app/frame/AppLook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include "app/config/CAppSettings.h"
+#include "app/config/ConfigTable.h"
+
+namespace looks {
+
+namespace {
+
+constexpr int kFirstLook = 210;
+constexpr int kLastLook = 218;
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kColorScheme = QStringLiteral("color-scheme");
+// Long enough for a running portal, short enough that a missing one never shows.
+constexpr int kPortalTimeoutMs = 250;
+
+QColor rgb(unsigned v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+double luminance(const QColor& c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// c moved away from against (darker on light, lighter on dark) until the two read.
+QColor withContrast(QColor c, const QColor& against, double ratio) {
+    const bool darken = luminance(against) > 0.18;
+    for (int i = 0; i < 40 && contrast(c, against) < ratio; ++i) c = darken ? c.darker(108) : c.lighter(108);
+    return c;
+}
+
+bool isDarkColor(const QColor& c) { return c.lightness() < 128; }
+
+// What a look is made of. The palette colours drive Fusion and everything our style
+// sheet leaves alone (dialogs, panes, fields, the outline pages); the rest are the parts
+// the sheet paints. A bottom colour left invalid means "flat": the same as its top.
+struct Seed {
+    QColor window, windowText = rgb(0x000000), base = rgb(0xFFFFFF), text = rgb(0x000000), button, highlight;
+    // the ribbon: its bar with the tabs, the page of one category, the panels on it
+    QColor frameTop, frameBottom, tabText = rgb(0x000000), pageTop, pageBottom, border, panelText = rgb(0x000000);
+    QColor captionBg, captionText = rgb(0x000000);
+    QColor hoverTop, hoverBottom, hoverBorder, downTop, downBottom, downBorder;
+    QColor appTop, appBottom, appText = rgb(0xFFFFFF);
+    QColor dockTop, dockBottom, dockText = rgb(0x000000);
+    QColor statusTop, statusBottom, statusText = rgb(0x000000);
+    QColor menuBg, menuText = rgb(0x000000), menuSel, menuSelText = rgb(0x000000), menuSelBorder;
+    QColor tipBg = rgb(0xFFFFE1), tipText = rgb(0x000000), tipBorder = rgb(0x767676);
+    QColor accent;  // the look's own colour; the dark variant is built around it
+    QColor tint;    // the hue of the dark variant's greys (the accent when invalid)
+    int radius = 0;
+    bool bevel = false;  // raised and sunken edges instead of flat frames
+};
+
+// The hover and pressed colours all the Office 2007 styles share.
+void office2007Buttons(Seed& s) {
+    s.hoverTop = rgb(0xFFF5CC);
+    s.hoverBottom = rgb(0xFFD96E);
+    s.hoverBorder = rgb(0xDDB35A);
+    s.downTop = rgb(0xFDC98F);
+    s.downBottom = rgb(0xF7A65E);
+    s.downBorder = rgb(0xC28A30);
+    s.menuBg = rgb(0xFAFAFA);
+    s.menuSel = rgb(0xFFE8A6);
+    s.menuSelBorder = rgb(0xF0C05A);
+    s.tipBg = rgb(0xF7F8FB);
+    s.tipText = rgb(0x3C3C3C);
+}
+
+Seed windows2000() {
+    Seed s;
+    s.window = s.frameTop = s.pageTop = s.captionBg = s.dockTop = s.statusTop = rgb(0xD4D0C8);
+    s.highlight = rgb(0x0A246A);
+    s.border = rgb(0x808080);
+    s.captionText = rgb(0x303030);
+    s.hoverTop = rgb(0xD4D0C8);
+    s.downTop = rgb(0xE6E3DE);
+    s.appTop = rgb(0x0A246A);
+    s.appBottom = rgb(0x3A6EA5);
+    s.dockTop = rgb(0x0A246A);
+    s.dockBottom = rgb(0xA6CAF0);
+    s.dockText = rgb(0xFFFFFF);
+    s.menuBg = rgb(0xD4D0C8);
+    s.menuSel = rgb(0x0A246A);
+    s.menuSelText = rgb(0xFFFFFF);
+    s.tipBorder = rgb(0x000000);
+    s.accent = rgb(0x0A246A);
+    s.bevel = true;
+    return s;
+}
+
+Seed officeXP() {
+    Seed s;
+    s.window = rgb(0xEEEDE9);
+    s.frameTop = rgb(0xDBD8D1);
+    s.pageTop = rgb(0xF7F6F3);
+    s.pageBottom = rgb(0xEFEDE8);
+    s.border = rgb(0xB5B2AA);
+    s.captionBg = rgb(0xE4E2DC);
+    s.captionText = rgb(0x57534B);
+    s.highlight = rgb(0x3B4E8C);
+    s.hoverTop = rgb(0xC1C7DB);
+    s.hoverBorder = rgb(0x0A246A);
+    s.downTop = rgb(0x8592B5);
+    s.downBorder = rgb(0x0A246A);
+    s.appTop = rgb(0x3C4F8E);
+    s.appBottom = rgb(0x2A3A70);
+    s.dockTop = rgb(0xDBD8D1);
+    s.statusTop = rgb(0xDBD8D1);
+    s.menuBg = rgb(0xFCFCFB);
+    s.menuSel = rgb(0xC1C7DB);
+    s.menuSelBorder = rgb(0x0A246A);
+    s.tipBorder = rgb(0x808080);
+    s.accent = rgb(0x6B77A8);
+    return s;
+}
+
+// The system's own colours, with the blue of the classic desktop's title bars and menus.
+Seed windowsXP(const QPalette& pal) {
+    Seed s;
+    s.window = pal.color(QPalette::Window);
+    s.windowText = pal.color(QPalette::WindowText);
+    s.base = pal.color(QPalette::Base);
+    s.text = pal.color(QPalette::Text);
+    s.button = pal.color(QPalette::Button);
+    s.highlight = pal.color(QPalette::Highlight);
+    s.accent = rgb(0x316AC5);
+    const QColor fg = s.windowText;
+    const bool dark = isDarkColor(s.window);
+    s.frameTop = mix(s.window, fg, 0.04);
+    s.frameBottom = mix(s.window, fg, 0.09);
+    s.tabText = s.panelText = s.captionText = s.dockText = s.statusText = fg;
+    s.pageTop = mix(s.window, s.base, 0.6);
+    s.pageBottom = s.window;
+    s.border = mix(s.window, fg, 0.28);
+    s.captionBg = mix(s.window, fg, 0.07);
+    s.hoverTop = mix(s.base, s.accent, dark ? 0.45 : 0.22);
+    s.hoverBorder = s.accent;
+    s.downTop = mix(s.base, s.accent, dark ? 0.6 : 0.38);
+    s.downBorder = s.accent.darker(120);
+    s.appTop = rgb(0x8A9A5B);  // the olive of the desktop's other colour scheme
+    s.appBottom = rgb(0x5F6E34);
+    s.dockTop = rgb(0x2A6EDC);
+    s.dockBottom = rgb(0x1C54B8);
+    s.dockText = rgb(0xFFFFFF);
+    s.statusTop = s.window;
+    s.statusBottom = mix(s.window, fg, 0.08);
+    s.menuBg = s.base;
+    s.menuText = s.text;
+    s.menuSel = s.accent;
+    s.menuSelText = rgb(0xFFFFFF);
+    s.tipBg = pal.color(QPalette::ToolTipBase);
+    s.tipText = pal.color(QPalette::ToolTipText);
+    s.tipBorder = mix(s.window, fg, 0.45);
+    s.radius = 2;
+    return s;
+}
+
+Seed office2003() {
+    Seed s;
+    s.window = rgb(0xD8E6F8);
+    s.frameTop = rgb(0xA9C6F2);
+    s.frameBottom = rgb(0xC7DCF8);
+    s.tabText = rgb(0x0B2563);
+    s.pageTop = rgb(0xEDF4FE);
+    s.pageBottom = rgb(0xC9DDF8);
+    s.border = rgb(0x6F94D0);
+    s.captionBg = rgb(0xB1CCF2);
+    s.captionText = rgb(0x15317E);
+    s.highlight = rgb(0x316AC5);
+    s.hoverTop = rgb(0xFFF4D4);
+    s.hoverBottom = rgb(0xFFDE9A);
+    s.hoverBorder = rgb(0x000080);
+    s.downTop = rgb(0xFEB376);
+    s.downBottom = rgb(0xFE914E);
+    s.downBorder = rgb(0x000080);
+    s.appTop = rgb(0x3D6FC8);
+    s.appBottom = rgb(0x1E3F8A);
+    s.dockTop = rgb(0x6B9AE6);
+    s.dockBottom = rgb(0x3D6FC8);
+    s.dockText = rgb(0xFFFFFF);
+    s.statusTop = rgb(0xC7DCF8);
+    s.statusBottom = rgb(0x9EBEF5);
+    s.statusText = rgb(0x0B2563);
+    s.menuBg = rgb(0xFBFCFF);
+    s.menuSel = rgb(0xFFEEC2);
+    s.menuSelBorder = rgb(0x000080);
+    s.tipBorder = rgb(0x3B5FA8);
+    s.accent = rgb(0x3D6FC8);
+    s.radius = 2;
+    return s;
+}
+
+Seed visualStudio2005() {
+    Seed s;
+    s.window = rgb(0xF0EFE8);
+    s.frameTop = rgb(0xE9E7DD);
+    s.frameBottom = rgb(0xDFDCCF);
+    s.pageTop = rgb(0xFBFBF8);
+    s.pageBottom = rgb(0xECEADF);
+    s.border = rgb(0xBDB9AC);
+    s.captionBg = rgb(0xE3E0D3);
+    s.captionText = rgb(0x4B4940);
+    s.highlight = rgb(0xA5571A);
+    s.hoverTop = rgb(0xFFF0C4);
+    s.hoverBottom = rgb(0xFFDD8C);
+    s.hoverBorder = rgb(0xE5A34A);
+    s.downTop = rgb(0xFFD08A);
+    s.downBottom = rgb(0xF6B557);
+    s.downBorder = rgb(0xC4862C);
+    s.appTop = rgb(0x77736A);
+    s.appBottom = rgb(0x55524A);
+    s.dockTop = rgb(0xE4E1D4);
+    s.dockBottom = rgb(0xD8D4C4);
+    s.statusTop = rgb(0xE4E1D4);
+    s.menuBg = rgb(0xFCFCF9);
+    s.menuSel = rgb(0xFFE8A6);
+    s.menuSelBorder = rgb(0xE5A34A);
+    s.tipBorder = rgb(0x8B877A);
+    s.accent = rgb(0xD08A2E);
+    return s;
+}
+
+Seed office2007Blue() {
+    Seed s;
+    office2007Buttons(s);
+    s.window = rgb(0xD6E4F5);
+    s.frameTop = rgb(0xC9DDF6);
+    s.frameBottom = rgb(0xBFDBFF);
+    s.tabText = s.panelText = s.dockText = s.statusText = rgb(0x15428B);
+    s.pageTop = rgb(0xE7EFF9);
+    s.pageBottom = rgb(0xC8DAF0);
+    s.border = rgb(0x8DB2E3);
+    s.captionBg = rgb(0xC2D8F1);
+    s.captionText = rgb(0x3E6AAA);
+    s.highlight = rgb(0x3A6EA5);
+    s.appTop = rgb(0x4A7CC4);
+    s.appBottom = rgb(0x23508F);
+    s.dockTop = rgb(0xE4EEFB);
+    s.dockBottom = rgb(0xC4D9F4);
+    s.statusTop = rgb(0xCFE0F5);
+    s.statusBottom = rgb(0xAAC7EC);
+    s.tipBorder = rgb(0x7C9CCB);
+    s.accent = rgb(0x4A7CC4);
+    s.radius = 3;
+    return s;
+}
+
+Seed office2007Black() {
+    Seed s;
+    office2007Buttons(s);
+    s.window = rgb(0xE3E3E3);
+    s.frameTop = rgb(0x535353);
+    s.frameBottom = rgb(0x3A3A3A);
+    s.tabText = rgb(0xFFFFFF);
+    s.pageTop = rgb(0xECECEC);
+    s.pageBottom = rgb(0xD2D2D2);
+    s.border = rgb(0x9A9A9A);
+    s.captionBg = rgb(0x6A6A6A);
+    s.captionText = rgb(0xFFFFFF);
+    s.highlight = rgb(0x3D5A80);
+    s.appTop = rgb(0x666666);
+    s.appBottom = rgb(0x1E1E1E);
+    s.dockTop = rgb(0x5A5A5A);
+    s.dockBottom = rgb(0x3E3E3E);
+    s.dockText = rgb(0xFFFFFF);
+    s.statusTop = rgb(0x5A5A5A);
+    s.statusBottom = rgb(0x333333);
+    s.statusText = rgb(0xFFFFFF);
+    s.tipBorder = rgb(0x767676);
+    s.accent = rgb(0xD9822B);
+    s.tint = rgb(0x808080);
+    s.radius = 3;
+    return s;
+}
+
+Seed office2007Silver() {
+    Seed s;
+    office2007Buttons(s);
+    s.window = rgb(0xE2E5EA);
+    s.frameTop = rgb(0xD6DAE1);
+    s.frameBottom = rgb(0xC4C9D2);
+    s.tabText = s.panelText = rgb(0x3B4048);
+    s.pageTop = rgb(0xF3F4F6);
+    s.pageBottom = rgb(0xDADDE3);
+    s.border = rgb(0xA9B1BD);
+    s.captionBg = rgb(0xC9CDD5);
+    s.captionText = rgb(0x4C535C);
+    s.highlight = rgb(0x54627A);
+    s.appTop = rgb(0x8E98A8);
+    s.appBottom = rgb(0x5B6576);
+    s.dockTop = rgb(0xEBEDF0);
+    s.dockBottom = rgb(0xCBD0D8);
+    s.dockText = rgb(0x3B4048);
+    s.statusTop = rgb(0xDDE1E7);
+    s.statusBottom = rgb(0xB9BFC8);
+    s.statusText = rgb(0x2F343B);
+    s.accent = rgb(0x7D8BA3);
+    s.radius = 3;
+    return s;
+}
+
+Seed office2007Aqua() {
+    Seed s;
+    office2007Buttons(s);
+    s.window = rgb(0xD5E9EC);
+    s.frameTop = rgb(0xC6DFE3);
+    s.frameBottom = rgb(0xAED0D6);
+    s.tabText = s.panelText = s.dockText = s.statusText = rgb(0x1D5560);
+    s.pageTop = rgb(0xEBF5F6);
+    s.pageBottom = rgb(0xCCE3E7);
+    s.border = rgb(0x88BAC3);
+    s.captionBg = rgb(0xB9DADF);
+    s.captionText = rgb(0x2A6873);
+    s.highlight = rgb(0x237180);
+    s.appTop = rgb(0x3F9AA8);
+    s.appBottom = rgb(0x1F6A76);
+    s.dockTop = rgb(0xDDEEF0);
+    s.dockBottom = rgb(0xB6D8DD);
+    s.statusTop = rgb(0xCAE2E6);
+    s.statusBottom = rgb(0xA3CBD1);
+    s.tipBorder = rgb(0x6FA7B0);
+    s.accent = rgb(0x2F9AA8);
+    s.radius = 3;
+    return s;
+}
+
+// The dark variant of a look: greys with a touch of the look's hue, its accent on what
+// is hovered, chosen and marked. Fields and outline pages stay light.
+Seed darkFrom(const Seed& light) {
+    const QColor accent = light.accent;
+    const QColor hueFrom = light.tint.isValid() ? light.tint : accent;
+    const int hue = std::max(0, hueFrom.hsvHue());
+    const int greySat = hueFrom.hsvSaturation() > 0 ? 18 : 0;
+    auto grey = [&](int v) { return QColor::fromHsv(hue, greySat, v); };
+    const int accentHue = std::max(0, accent.hsvHue());
+    const int accentSat = accent.hsvSaturation() > 0 ? std::clamp(accent.hsvSaturation(), 90, 200) : 0;
+    auto tone = [&](int v) { return QColor::fromHsv(accentHue, accentSat, v); };
+
+    Seed d;
+    d.window = grey(50);
+    d.windowText = rgb(0xE8E8E8);
+    d.base = rgb(0xF4F4F4);
+    d.text = rgb(0x141414);
+    d.button = grey(60);
+    d.highlight = withContrast(tone(170), d.base, 4.8);
+    d.frameTop = grey(36);
+    d.frameBottom = grey(30);
+    d.tabText = rgb(0xDADADA);
+    d.pageTop = grey(64);
+    d.pageBottom = grey(56);
+    d.border = grey(88);
+    d.panelText = rgb(0xEEEEEE);
+    d.captionBg = grey(46);
+    d.captionText = rgb(0xC4C4C4);
+    d.hoverTop = tone(112);
+    d.hoverBottom = tone(96);
+    d.hoverBorder = tone(176);
+    d.downTop = tone(82);
+    d.downBottom = tone(72);
+    d.downBorder = tone(150);
+    d.appTop = tone(160);
+    d.appBottom = tone(118);
+    d.dockTop = grey(70);
+    d.dockBottom = grey(60);
+    d.dockText = rgb(0xEAEAEA);
+    d.statusTop = grey(42);
+    d.statusBottom = grey(36);
+    d.statusText = rgb(0xD8D8D8);
+    d.menuBg = grey(54);
+    d.menuText = rgb(0xEEEEEE);
+    d.menuSel = tone(110);
+    d.menuSelText = rgb(0xFFFFFF);
+    d.menuSelBorder = tone(170);
+    d.tipBg = grey(68);
+    d.tipText = rgb(0xF0F0F0);
+    d.tipBorder = grey(120);
+    d.accent = accent;
+    d.radius = light.radius;
+    d.bevel = light.bevel;
+    return d;
+}
+
+// The light or dark seed of a look; the Windows XP look takes the desktop's palette when
+// it is of the wanted kind.
+Seed seedOf(int id, bool dark) {
+    Seed light;
+    switch (id) {
+    case 210: light = windows2000(); break;
+    case 211: light = officeXP(); break;
+    case 212: {
+        const QPalette& desk = desktopPalette();
+        if (isDarkColor(desk.color(QPalette::Window)) == dark) return windowsXP(desk);
+        // The desktop is of the other kind: the classic desktop's own colours stand in.
+        QPalette classic;
+        classic.setColor(QPalette::Window, rgb(0xECE9D8));
+        classic.setColor(QPalette::WindowText, rgb(0x000000));
+        classic.setColor(QPalette::Base, rgb(0xFFFFFF));
+        classic.setColor(QPalette::Text, rgb(0x000000));
+        classic.setColor(QPalette::Button, rgb(0xECE9D8));
+        classic.setColor(QPalette::Highlight, rgb(0x316AC5));
+        classic.setColor(QPalette::ToolTipBase, rgb(0xFFFFE1));
+        classic.setColor(QPalette::ToolTipText, rgb(0x000000));
+        light = windowsXP(classic);
+        break;
+    }
+    case 213: light = office2003(); break;
+    case 214: light = visualStudio2005(); break;
+    case 216: light = office2007Black(); break;
+    case 217: light = office2007Silver(); break;
+    case 218: light = office2007Aqua(); break;
+    default: light = office2007Blue(); break;
+    }
+    return dark ? darkFrom(light) : light;
+}
+
+QPalette paletteFrom(const Seed& s) {
+    QPalette p;
+    const QColor button = s.button.isValid() ? s.button : s.window;
+    const QColor highlight = withContrast(s.highlight, s.base, 4.5);
+    auto all = [&](QPalette::ColorRole role, const QColor& c) { p.setColor(role, c); };
+    all(QPalette::Window, s.window);
+    all(QPalette::WindowText, s.windowText);
+    all(QPalette::Base, s.base);
+    all(QPalette::AlternateBase, mix(s.base, s.window, 0.45));
+    all(QPalette::Text, s.text);
+    all(QPalette::Button, button);
+    all(QPalette::ButtonText, s.windowText);
+    all(QPalette::BrightText, rgb(0xFFFFFF));
+    all(QPalette::Highlight, highlight);
+    all(QPalette::HighlightedText, rgb(0xFFFFFF));
+    all(QPalette::ToolTipBase, s.tipBg);
+    all(QPalette::ToolTipText, s.tipText);
+    all(QPalette::PlaceholderText, mix(s.text, s.base, 0.45));
+    all(QPalette::Link, withContrast(highlight, s.base, 4.5));
+    all(QPalette::LinkVisited, withContrast(highlight.darker(130), s.base, 4.5));
+    all(QPalette::Light, button.lighter(135));
+    all(QPalette::Midlight, button.lighter(115));
+    all(QPalette::Mid, button.darker(125));
+    all(QPalette::Dark, button.darker(155));
+    all(QPalette::Shadow, button.darker(300));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, mix(s.windowText, s.window, 0.55));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, mix(s.windowText, button, 0.55));
+    p.setColor(QPalette::Disabled, QPalette::Text, mix(s.text, s.base, 0.55));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, mix(highlight, s.window, 0.5));
+    return p;
+}
+
+QString name(const QColor& c) { return c.name(QColor::HexRgb); }
+
+QString gradient(const QColor& top, const QColor& bottom) {
+    if (!bottom.isValid() || bottom == top) return name(top);
+    return QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 %1,stop:1 %2)").arg(name(top), name(bottom));
+}
+
+// The sheet, with @name@ for the seed's colours. It names the parts only, never a bare
+// QWidget, so the outline windows and the dialogs keep what the palette gives them, and
+// re-polishing the whole window stays cheap.
+const char* const kSheet = R"(QMainWindow{background:@frameBottom@}
+QMainWindow::separator{background:@frameBottom@;width:4px;height:4px}
+QMdiArea QTabBar::tab{background:@docTab@;color:@docTabText@;border:1px solid @border@;border-bottom:none;padding:4px 14px;margin:3px 1px 0 0;@tabRadius@}
+QMdiArea QTabBar::tab:selected{background:@base@;color:@text@;border-top:2px solid @accent@}
+QMdiArea QTabBar::tab:hover:!selected{background:@docTabHover@}
+QDockWidget{color:@dockText@}
+QDockWidget::title{background:@dock@;padding:4px 6px;border:1px solid @border@;border-color:@dockEdge@}
+QStatusBar{background:@status@;color:@statusText@;border-top:1px solid @border@}
+QStatusBar::item{border:none}
+QStatusBar QLabel{color:@statusText@}
+QStatusBar QLabel:disabled{color:@statusDim@}
+QMenu{background:@menuBg@;color:@menuText@;border:1px solid @menuBorder@;padding:3px}
+QMenu::item{padding:4px 22px 4px 24px;border:1px solid transparent;@radius@}
+QMenu::item:selected{background:@menuSel@;color:@menuSelText@;border-color:@menuSelBorder@}
+QMenu::item:disabled{color:@menuDim@}
+QMenu::separator{height:1px;background:@menuSep@;margin:3px 6px}
+QToolTip{background:@tipBg@;color:@tipText@;border:1px solid @tipBorder@;padding:2px 4px}
+#ribbonBar{background:@frame@}
+#ribbonTabs::tab{background:transparent;color:@tabText@;padding:4px 14px;margin:3px 1px 0 1px;border:1px solid transparent;border-bottom:none;@tabRadius@}
+#ribbonTabs::tab:hover:!selected{background:@tabHover@;border-color:@tabHoverBorder@}
+#ribbonTabs::tab:selected{background:@pageTop@;color:@panelText@;border-color:@border@}
+#ribbonPage{background:@page@;border:1px solid @border@;border-color:@raised@}
+#ribbonPanel{background:@panel@;border:1px solid @border@;border-color:@raised@;@radius@}
+#ribbonPanelCaption{background:@captionBg@;color:@captionText@;padding:1px 4px}
+#ribbonPanel QLabel{color:@panelText@}
+#ribbonPanel QToolButton,#ribbonQuickAccess QToolButton{background:transparent;color:@panelText@;border:1px solid transparent;padding:2px;@radius@}
+#ribbonQuickAccess QToolButton{color:@tabText@}
+#ribbonPanel QToolButton[ribbonSize="large"]{padding:3px 4px}
+#ribbonPanel QToolButton:hover,#ribbonQuickAccess QToolButton:hover{background:@hover@;color:@hoverText@;border-color:@hoverBorder@}
+#ribbonPanel QToolButton:pressed,#ribbonPanel QToolButton:checked,#ribbonQuickAccess QToolButton:pressed{background:@down@;color:@hoverText@;border-color:@downBorder@}
+#ribbonPanel #ribbonGallery{background:@gallery@;border-color:@border@}
+#ribbonQuickAccess{background:transparent}
+#ribbonApplicationButton{background:@app@;color:@appText@;border:1px solid @appBorder@;border-color:@appEdge@;padding:3px 14px;font-weight:bold;@radius@}
+#ribbonApplicationButton:hover{background:@appHover@}
+#ribbonApplicationButton::menu-indicator{image:none;width:0}
+)";
+
+std::map<QString, QString> tokens(const Seed& s) {
+    const bool dark = isDarkColor(s.window);
+    auto flat = [](const QColor& top, const QColor& bottom) { return bottom.isValid() ? bottom : top; };
+    const QColor light = s.bevel ? (dark ? s.border.lighter(160) : rgb(0xFFFFFF)) : s.border;
+    const QColor shade = s.bevel ? (dark ? s.border.darker(180) : rgb(0x808080)) : s.border;
+    const QString raised = QStringLiteral("%1 %2 %2 %1").arg(name(light), name(shade));
+    const QString sunken = QStringLiteral("%2 %1 %1 %2").arg(name(light), name(shade));
+    const QString radius = s.radius ? QStringLiteral("border-radius:%1px").arg(s.radius) : QString();
+    const QString tabRadius = s.radius ? QStringLiteral("border-top-left-radius:%1px;border-top-right-radius:%1px")
+                                             .arg(s.radius)
+                                       : QString();
+    const QColor menuBg = s.menuBg.isValid() ? s.menuBg : s.base;
+    const QColor pageBottom = flat(s.pageTop, s.pageBottom);
+    const QColor hoverText = s.bevel ? s.panelText : (isDarkColor(s.hoverTop) ? rgb(0xFFFFFF) : rgb(0x000000));
+    std::map<QString, QString> t = {
+        {QStringLiteral("frame"), gradient(s.frameTop, s.frameBottom)},
+        {QStringLiteral("frameBottom"), name(flat(s.frameTop, s.frameBottom))},
+        {QStringLiteral("base"), name(s.base)},
+        {QStringLiteral("text"), name(s.text)},
+        {QStringLiteral("accent"), name(s.bevel ? s.highlight : s.accent)},
+        {QStringLiteral("border"), name(s.border)},
+        {QStringLiteral("raised"), s.bevel ? raised : name(s.border)},
+        {QStringLiteral("docTab"), name(dark ? s.frameTop.lighter(125) : mix(s.pageTop, pageBottom, 0.7))},
+        {QStringLiteral("docTabHover"), name(dark ? s.frameTop.lighter(150) : s.pageTop)},
+        {QStringLiteral("docTabText"), name(dark ? s.tabText : s.panelText)},
+        {QStringLiteral("dock"), gradient(s.dockTop, s.dockBottom)},
+        {QStringLiteral("dockText"), name(s.dockText)},
+        {QStringLiteral("dockEdge"), s.bevel ? raised : name(s.border)},
+        {QStringLiteral("status"), gradient(s.statusTop, s.statusBottom)},
+        {QStringLiteral("statusText"), name(s.statusText)},
+        {QStringLiteral("statusDim"), name(mix(s.statusText, flat(s.statusTop, s.statusBottom), 0.6))},
+        {QStringLiteral("menuBg"), name(menuBg)},
+        {QStringLiteral("menuText"), name(s.menuText)},
+        {QStringLiteral("menuBorder"), s.bevel ? raised : name(mix(menuBg, s.menuText, 0.4))},
+        {QStringLiteral("menuSel"), name(s.menuSel)},
+        {QStringLiteral("menuSelText"), name(s.menuSelText)},
+        {QStringLiteral("menuSelBorder"), name(s.menuSelBorder.isValid() ? s.menuSelBorder : s.menuSel)},
+        {QStringLiteral("menuDim"), name(mix(s.menuText, menuBg, 0.55))},
+        {QStringLiteral("menuSep"), name(mix(menuBg, s.menuText, 0.2))},
+        {QStringLiteral("tipBg"), name(s.tipBg)},
+        {QStringLiteral("tipText"), name(s.tipText)},
+        {QStringLiteral("tipBorder"), name(s.tipBorder)},
+        {QStringLiteral("tabText"), name(s.tabText)},
+        {QStringLiteral("tabHover"), name(mix(flat(s.frameTop, s.frameBottom), s.pageTop, 0.5))},
+        {QStringLiteral("tabHoverBorder"), name(mix(flat(s.frameTop, s.frameBottom), s.border, 0.5))},
+        {QStringLiteral("pageTop"), name(s.pageTop)},
+        {QStringLiteral("page"), gradient(s.pageTop, s.pageBottom)},
+        {QStringLiteral("panel"), s.bevel ? name(s.pageTop) : gradient(mix(s.pageTop, pageBottom, 0.2), pageBottom)},
+        {QStringLiteral("panelText"), name(s.panelText)},
+        {QStringLiteral("captionBg"), name(s.captionBg)},
+        {QStringLiteral("captionText"), name(s.captionText)},
+        {QStringLiteral("hover"), gradient(s.hoverTop, s.hoverBottom)},
+        {QStringLiteral("hoverText"), name(hoverText)},
+        {QStringLiteral("hoverBorder"), s.bevel ? raised : name(s.hoverBorder)},
+        {QStringLiteral("down"), gradient(s.downTop, s.downBottom)},
+        {QStringLiteral("downBorder"), s.bevel ? sunken : name(s.downBorder)},
+        {QStringLiteral("gallery"), name(dark ? s.pageTop.lighter(115) : mix(s.base, s.pageTop, 0.4))},
+        {QStringLiteral("app"), gradient(s.appTop, s.appBottom)},
+        {QStringLiteral("appHover"), gradient(s.appTop.lighter(115), flat(s.appTop, s.appBottom).lighter(115))},
+        {QStringLiteral("appText"), name(s.appText)},
+        {QStringLiteral("appBorder"), name(flat(s.appTop, s.appBottom).darker(130))},
+        {QStringLiteral("appEdge"), s.bevel ? raised : name(flat(s.appTop, s.appBottom).darker(130))},
+        {QStringLiteral("radius"), radius},
+        {QStringLiteral("tabRadius"), tabRadius},
+    };
+    return t;
+}
+
+QString fill(const QString& sheet, const std::map<QString, QString>& t) {
+    QString out;
+    out.reserve(sheet.size() + 1024);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = sheet.indexOf(QLatin1Char('@'), from);
+        if (at < 0) break;
+        const qsizetype end = sheet.indexOf(QLatin1Char('@'), at + 1);
+        if (end < 0) break;
+        out += QStringView(sheet).mid(from, at - from);
+        const auto it = t.find(sheet.mid(at + 1, end - at - 1));
+        if (it != t.end()) out += it->second;
+        from = end + 1;
+    }
+    out += QStringView(sheet).mid(from);
+    return out;
+}
+
+std::optional<QString> environmentScheme() {
+    const QString v = qEnvironmentVariable("ORVELLE_COLOR_SCHEME").trimmed().toLower();
+    if (v == QLatin1String("dark") || v == QLatin1String("light")) return v;
+    return std::nullopt;
+}
+
+std::optional<uint> schemeFromVariant(QVariant v) {
+    // Read answers a variant holding the value; older portals wrap it once more.
+    for (int i = 0; i < 3 && v.metaType() == QMetaType::fromType<QDBusVariant>(); ++i)
+        v = qvariant_cast<QDBusVariant>(v).variant();
+    bool ok = false;
+    const uint scheme = v.toUInt(&ok);
+    if (!ok) return std::nullopt;
+    return scheme;
+}
+
+// Whether asking the session bus can answer at once: without an address libdbus might
+// try to launch a bus of its own, which is not what a look should cause.
+bool sessionBusReachable() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+}  // namespace
+
+const std::vector<LookInfo>& lookTable() {
+    static const std::vector<LookInfo> table = [] {
+        std::vector<LookInfo> t;
+        for (int id = kFirstLook; id <= kLastLook; ++id) {
+            const auto cid = platform::CommandId(id);
+            const platform::CommandInfo* info = platform::commandInfo(cid);
+            t.push_back({cid, info ? info->text : QString()});
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isLook(int id) { return id >= kFirstLook && id <= kLastLook; }
+
+int normalizedLook(int stored) { return isLook(stored) ? stored : int(platform::CommandId::LookOffice2007Blue); }
+
+QPalette lookPalette(int id, bool dark) {
+    if (id == int(platform::CommandId::LookWindowsXP) && isDarkColor(desktopPalette().color(QPalette::Window)) == dark) {
+        // The desktop's own palette, except that the outline windows paint selected text
+        // in the page colour, which must read on the selection.
+        QPalette p = desktopPalette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor base = p.color(group, QPalette::Base);
+            const QColor highlight = withContrast(p.color(group, QPalette::Highlight), base, 4.5);
+            p.setColor(group, QPalette::Highlight, highlight);
+            if (contrast(p.color(group, QPalette::HighlightedText), highlight) < 4.5)
+                p.setColor(group, QPalette::HighlightedText, base);
+        }
+        return p;
+    }
+    return paletteFrom(seedOf(normalizedLook(id), dark));
+}
+
+QString lookStyleSheet(int id, bool dark) {
+    return fill(QString::fromLatin1(kSheet), tokens(seedOf(normalizedLook(id), dark)));
+}
+
+const QPalette& desktopPalette() {
+    static const QPalette desktop = QGuiApplication::palette();
+    return desktop;
+}
+
+bool decideDark(const QString& override, std::optional<uint> portalScheme, const QPalette& desktop) {
+    const QString v = override.trimmed().toLower();
+    if (v == QLatin1String("dark")) return true;
+    if (v == QLatin1String("light")) return false;
+    if (portalScheme && *portalScheme == 1) return true;
+    if (portalScheme && *portalScheme == 2) return false;
+    return isDarkColor(desktop.color(QPalette::Window));
+}
+
+std::optional<uint> readPortalColorScheme(const QDBusConnection& bus, int timeoutMs) {
+    if (!bus.isConnected()) return std::nullopt;
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
+    call << kAppearance << kColorScheme;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return schemeFromVariant(reply.arguments().constFirst());
+}
+
+bool desktopPrefersDark() {
+    const QPalette& desktop = desktopPalette();
+    if (const auto env = environmentScheme()) return decideDark(*env, std::nullopt, desktop);
+    std::optional<uint> portal;
+    if (sessionBusReachable()) portal = readPortalColorScheme(QDBusConnection::sessionBus(), kPortalTimeoutMs);
+    return decideDark(QString(), portal, desktop);
+}
+
+LookManager::LookManager(CAppSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
+    desktopPalette();  // before any look replaces the application palette
+    dark_ = desktopPrefersDark();
+    if (!QApplication::style() || QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!environmentScheme() && sessionBusReachable()) followPortal(QDBusConnection::sessionBus());
+}
+
+LookManager::~LookManager() = default;
+
+bool LookManager::followPortal(const QDBusConnection& bus) {
+    if (!bus.isConnected()) return false;
+    // The slot is found by its signature, which names the variant type: it must be known
+    // by name before the first change arrives, or the change is dropped unseen.
+    qRegisterMetaType<QDBusVariant>();
+    return QDBusConnection(bus).connect(QString(), kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                                        SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+}
+
+void LookManager::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    if (group != kAppearance || key != kColorScheme || environmentScheme()) return;
+    setDark(decideDark(QString(), schemeFromVariant(QVariant::fromValue(value)), desktopPalette()));
+}
+
+void LookManager::applyStored() { apply(normalizedLook(config::GetApplicationLook(settings_))); }
+
+bool LookManager::switchTo(int id) {
+    if (!isLook(id)) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    apply(id);
+    QApplication::restoreOverrideCursor();
+    config::SetApplicationLook(settings_, id);
+    return true;
+}
+
+void LookManager::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    if (current_) apply(current_);
+}
+
+void LookManager::apply(int id) {
+    QApplication::setPalette(lookPalette(id, dark_));
+    qApp->setStyleSheet(lookStyleSheet(id, dark_));
+    // The sheet re-polishes every widget; what paints itself from the palette (the
+    // outline windows) is redrawn with its window.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) w->update();
+    }
+    const bool changed = current_ != id;
+    current_ = id;
+    if (changed) emit lookChanged(id);
+}
+
+}  // namespace looks

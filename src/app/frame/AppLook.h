@@ -1,0 +1,94 @@
+#pragma once
+// The nine looks of the main window. Each is a palette and a short style sheet of our own
+// over the Fusion style, so a look renders the same on every desktop. When the desktop
+// prefers a dark colour scheme, every look keeps its own accent colour but turns its
+// frame, ribbon, panes and menus dark with light text; the pages of the outlines and the
+// input fields stay light, because an outline's text colour is part of the document and
+// was chosen for paper.
+//
+// The look is application-wide: "ApplicationLook" in "Workspace".
+
+#include <optional>
+#include <vector>
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+
+#include "platform/CommandIds.h"
+
+class CAppSettings;
+class QDBusVariant;
+
+namespace looks {
+
+struct LookInfo {
+    platform::CommandId id;
+    QString name;  // the menu text
+};
+
+// The nine looks in menu order (210 to 218).
+const std::vector<LookInfo>& lookTable();
+// A stored look as the program uses it: anything outside 210 to 218 is 215.
+int normalizedLook(int stored);
+bool isLook(int id);
+
+// The palette and the style sheet of a look (a valid id), light or dark.
+QPalette lookPalette(int id, bool dark);
+QString lookStyleSheet(int id, bool dark);
+
+// The application palette as the desktop's platform theme gave it, taken the first time
+// this is called; the look manager calls it before it applies any look.
+const QPalette& desktopPalette();
+
+// The colour scheme the desktop asks for: ORVELLE_COLOR_SCHEME ("dark" or "light") first,
+// then the desktop portal's "color-scheme" (1 dark, 2 light, 0 no preference), then the
+// lightness of the desktop palette.
+bool decideDark(const QString& override, std::optional<uint> portalScheme, const QPalette& desktop);
+// The portal's "color-scheme" on bus; nullopt when the bus, the portal or the setting is
+// missing or does not answer within timeoutMs.
+std::optional<uint> readPortalColorScheme(const QDBusConnection& bus, int timeoutMs);
+// decideDark with what this session offers. Without a session bus it does not wait.
+bool desktopPrefersDark();
+
+// Applies looks to the application and keeps the chosen one in the settings. Follows the
+// desktop's colour scheme when the portal announces a change (unless the environment
+// fixes it).
+class LookManager : public QObject {
+    Q_OBJECT
+public:
+    // settings must outlive the manager. Sets the Fusion style; applies nothing yet.
+    explicit LookManager(CAppSettings& settings, QObject* parent = nullptr);
+    ~LookManager() override;
+
+    // The look in use (210 to 218); 0 before the first apply.
+    int current() const { return current_; }
+    bool isDark() const { return dark_; }
+
+    // Applies the stored look; a value outside 210 to 218 applies 215 and writes nothing.
+    void applyStored();
+    // Applies look id (shows the wait cursor meanwhile), redraws every window and stores
+    // the id. False, with nothing changed, for an id that is no look.
+    bool switchTo(int id);
+    // Uses the dark or light variant from now on, re-applying the current look.
+    void setDark(bool dark);
+    // Listens on bus for the portal's SettingChanged (the constructor does so on the
+    // session bus); false when bus is not connected or refuses.
+    bool followPortal(const QDBusConnection& bus);
+
+signals:
+    void lookChanged(int id);
+
+private slots:
+    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void apply(int id);
+
+    CAppSettings& settings_;
+    int current_ = 0;
+    bool dark_ = false;
+};
+
+}  // namespace looks

@@ -65,6 +65,7 @@ struct Seed {
     QColor frameTop, frameBottom, tabText = rgb(0x000000), pageTop, pageBottom, border, panelText = rgb(0x000000);
     QColor captionBg, captionText = rgb(0x000000);
     QColor hoverTop, hoverBottom, hoverBorder, downTop, downBottom, downBorder;
+    QColor checkedTop, checkedBorder;  // a button that stays down; as pressed when invalid
     QColor appTop, appBottom, appText = rgb(0xFFFFFF);
     QColor dockTop, dockBottom, dockText = rgb(0x000000);
     QColor statusTop, statusBottom, statusText = rgb(0x000000);
@@ -127,6 +128,8 @@ Seed officeXP() {
     s.hoverBorder = rgb(0x0A246A);
     s.downTop = rgb(0x8592B5);
     s.downBorder = rgb(0x0A246A);
+    s.checkedTop = rgb(0xD9DCE8);
+    s.checkedBorder = rgb(0x0A246A);
     s.appTop = rgb(0x3C4F8E);
     s.appBottom = rgb(0x2A3A70);
     s.dockTop = rgb(0xDBD8D1);
@@ -162,8 +165,8 @@ Seed windowsXP(const QPalette& pal) {
     s.hoverBorder = s.accent;
     s.downTop = mix(s.base, s.accent, dark ? 0.6 : 0.38);
     s.downBorder = s.accent.darker(120);
-    s.appTop = rgb(0x8A9A5B);  // the olive of the desktop's other colour scheme
-    s.appBottom = rgb(0x5F6E34);
+    s.appTop = rgb(0x6F7F3F);  // the olive of the desktop's other colour scheme
+    s.appBottom = rgb(0x4C5A22);
     s.dockTop = rgb(0x2A6EDC);
     s.dockBottom = rgb(0x1C54B8);
     s.dockText = rgb(0xFFFFFF);
@@ -198,10 +201,12 @@ Seed office2003() {
     s.downTop = rgb(0xFEB376);
     s.downBottom = rgb(0xFE914E);
     s.downBorder = rgb(0x000080);
+    s.checkedTop = rgb(0xFFD99C);
+    s.checkedBorder = rgb(0x000080);
     s.appTop = rgb(0x3D6FC8);
     s.appBottom = rgb(0x1E3F8A);
-    s.dockTop = rgb(0x6B9AE6);
-    s.dockBottom = rgb(0x3D6FC8);
+    s.dockTop = rgb(0x4F7FD0);
+    s.dockBottom = rgb(0x2A559F);
     s.dockText = rgb(0xFFFFFF);
     s.statusTop = rgb(0xC7DCF8);
     s.statusBottom = rgb(0x9EBEF5);
@@ -256,7 +261,7 @@ Seed office2007Blue() {
     s.pageBottom = rgb(0xC8DAF0);
     s.border = rgb(0x8DB2E3);
     s.captionBg = rgb(0xC2D8F1);
-    s.captionText = rgb(0x3E6AAA);
+    s.captionText = rgb(0x2E5D9E);
     s.highlight = rgb(0x3A6EA5);
     s.appTop = rgb(0x4A7CC4);
     s.appBottom = rgb(0x23508F);
@@ -311,8 +316,8 @@ Seed office2007Silver() {
     s.captionBg = rgb(0xC9CDD5);
     s.captionText = rgb(0x4C535C);
     s.highlight = rgb(0x54627A);
-    s.appTop = rgb(0x8E98A8);
-    s.appBottom = rgb(0x5B6576);
+    s.appTop = rgb(0x7A8596);
+    s.appBottom = rgb(0x4A5364);
     s.dockTop = rgb(0xEBEDF0);
     s.dockBottom = rgb(0xCBD0D8);
     s.dockText = rgb(0x3B4048);
@@ -335,10 +340,10 @@ Seed office2007Aqua() {
     s.pageBottom = rgb(0xCCE3E7);
     s.border = rgb(0x88BAC3);
     s.captionBg = rgb(0xB9DADF);
-    s.captionText = rgb(0x2A6873);
+    s.captionText = rgb(0x1F5963);
     s.highlight = rgb(0x237180);
-    s.appTop = rgb(0x3F9AA8);
-    s.appBottom = rgb(0x1F6A76);
+    s.appTop = rgb(0x2F8592);
+    s.appBottom = rgb(0x175A65);
     s.dockTop = rgb(0xDDEEF0);
     s.dockBottom = rgb(0xB6D8DD);
     s.statusTop = rgb(0xCAE2E6);
@@ -487,6 +492,8 @@ QMdiArea QTabBar::tab:selected{background:@base@;color:@text@;border-top:2px sol
 QMdiArea QTabBar::tab:hover:!selected{background:@docTabHover@}
 QDockWidget{color:@dockText@}
 QDockWidget::title{background:@dock@;padding:4px 6px;border:1px solid @border@;border-color:@dockEdge@}
+QDockWidget::close-button,QDockWidget::float-button{background:@dockButton@;border:1px solid @dockButtonBorder@;border-color:@dockButtonEdge@;padding:0}
+QDockWidget::close-button:hover,QDockWidget::float-button:hover{background:@hover@;border-color:@hoverBorder@}
 QStatusBar{background:@status@;color:@statusText@;border-top:1px solid @border@}
 QStatusBar::item{border:none}
 QStatusBar QLabel{color:@statusText@}
@@ -509,13 +516,34 @@ QToolTip{background:@tipBg@;color:@tipText@;border:1px solid @tipBorder@;padding
 #ribbonQuickAccess QToolButton{color:@tabText@}
 #ribbonPanel QToolButton[ribbonSize="large"]{padding:3px 4px}
 #ribbonPanel QToolButton:hover,#ribbonQuickAccess QToolButton:hover{background:@hover@;color:@hoverText@;border-color:@hoverBorder@}
-#ribbonPanel QToolButton:pressed,#ribbonPanel QToolButton:checked,#ribbonQuickAccess QToolButton:pressed{background:@down@;color:@hoverText@;border-color:@downBorder@}
-#ribbonPanel #ribbonGallery{background:@gallery@;border-color:@border@}
+#ribbonPanel QToolButton:checked{background:@checked@;color:@checkedText@;border-color:@checkedBorder@}
+#ribbonPanel QToolButton:pressed,#ribbonQuickAccess QToolButton:pressed{background:@down@;color:@hoverText@;border-color:@downBorder@}
+#ribbonPanel QToolButton[popupMode="1"]{padding-right:13px}
+#ribbonPanel QToolButton::menu-button{border:1px solid transparent;width:12px}
+#ribbonPanel QToolButton::menu-button:hover{border-color:@hoverBorder@;background:@hover@}
+#ribbonPanel #ribbonGallery,#ribbonPanel ListGallery{background:@gallery@;border-color:@border@}
+#ribbonStyleButton,#ribbonBar>QToolButton[ribbonSize]{background:transparent;color:@tabText@;border:1px solid transparent;padding:2px;@radius@}
+#ribbonStyleButton:hover,#ribbonBar>QToolButton[ribbonSize]:hover{background:@hover@;color:@hoverText@;border-color:@hoverBorder@}
 #ribbonQuickAccess{background:transparent}
 #ribbonApplicationButton{background:@app@;color:@appText@;border:1px solid @appBorder@;border-color:@appEdge@;padding:3px 14px;font-weight:bold;@radius@}
 #ribbonApplicationButton:hover{background:@appHover@}
 #ribbonApplicationButton::menu-indicator{image:none;width:0}
 )";
+
+// The text on a filled button: the panel's own on a bevelled look, else black or white.
+QColor textOnFill(const Seed& s, const QColor& fill) {
+    return s.bevel ? s.panelText : (isDarkColor(fill) ? rgb(0xFFFFFF) : rgb(0x000000));
+}
+
+QColor checkedFill(const Seed& s) { return s.checkedTop.isValid() ? s.checkedTop : s.downTop; }
+
+// The document tabs that are not current: on a dark frame a step lighter than it, else
+// the lower part of the ribbon's page.
+QColor documentTab(const Seed& s) {
+    if (isDarkColor(s.window)) return s.frameTop.lighter(125);
+    return mix(s.pageTop, s.pageBottom.isValid() ? s.pageBottom : s.pageTop, 0.7);
+}
+QColor documentTabText(const Seed& s) { return isDarkColor(s.window) ? s.tabText : s.panelText; }
 
 std::map<QString, QString> tokens(const Seed& s) {
     const bool dark = isDarkColor(s.window);
@@ -530,7 +558,13 @@ std::map<QString, QString> tokens(const Seed& s) {
                                        : QString();
     const QColor menuBg = s.menuBg.isValid() ? s.menuBg : s.base;
     const QColor pageBottom = flat(s.pageTop, s.pageBottom);
-    const QColor hoverText = s.bevel ? s.panelText : (isDarkColor(s.hoverTop) ? rgb(0xFFFFFF) : rgb(0x000000));
+    const QColor hoverText = textOnFill(s, s.hoverTop);
+    const QColor checkedText = textOnFill(s, checkedFill(s));
+    // The pane's float and close buttons draw dark pictures: on a dark title they sit on
+    // a light plate of their own (the raised grey button of the classic look).
+    const bool darkTitle = isDarkColor(mix(s.dockTop, flat(s.dockTop, s.dockBottom), 0.5));
+    const QColor dockButton = s.bevel ? s.window : (darkTitle ? mix(s.dockTop, rgb(0xFFFFFF), 0.78) : s.dockTop);
+    const QColor dockButtonBorder = darkTitle || s.bevel ? dockButton.darker(125) : s.dockTop;
     std::map<QString, QString> t = {
         {QStringLiteral("frame"), gradient(s.frameTop, s.frameBottom)},
         {QStringLiteral("frameBottom"), name(flat(s.frameTop, s.frameBottom))},
@@ -539,9 +573,9 @@ std::map<QString, QString> tokens(const Seed& s) {
         {QStringLiteral("accent"), name(s.bevel ? s.highlight : s.accent)},
         {QStringLiteral("border"), name(s.border)},
         {QStringLiteral("raised"), s.bevel ? raised : name(s.border)},
-        {QStringLiteral("docTab"), name(dark ? s.frameTop.lighter(125) : mix(s.pageTop, pageBottom, 0.7))},
+        {QStringLiteral("docTab"), name(documentTab(s))},
         {QStringLiteral("docTabHover"), name(dark ? s.frameTop.lighter(150) : s.pageTop)},
-        {QStringLiteral("docTabText"), name(dark ? s.tabText : s.panelText)},
+        {QStringLiteral("docTabText"), name(documentTabText(s))},
         {QStringLiteral("dock"), gradient(s.dockTop, s.dockBottom)},
         {QStringLiteral("dockText"), name(s.dockText)},
         {QStringLiteral("dockEdge"), s.bevel ? raised : name(s.border)},
@@ -572,6 +606,12 @@ std::map<QString, QString> tokens(const Seed& s) {
         {QStringLiteral("hoverText"), name(hoverText)},
         {QStringLiteral("hoverBorder"), s.bevel ? raised : name(s.hoverBorder)},
         {QStringLiteral("down"), gradient(s.downTop, s.downBottom)},
+        {QStringLiteral("checked"), s.checkedTop.isValid() ? name(s.checkedTop) : gradient(s.downTop, s.downBottom)},
+        {QStringLiteral("checkedText"), name(checkedText)},
+        {QStringLiteral("checkedBorder"), s.bevel ? sunken : name(s.checkedBorder.isValid() ? s.checkedBorder : s.downBorder)},
+        {QStringLiteral("dockButton"), name(dockButton)},
+        {QStringLiteral("dockButtonBorder"), name(dockButtonBorder)},
+        {QStringLiteral("dockButtonEdge"), s.bevel ? raised : name(dockButtonBorder)},
         {QStringLiteral("downBorder"), s.bevel ? sunken : name(s.downBorder)},
         {QStringLiteral("gallery"), name(dark ? s.pageTop.lighter(115) : mix(s.base, s.pageTop, 0.4))},
         {QStringLiteral("app"), gradient(s.appTop, s.appBottom)},
@@ -665,6 +705,33 @@ QPalette lookPalette(int id, bool dark) {
 
 QString lookStyleSheet(int id, bool dark) {
     return fill(QString::fromLatin1(kSheet), tokens(seedOf(normalizedLook(id), dark)));
+}
+
+std::vector<TextOnBackground> lookTextPairs(int id, bool dark) {
+    const Seed s = seedOf(normalizedLook(id), dark);
+    auto middle = [](const QColor& top, const QColor& bottom) { return bottom.isValid() ? mix(top, bottom, 0.5) : top; };
+    const QColor frame = middle(s.frameTop, s.frameBottom);
+    const QColor page = middle(s.pageTop, s.pageBottom);
+    const QColor hover = middle(s.hoverTop, s.hoverBottom);
+    const QColor down = middle(s.downTop, s.downBottom);
+    const QColor checked = checkedFill(s);
+    const QColor menuBg = s.menuBg.isValid() ? s.menuBg : s.base;
+    return {
+        {QStringLiteral("ribbon tabs"), s.tabText, frame},
+        {QStringLiteral("selected ribbon tab"), s.panelText, s.pageTop},
+        {QStringLiteral("panels"), s.panelText, page},
+        {QStringLiteral("panel captions"), s.captionText, s.captionBg},
+        {QStringLiteral("hovered button"), textOnFill(s, s.hoverTop), hover},
+        {QStringLiteral("pressed button"), textOnFill(s, s.downTop), down},
+        {QStringLiteral("checked button"), textOnFill(s, checked), checked},
+        {QStringLiteral("application button"), s.appText, middle(s.appTop, s.appBottom)},
+        {QStringLiteral("document tabs"), documentTabText(s), documentTab(s)},
+        {QStringLiteral("pane titles"), s.dockText, middle(s.dockTop, s.dockBottom)},
+        {QStringLiteral("status bar"), s.statusText, middle(s.statusTop, s.statusBottom)},
+        {QStringLiteral("menus"), s.menuText, menuBg},
+        {QStringLiteral("chosen menu entry"), s.menuSelText, s.menuSel},
+        {QStringLiteral("tooltips"), s.tipText, s.tipBg},
+    };
 }
 
 const QPalette& desktopPalette() {

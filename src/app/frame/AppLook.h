@@ -38,6 +38,14 @@ bool isLook(int id);
 QPalette lookPalette(int id, bool dark);
 QString lookStyleSheet(int id, bool dark);
 
+// What the style sheet of a look writes on what: the text colour and the background of
+// each part (the middle of a gradient), so that each pair can be checked for contrast.
+struct TextOnBackground {
+    QString part;
+    QColor text, background;
+};
+std::vector<TextOnBackground> lookTextPairs(int id, bool dark);
+
 // The application palette as the desktop's platform theme gave it, taken the first time
 // this is called; the look manager calls it before it applies any look.
 const QPalette& desktopPalette();

@@ -139,6 +139,18 @@ TEST_F(LookTest, EveryLookIsReadableLightAndDark) {
     }
 }
 
+TEST_F(LookTest, EveryPartOfEverySheetIsReadable) {
+    for (bool dark : {false, true}) {
+        for (const LookInfo& look : lookTable()) {
+            for (const TextOnBackground& pair : lookTextPairs(int(look.id), dark)) {
+                EXPECT_GE(contrast(pair.text, pair.background), 4.5)
+                    << int(look.id) << (dark ? " dark: " : " light: ") << pair.part.toStdString() << " "
+                    << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(LookTest, DarkVariantsAreDarkWithLightTextAndKeepTheirOwnSheet) {
     std::set<QString> sheets;
     for (const LookInfo& look : lookTable()) {

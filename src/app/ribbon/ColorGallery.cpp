@@ -41,8 +41,8 @@ bool showsHover(const QAbstractButton* b) { return b->underMouse() || b->hasFocu
 
 class ColorBox : public QAbstractButton {
 public:
-    // A box of the shades leaves its bottom edge to the box below (the column of shades
-    // reads as one strip) unless it is the last row.
+    // The boxes of one column of shades read as one strip: only the first has a top edge
+    // and only the last a bottom edge.
     ColorBox(int index, const ribbon::NamedColor& entry, bool topEdge, bool bottomEdge, QWidget* parent)
         : QAbstractButton(parent), index_(index), color_(entry.color), topEdge_(topEdge), bottomEdge_(bottomEdge) {
         setToolTip(entry.name);

@@ -289,10 +289,13 @@ protected:
         portalBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("portal")));
         ASSERT_TRUE(portalBus->isConnected());
         ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-        // The portal answers from a thread of its own while the test waits on its call.
+        // The portal answers from a thread of its own while the test waits on its call,
+        // and goes with that thread.
+        portal = new FakePortal;
+        portal->moveToThread(&portalThread);
+        QObject::connect(&portalThread, &QThread::finished, portal, &QObject::deleteLater);
         portalThread.start();
-        portal.moveToThread(&portalThread);
-        ASSERT_TRUE(portalBus->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+        ASSERT_TRUE(portalBus->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
                                               QDBusConnection::ExportAllSlots));
         appBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("app")));
         ASSERT_TRUE(appBus->isConnected());
@@ -321,13 +324,13 @@ protected:
     QProcess daemon;
     QString address;
     QThread portalThread;
-    FakePortal portal;
+    FakePortal* portal = nullptr;
     std::unique_ptr<QDBusConnection> portalBus, appBus;
 };
 
 TEST_F(PortalTest, ReadsTheColourScheme) {
     for (uint value : {1u, 2u, 0u}) {
-        portal.scheme = value;
+        portal->scheme = value;
         EXPECT_EQ(readPortalColorScheme(*appBus, 2000), std::optional<uint>(value));
     }
 }

@@ -189,10 +189,12 @@ TEST_F(ColorGalleryTest, BoxesPaintExactColoursAtDevicePixelRatioTwo) {
     EXPECT_EQ(marked.pixelColor(4, 4), QColor(0, 175, 84));
     EXPECT_EQ(marked.pixelColor(17, 17), QColor(0, 175, 84));
 
-    // A shade that is not the last of its column leaves its bottom edge to the box below.
+    // The column of shades is one strip: no edge between a shade and the next.
     const QImage shade = render(gallery.colorBox(10));
     EXPECT_EQ(shade.pixelColor(17, 33), QColor(242, 242, 242));
     EXPECT_EQ(shade.pixelColor(17, 1), border);
+    EXPECT_EQ(render(gallery.colorBox(20)).pixelColor(17, 1), QColor(215, 215, 215));
+    EXPECT_EQ(render(gallery.colorBox(50)).pixelColor(17, 33), border);
 }
 
 TEST_F(ColorGalleryTest, CurrentColourMarksOneBoxOrAutomatic) {

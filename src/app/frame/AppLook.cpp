@@ -807,8 +807,11 @@ void LookManager::setDark(bool dark) {
 }
 
 void LookManager::apply(int id) {
-    QApplication::setPalette(lookPalette(id, dark_));
-    qApp->setStyleSheet(lookStyleSheet(id, dark_));
+    // A new sheet re-polishes every widget of the program: not for the look in use.
+    const QPalette palette = lookPalette(id, dark_);
+    if (!(QApplication::palette() == palette)) QApplication::setPalette(palette);
+    const QString sheet = lookStyleSheet(id, dark_);
+    if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
     // The sheet re-polishes every widget; what paints itself from the palette (the
     // outline windows) is redrawn with its window.
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
@@ -22,8 +21,10 @@
 
 #include "app/config/CAppSettings.h"
 #include "app/config/ConfigTable.h"
+#include "app/frame/AppLook.h"
 #include "app/frame/CWindowListDlg.h"
 #include "app/frame/CommandActions.h"
+#include "app/ribbon/ColorGallery.h"
 #include "app/ribbon/ListGallery.h"
 #include "app/ribbon/RibbonBar.h"
 #include "editor/CLineNrsCustomDlg.h"
@@ -87,6 +88,9 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
         ownSettings_ = std::make_unique<CAppSettings>(*ownStore_);
         settings_ = ownSettings_.get();
     }
+    // The look first: it reads the desktop's own colours before any look replaces them.
+    looks_ = new looks::LookManager(*settings_, this);
+    looks_->applyStored();
     setObjectName(QStringLiteral("Orvelle Desktop"));
     setWindowTitle(QStringLiteral("Orvelle"));
     setMinimumSize(450, 350);
@@ -97,10 +101,6 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     // Without menus the window itself carries every action, so their keys work anywhere in it.
     for (const auto& [id, action] : actions_->all()) addAction(action);
     connect(actions_, &CommandActions::executed, this, [this](CommandId) { Refresh(); });
-
-    look_ = config::GetApplicationLook(*settings_);
-    if (look_ < int(CommandId::LookWindows2000) || look_ > int(CommandId::LookOffice2007Aqua))
-        look_ = config::kDefaultApplicationLook;
 
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::TabbedView);
@@ -159,9 +159,13 @@ void CMainFrame::BuildRibbon() {
     hooks.run = [this](CommandId id) { Run(id); };
     hooks.update = [this] { actions_->update(); };
     hooks.colorMenu = [this](QWidget* parent) {
-        auto* menu = new QMenu(parent);
-        menu->addAction(QStringLiteral("&More Colors..."), this, [this] { ChooseMoreColors(); });
-        return menu;
+        gallery_ = new ColorGallery(parent);
+        gallery_->setCurrentColor(chosenColor_);
+        connect(gallery_, &ColorGallery::colorChosen, this, [this](const QColor& c) {
+            SetChosenColor(c);
+            Run(CommandId::FontColor);
+        });
+        return gallery_;
     };
     ribbon_ = new RibbonBar(std::move(hooks), this);
     setMenuWidget(ribbon_);
@@ -430,18 +434,17 @@ void CMainFrame::RefreshAllViews() {
 
 // --- frame commands ----------------------------------------------------------------------
 
-int CMainFrame::CurrentLook() const { return look_; }
+int CMainFrame::CurrentLook() const { return looks_->current(); }
 
 void CMainFrame::SwitchLook(int id) {
-    look_ = id;
-    config::SetApplicationLook(*settings_, id);
+    looks_->switchTo(id);
     Refresh();
 }
 
 bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     if (IsLook(id)) {
         st.enabled = true;
-        st.checked = int(id) == look_;
+        st.checked = int(id) == looks_->current();
         return true;
     }
     switch (id) {
@@ -609,13 +612,7 @@ void CMainFrame::ShowControlState(const OutlineControlState& s) {
 void CMainFrame::SetChosenColor(QColor c) {
     chosenColor_ = c;
     ribbon_->setShownColor(c);
-}
-
-void CMainFrame::ChooseMoreColors() {
-    const QColor c = QColorDialog::getColor(chosenColor_, this, QStringLiteral("Colors"));
-    if (!c.isValid()) return;
-    SetChosenColor(c);
-    Run(CommandId::FontColor);
+    if (gallery_) gallery_->setCurrentColor(c);
 }
 
 QAction* CMainFrame::Action(CommandId id) { return actions_->action(id); }

@@ -31,7 +31,11 @@ class QToolButton;
 class CAppSettings;
 class COrvelleDoc;
 class CommandActions;
+class ColorGallery;
 class ListGallery;
+namespace looks {
+class LookManager;
+}
 class RibbonBar;
 namespace platform {
 class MemorySettingsStore;
@@ -147,7 +151,6 @@ private:
     void OpenWithDialog();
     void ShowWindowList();
     void OpenHelp();
-    void ChooseMoreColors();
     void SwitchLook(int id);
     void AddToRecent(const QString& path);
     void RefreshRecent();
@@ -167,9 +170,10 @@ private:
     std::unique_ptr<platform::ScopedPrompter> scopedPrompter_;
     std::unique_ptr<DocumentTarget> docTarget_;
     std::unique_ptr<platform::CommandRouter> router_;
-    int look_ = 215;
+    looks::LookManager* looks_ = nullptr;
     CommandActions* actions_ = nullptr;
     RibbonBar* ribbon_ = nullptr;
+    ColorGallery* gallery_ = nullptr;
     QDockWidget* pane_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QPointer<QMdiSubWindow> current_;

@@ -335,8 +335,9 @@ TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {
     CMainFrame frame;
     for (QWidget* w : frame.Ribbon()->findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w))
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QSlider*>(w)) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
     }
 }
 

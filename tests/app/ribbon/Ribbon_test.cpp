@@ -91,9 +91,10 @@ TEST_F(RibbonTest, KeyTipsOfOneLevelNeverClash) {
     for (const auto& [level, tips] : levels)
         for (size_t i = 0; i < tips.size(); ++i)
             for (size_t j = 0; j < tips.size(); ++j)
-                if (i != j)
+                if (i != j) {
                     EXPECT_FALSE(tips[j].startsWith(tips[i])) << level.toStdString() << ": " << tips[i].toStdString()
                                                               << " / " << tips[j].toStdString();
+                }
 }
 
 TEST_F(RibbonTest, TipMatchingWaitsForTheWholeTip) {
@@ -109,7 +110,9 @@ TEST_F(RibbonTest, TipMatchingWaitsForTheWholeTip) {
                           Case{"FFF", ribbon::TipMatch::None, -1}}) {
         index = -1;
         EXPECT_EQ(ribbon::matchKeyTip(tips, c.typed, &index), c.match) << c.typed;
-        if (c.match == ribbon::TipMatch::Exact) EXPECT_EQ(index, c.index) << c.typed;
+        if (c.match == ribbon::TipMatch::Exact) {
+            EXPECT_EQ(index, c.index) << c.typed;
+        }
     }
 }
 

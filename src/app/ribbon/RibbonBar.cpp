@@ -8,7 +8,9 @@
 #include <QFontComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QBuffer>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,10 +37,39 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 
+// Whether the pictures are drawn for a dark look: their dark lines would vanish there.
+bool g_lightLines = false;
+
+// The picture of a command: the drawing as it is, or for a dark look with its dark lines
+// lightened (drawn at each size and density, so it stays sharp).
 QIcon CommandIcon(const QString& name) {
     if (name.isEmpty()) return {};
     const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    QFile file(path);
+    if (!file.exists()) return {};
+    if (!g_lightLines) return QIcon(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray svg = file.readAll();
+    svg.replace("#3b4a5a", "#e2e8ef");
+    QIcon icon;
+    for (int size : {16, 32}) {
+        for (int scale : {1, 2}) {
+            QBuffer buffer(&svg);
+            QImageReader reader(&buffer, "svg");
+            reader.setScaledSize(QSize(size, size) * scale);
+            QPixmap pm = QPixmap::fromImage(reader.read());
+            pm.setDevicePixelRatio(scale);
+            icon.addPixmap(pm);
+        }
+    }
+    return icon;
+}
+
+// Gives w the picture name and remembers the name, so a change of look can draw it again.
+template <typename T>
+void SetCommandIcon(T* w, const QString& name) {
+    w->setProperty("ribbonIcon", name);
+    w->setIcon(CommandIcon(name));
 }
 
 QString StripMnemonic(QString text) {
@@ -54,6 +85,19 @@ QString TooltipOf(CommandId id, const QString& label) {
         tip += QStringLiteral(" (%1)").arg(QKeySequence(info->shortcut).toString(QKeySequence::NativeText));
     if (info && !info->tooltip.isEmpty()) tip += QLatin1Char('\n') + info->tooltip;
     return tip;
+}
+
+// A large button's label of more than one word goes on two lines, as even as they come.
+QString TwoLines(const QString& label) {
+    const QString plain = StripMnemonic(label);
+    if (!plain.contains(QLatin1Char(' ')) || plain.size() < 9) return label;
+    int best = -1;
+    for (int i = 0; i < label.size(); ++i)
+        if (label[i] == QLatin1Char(' ') && (best < 0 || std::abs(label.size() - 2 * i) < std::abs(label.size() - 2 * best)))
+            best = i;
+    QString two = label;
+    two[best] = QLatin1Char('\n');
+    return two;
 }
 
 QFrame* Separator() {
@@ -123,7 +167,7 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     styleButton_->setText(QStringLiteral("Style"));
     styleButton_->setAccessibleName(QStringLiteral("Style"));
     styleButton_->setToolTip(QStringLiteral("Modify Visual Style\nChoose one of the Office 2007 themes"));
-    styleButton_->setIcon(CommandIcon(QStringLiteral("style")));
+    SetCommandIcon(styleButton_, QStringLiteral("style"));
     styleButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     styleButton_->setPopupMode(QToolButton::InstantPopup);
     auto* looks = new QMenu(styleButton_);
@@ -180,10 +224,11 @@ QToolButton* RibbonBar::commandButton(CommandId id, const QString& label, ribbon
     b->setText(text);
     b->setAccessibleName(StripMnemonic(text));
     b->setToolTip(TooltipOf(id, text));
-    b->setIcon(CommandIcon(ribbon::iconOf(id)));
+    SetCommandIcon(b, ribbon::iconOf(id));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
     if (size == ribbon::Size::Large) {
+        b->setText(TwoLines(text));
         b->setProperty("ribbonSize", QStringLiteral("large"));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(kLargeIcon, kLargeIcon));
@@ -305,7 +350,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
     case ribbon::Control::ListGallery: {
         const bool isScheme = e.id == CommandId::LineScheme;
         auto* g = new ListGallery(label, isScheme ? ribbon::schemeNames() : ribbon::dividerNames());
-        g->setIcon(CommandIcon(ribbon::iconOf(e.id)));
+        SetCommandIcon(g, ribbon::iconOf(e.id));
         g->setIconSize(QSize(kLargeIcon, kLargeIcon));
         g->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         g->setProperty("ribbonSize", QStringLiteral("large"));
@@ -333,7 +378,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         b->setText(label);
         b->setAccessibleName(StripMnemonic(label));
         b->setToolTip(TooltipOf(e.id, label));
-        b->setIcon(CommandIcon(ribbon::iconOf(e.id)));
+        SetCommandIcon(b, ribbon::iconOf(e.id));
         b->setIconSize(QSize(kLargeIcon, kLargeIcon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setProperty("ribbonSize", QStringLiteral("large"));
@@ -467,7 +512,7 @@ void RibbonBar::buildApplicationMenu() {
     for (const ribbon::AppMenuEntry& e : ribbon::applicationMenu()) {
         if (e.separatorBefore) appMenu_->addSeparator();
         QAction* action = hooks_.action(e.id);
-        action->setIcon(CommandIcon(e.icon));
+        SetCommandIcon(action, e.icon);
         if (e.sub.empty()) {
             appMenu_->addAction(action);
         } else {
@@ -478,7 +523,7 @@ void RibbonBar::buildApplicationMenu() {
             sub->addAction(action);
             for (CommandId id : e.sub) {
                 QAction* a = hooks_.action(id);
-                a->setIcon(CommandIcon(ribbon::iconOf(id)));
+                SetCommandIcon(a, ribbon::iconOf(id));
                 sub->addAction(a);
             }
         }
@@ -611,6 +656,27 @@ void RibbonBar::activateTip(QWidget* target) {
 }
 
 void RibbonBar::hideKeyTips() { tips_.hide(); }
+
+void RibbonBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    const bool light = palette().color(QPalette::ButtonText).lightness() > 160;
+    if (light == g_lightLines) return;
+    g_lightLines = light;
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (const QVariant name = b->property("ribbonIcon"); name.isValid()) b->setIcon(CommandIcon(name.toString()));
+    // The File menu's actions belong to the window; the menus reach them.
+    std::vector<QMenu*> menus = {appMenu_};
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) menus.push_back(a->menu());
+            if (const QVariant name = a->property("ribbonIcon"); name.isValid()) a->setIcon(CommandIcon(name.toString()));
+        }
+    }
+    setShownColor(shownColor_);
+}
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tabs_ && event->type() == QEvent::MouseButtonDblClick) {

@@ -82,6 +82,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A look that turns the ribbon dark redraws the pictures with light lines.
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildPage(const QString& category);

@@ -131,7 +131,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
         if (auto p = settings_->FindString(kRecentSection, kRecentEntry.arg(i)); p && !p->isEmpty()) recent_ << *p;
     RefreshRecent();
     // A first size that fits the screen it opens on.
-    QSize size(1100, 760);
+    QSize size(1200, 780);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.92);
     resize(size);

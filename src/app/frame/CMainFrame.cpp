@@ -395,6 +395,8 @@ void CMainFrame::SetUsers(const QStringList& names, int current) {
     Refresh();
 }
 
+void CMainFrame::RefreshListPane() { Refresh(); }
+
 void CMainFrame::StartAutoSaveTimer(int minutes) {
     autoSave_.stop();
     if (minutes > 0) autoSave_.start(minutes * 60000);

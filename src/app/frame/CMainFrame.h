@@ -82,9 +82,6 @@ public:
     void RememberOpenDocuments();
     bool ReopenDocuments();
 
-    // The users' combo: display names with the current one selected; choosing another
-    // one emits userChosen.
-    void SetUsers(const QStringList& names, int current);
 
     // The automatic save: every minutes (0 = off).
     void StartAutoSaveTimer(int minutes);
@@ -127,7 +124,14 @@ public:
     void SetChosenColor(QColor c);
 
 public slots:
-    // What the sync and the timers ask of the window, each run on the UI thread.
+    // What the sync and the timers ask of the window, each run on the UI thread (the sync's
+    // thread reaches them with blocking queued invocations).
+    // The users' combo: display names with the current one selected; choosing another
+    // one emits userChosen.
+    void SetUsers(const QStringList& names, int current);
+    // The library changed on disk: the files pane shows it again (the pane is empty until
+    // the files list is in it).
+    void RefreshListPane();
     // Every open outline is read again from its file (one that no longer reads is closed).
     void RefreshAllViews();
     // The automatic save: silent saves of every modified document, unless the files list

@@ -6,20 +6,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
-#include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
 #include "DumpCommand.h"
 #include "ServeCommand.h"
-#include "app/config/CAppSettings.h"
-#include "app/config/CPreferences.h"
-#include "app/config/ConfigTable.h"
+#include "app/application/COrvelleApp.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
-#include "sync/COrvelleSync.h"
-#include "sync/CUserItem.h"
-#include "sync/CUserList.h"
 #include "orvelle/Version.h"
 
 namespace {
@@ -60,13 +54,19 @@ int main(int argc, char** argv) {
         return RunDumpCommand(paths);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) {
+        // The shell's print command: printing comes with the print support.
+        std::fprintf(stderr, "orvelle: printing is not available yet\n");
+        return 1;
+    }
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
         // Any other option: the usage, naming every mode.
         std::fprintf(stderr,
                      "Orvelle %s\n"
                      "usage: orvelle [FILE...]               open outline documents and templates in a window\n"
                      "       orvelle --dump FILE...          print outline documents and templates as text\n"
-                     "       orvelle --serve [--port N]      serve handheld syncs without a window\n",
+                     "       orvelle --serve [--port N]      serve handheld syncs without a window\n"
+                     "       orvelle --print FILE            print an outline\n",
                      ORVELLE_VERSION_TEXT);
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }
@@ -77,49 +77,15 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("orvelle"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvelle.svg")));
     platform::QtSettingsStore store;
-    CAppSettings settings(store);
-    {
-        // A sync that a crash cut off is finished or undone before the window reads the library.
-        QStringList notes;
-        const bool whole = COrvelleSync::RecoverUnfinishedSessions(settings, nullptr, &notes);
-        for (const QString& note : notes) std::fprintf(stderr, "orvelle: %s\n", note.toLocal8Bit().constData());
-        if (!whole)
-            QMessageBox::warning(nullptr, QStringLiteral("Orvelle"),
-                                 QStringLiteral("An earlier sync could not be undone yet:\n%1\n\n"
-                                                "Its backup is kept, and restoring is tried again before the next sync.")
-                                     .arg(notes.join(QLatin1Char('\n'))));
-    }
-    // The user whose documents the window remembers: the current one, else the one who
-    // uses the program without a handheld.
-    CUserList users(settings);
-    users.LoadUsers();
-    const CUserItem* user = users.FindByID(config::GetCurrentUserID(settings));
-    const QString userKey = user ? user->GetUserKeyName()
-                                 : QStringLiteral("Standalone - %1").arg(CUserItem::StandaloneDeviceID());
-
-    CMainFrame frame(&settings, userKey);
-    QStringList names;
-    int current = -1;
-    for (CUserItem* u : users.GetUsers()) {
-        if (u == user) current = int(names.size());
-        names << u->GetName();
-    }
-    frame.SetUsers(names, current);
-    {
-        CPreferences prefs;
-        prefs.Load(settings, userKey, user ? user->GetDefaultDataFolder() : QString());
-        frame.StartAutoSaveTimer(prefs.GetAutoSave());
-    }
-    int opened = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (frame.OpenFile(QFile::decodeName(argv[i]))) ++opened;
-        else std::fprintf(stderr, "%s: cannot open outline\n", argv[i]);
-    }
-    if (argc >= 2 && opened == 0) return 1;
-    if (argc < 2 && !frame.ReopenDocuments()) frame.NewFile();
+    COrvelleApp orvelle(store);
+    QStringList files;
+    for (int i = 1; i < argc; ++i) files << QFile::decodeName(argv[i]);
+    if (const int status = orvelle.Start(files); status >= 0) return status;
+    CMainFrame& frame = *orvelle.Frame();
     std::unique_ptr<FirstPaintReporter> reporter;
     if (qEnvironmentVariableIsSet("ORVELLE_REPORT_FIRST_PAINT"))
         reporter = std::make_unique<FirstPaintReporter>(&frame, qgetenv("ORVELLE_REPORT_FIRST_PAINT") == "quit");
-    frame.show();
-    return app.exec();
+    const int status = app.exec();
+    orvelle.Exit();
+    return status;
 }

@@ -13,10 +13,13 @@ public:
     CCategoryList* Categories() override { return nullptr; }
     const OutlinePreferences* OutlinePrefs() override { return nullptr; }
     CRootList* Roots() override { return nullptr; }
-    QString DataFolder() override { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+    // The current user's data folder; the documents folder until the program names one.
+    QString DataFolder() override {
+        return dataFolder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : dataFolder_;
+    }
     bool IsSaveAllRunning() override { return saveAll_; }
     bool IsAutoSaveRunning() override { return autoSave_; }
-    bool IsSyncRunning() override { return false; }
+    bool IsSyncRunning() override { return sync_; }
     void RefreshFileList(const QString&) override {}
     void RefreshCategoryUI() override {}
     void ReopenInPlace(COrvelleDoc*, const QString&) override {}
@@ -26,10 +29,14 @@ public:
 
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
+    void SetSyncRunning(bool on) { sync_ = on; }
+    void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
     // A drag in the files list holds the automatic save back (there is no list yet).
     bool IsFileListDragging() const { return false; }
 
 private:
     bool saveAll_ = false;
     bool autoSave_ = false;
+    bool sync_ = false;
+    QString dataFolder_;
 };

@@ -397,6 +397,11 @@ void CMainFrame::SetUsers(const QStringList& names, int current) {
 
 void CMainFrame::RefreshListPane() { Refresh(); }
 
+void CMainFrame::SetBaseTitle(const QString& title) {
+    baseTitle_ = title;
+    RefreshTitles();
+}
+
 void CMainFrame::StartAutoSaveTimer(int minutes) {
     autoSave_.stop();
     if (minutes > 0) autoSave_.start(minutes * 60000);
@@ -559,6 +564,10 @@ void CMainFrame::RefreshTitles() {
         if (!view || !view->Document()) continue;
         const COrvelleDoc* doc = view->Document();
         w->setWindowTitle(doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()));
+    }
+    if (!baseTitle_.isEmpty()) {
+        setWindowTitle(baseTitle_);
+        return;
     }
     const COrvelleDoc* doc = ActiveDocument();
     setWindowTitle(doc ? doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()) +

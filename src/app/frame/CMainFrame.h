@@ -83,6 +83,16 @@ public:
     bool ReopenDocuments();
 
 
+    // The user whose documents are remembered from now on.
+    void SetUserKey(const QString& userKey) { userKey_ = userKey; }
+    // Where new outlines go (the current user's data folder).
+    void SetDataFolder(const QString& folder) { host_.SetDataFolder(folder); }
+    // While a sync runs, documents save without asking.
+    void SetSyncRunning(bool on) { host_.SetSyncRunning(on); }
+    // The window's caption names the program and the user; empty: the active outline's
+    // title names the window.
+    void SetBaseTitle(const QString& title);
+
     // The automatic save: every minutes (0 = off).
     void StartAutoSaveTimer(int minutes);
     const QTimer& AutoSaveTimer() const { return autoSave_; }
@@ -185,6 +195,7 @@ private:
     QColor chosenColor_ = Qt::red;
     QTimer autoSave_;
     QStringList recent_;
+    QString baseTitle_;
     bool closing_ = false;
     bool remembered_ = false;
 };

@@ -40,7 +40,8 @@ COrvelleApp::COrvelleApp(platform::SettingsStore& store, QObject* parent)
     sync_ = std::make_unique<COrvelleSync>(settings_, users_, *this);
     bool ok = false;
     const int port = qEnvironmentVariableIntValue("ORVELLE_SYNC_PORT", &ok);
-    sync_->SetPort(ok && port > 0 && port < 65536 ? std::uint16_t(port) : kSyncPort);
+    // A test may ask for another port; 0 lets the system choose one.
+    sync_->SetPort(ok && port >= 0 && port < 65536 ? std::uint16_t(port) : kSyncPort);
     sync_->SetReportSink([](const COrvelleSync::SessionReport& r) {
         Note(QStringLiteral("sync with %1 (%2): %3, %4")
                  .arg(r.deviceName, r.deviceId, COrvelleSync::ModeName(r.mode), COrvelleSync::OutcomeText(r.outcome)));

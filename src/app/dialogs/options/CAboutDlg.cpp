@@ -48,7 +48,7 @@ QPixmap drawnProgramPicture(int size) {
 
 QPixmap programPicture(int size, qreal devicePixelRatio) {
     const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon.pixmap(QSize(size, size), devicePixelRatio);
+    if (!icon.isNull()) return icon.pixmap(QSize(size, size), devicePixelRatio);
     return drawnProgramPicture(size);
 }
 

@@ -67,9 +67,6 @@ COptionsPropSheet::COptionsPropSheet(CPreferences& prefs, QWidget* parent, int d
     setWindowTitle(Caption());
     const int dpi = dpiY > 0 ? dpiY : platform::screenDpiY();
 
-    preferences_ = new COptionsPage(prefs, dpi, this);
-    about_ = new CAboutDlg(this);
-
     navigation_ = new QListWidget(this);
     navigation_->setAccessibleName(QStringLiteral("Pages"));
     navigation_->setFixedWidth(kNavigationWidth);
@@ -82,6 +79,10 @@ COptionsPropSheet::COptionsPropSheet(CPreferences& prefs, QWidget* parent, int d
     navigation_->addItem(new QListWidgetItem(
         programIcon.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxInformation) : programIcon,
         CAboutDlg::Caption()));
+
+    // Created after the list, so that Tab walks from the list into the page.
+    preferences_ = new COptionsPage(prefs, dpi, this);
+    about_ = new CAboutDlg(this);
 
     auto* header = new PageHeaderBand(this);
     header_ = header;

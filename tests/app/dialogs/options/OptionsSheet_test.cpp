@@ -244,7 +244,12 @@ TEST(OptionsSheet, SheetAndNavigation) {
     EXPECT_EQ(sheet.headerText(), "Change your preferences here");
     EXPECT_TRUE(sheet.preferencesPage()->isVisible());
 
+    // Tab leads from the list into the page, not past it to the buttons.
     QListWidget* nav = sheet.navigation();
+    QWidget* next = nav->nextInFocusChain();
+    while (next != nav && !(next->focusPolicy() & Qt::TabFocus && next->isVisible())) next = next->nextInFocusChain();
+    EXPECT_TRUE(sheet.preferencesPage()->isAncestorOf(next)) << next->metaObject()->className();
+
     QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(1)).center());
     EXPECT_EQ(sheet.currentPage(), COptionsPropSheet::kAboutPage);
     EXPECT_EQ(sheet.headerText(), "About Orvelle");

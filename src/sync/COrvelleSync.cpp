@@ -261,6 +261,9 @@ void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     identity_ = identity;
     switch (identity.status) {
     case HandheldIdentity::Status::Proper:
+        // The settings file may have changed since this process last read it (the mode
+        // chosen with `orvelle --sync-mode`, a hand edit): the session goes by the file.
+        settings_.Store().flush();
         // Nothing of this session may touch a library that an earlier one left half done.
         if (!RecoverUnfinishedSessions(settings_, &users_)) {
             Finish(Outcome::RestorePending);
@@ -279,6 +282,9 @@ void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     if (restoreFailed_) report_.outcome = Outcome::RestoreFailed;
     if (dataFlush_.valid()) dataFlush_.wait();
     dataFlush_ = {};
+    // What the session stored (the one-time mode spent, a new user) goes to the file now,
+    // or a late write of ours would undo a mode another process chooses before the next sync.
+    settings_.Store().flush();
     inSession_ = false;
     if (reportSink_) reportSink_(report_);
 }

@@ -3,6 +3,8 @@
 
 #include "SessionTestSupport.h"
 
+#include "platform/QtSettingsStore.h"
+
 namespace {
 
 using namespace synctest;
@@ -345,6 +347,65 @@ TEST_F(Failing, AFailedMergeSendsProcessFailureAndRestores) {
     ExpectRestored(before, Take(Data()));
     EXPECT_EQ(Direction(), 0);
     ExpectNoSessionFolders();
+}
+
+// --- The settings file ------------------------------------------------------------
+
+// The settings file changes behind the serving program's back (`orvelle --sync-mode` in
+// another process): each session goes by the file as it is when the handheld calls, and
+// the mode it spends reaches the file before the next choice can be made.
+TEST(SettingsFile, AModeWrittenByAnotherProcessAppliesToTheNextSync) {
+    testsupport::TempHome home;
+    const QString ini = home.path() + "/.config/Varnholt/Orvelle.ini";
+    platform::QtSettingsStore store(platform::QtSettingsStore::defaultRootKey(), ini);
+    CAppSettings settings(store);
+    CUserList users(settings);
+    RecordingHost host;
+    host.current = users.CreateUser("Anna's iPhone", "DEV-A");
+    host.folder = host.current->GetDefaultDataFolder();
+    QDir().mkpath(host.folder);
+    config::SetSyncDirection(settings, 0);
+
+    COrvelleSync sync(settings, users, host);
+    sync.SetPort(0);
+    sync.SetProgressPauses(false);
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<int> modes;
+    sync.SetReportSink([&](const COrvelleSync::SessionReport& r) {
+        std::lock_guard lock(mutex);
+        modes.push_back(r.outcome == Outcome::Ok ? r.mode : -1);
+        ended.notify_all();
+    });
+    ASSERT_TRUE(sync.StartListener());
+    sim::HandheldOptions handheld;
+    handheld.deviceId = "DEV-A";
+    handheld.timeoutMs = 5000;
+    auto syncOnce = [&] {
+        sim::RunHandheld("127.0.0.1", sync.Port(), handheld);
+        std::unique_lock lock(mutex);
+        const std::size_t before = modes.size();
+        ended.wait_for(lock, std::chrono::seconds(20), [&] { return modes.size() > before; });
+        return modes.empty() ? -2 : modes.back();
+    };
+    auto fileText = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    EXPECT_EQ(syncOnce(), 0);
+    // Another process chooses Desktop overwrites Handheld for the next sync.
+    QString text = fileText();
+    ASSERT_TRUE(text.contains("SyncDirection=0"));
+    text.replace("SyncDirection=0", "SyncDirection=1\nSyncDefaultDirection=0");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    EXPECT_EQ(syncOnce(), 1);
+    EXPECT_TRUE(fileText().contains("SyncDirection=0")) << "the one-time mode is spent on disk";
+    EXPECT_EQ(syncOnce(), 0);
 }
 
 }  // namespace

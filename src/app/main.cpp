@@ -11,6 +11,7 @@
 
 #include "DumpCommand.h"
 #include "ServeCommand.h"
+#include "SyncModeCommand.h"
 #include "app/application/COrvelleApp.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         return RunDumpCommand(paths);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--sync-mode") == 0) return RunSyncModeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) {
         // The shell's print command: printing comes with the print support.
         std::fprintf(stderr, "orvelle: printing is not available yet\n");
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
                      "usage: orvelle [FILE...]               open outline documents and templates in a window\n"
                      "       orvelle --dump FILE...          print outline documents and templates as text\n"
                      "       orvelle --serve [--port N]      serve handheld syncs without a window\n"
+                     "       orvelle --sync-mode synchronize|desktop-overwrites|handheld-overwrites [--default]\n"
+                     "                                       choose the mode of the next sync (and of later ones)\n"
                      "       orvelle --print FILE            print an outline\n",
                      ORVELLE_VERSION_TEXT);
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;

@@ -73,7 +73,6 @@ CSyncPrefDialog::CSyncPrefDialog(CAppSettings& settings, QWidget* parent) : QDia
 
     auto* reminder = new QLabel(QString::fromUtf8(kReminder), this);
     reminder->setObjectName(QStringLiteral("reminder"));
-    reminder->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("button1"));

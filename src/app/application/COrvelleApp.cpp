@@ -1,6 +1,8 @@
 #include "app/application/COrvelleApp.h"
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include <QApplication>
 #include <QDir>
@@ -49,9 +51,25 @@ COrvelleApp::COrvelleApp(platform::SettingsStore& store, QObject* parent)
 }
 
 COrvelleApp::~COrvelleApp() {
-    // The listener may be waiting on this thread; it is stopped before anything it reaches goes.
-    if (sync_) sync_->StopListenerAndWait();
+    StopSync();
     frame_.reset();
+}
+
+void COrvelleApp::StopSync() {
+    if (!sync_ || syncStopped_) return;
+    syncStopped_ = true;
+    // A session may be waiting for this thread to carry out one of its calls: the listener
+    // is stopped from a thread of its own while this one keeps serving those calls (which
+    // do nothing from now on), so neither waits for the other.
+    exiting_ = true;
+    std::atomic<bool> stopped{false};
+    std::thread stopper([this, &stopped] {
+        sync_->StopListenerAndWait();
+        stopped = true;
+    });
+    while (!stopped) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    stopper.join();
+    QCoreApplication::processEvents();
 }
 
 // --- start-up and exit ----------------------------------------------------------------------
@@ -131,7 +149,7 @@ int COrvelleApp::Start(const QStringList& files) {
 
 void COrvelleApp::Exit() {
     if (started_) SaveUserSettings();
-    if (sync_) sync_->StopListenerAndWait();
+    StopSync();
     settings_.Store().flush();
 }
 
@@ -235,7 +253,13 @@ void COrvelleApp::OnUiThread(const std::function<void()>& f) const {
         f();
         return;
     }
-    QMetaObject::invokeMethod(const_cast<COrvelleApp*>(this), f, Qt::BlockingQueuedConnection);
+    // Once the program is ending, the session's calls change nothing more on screen.
+    if (exiting_) return;
+    QMetaObject::invokeMethod(const_cast<COrvelleApp*>(this),
+                              [this, &f] {
+                                  if (!exiting_) f();
+                              },
+                              Qt::BlockingQueuedConnection);
 }
 
 void COrvelleApp::ShowMessage(const QString& text, const QString& caption) {

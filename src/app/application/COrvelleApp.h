@@ -7,6 +7,7 @@
 // blocking queued invocation), so nothing here is touched from two threads except the
 // current user and data folder, which the listener reads under a lock.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -90,6 +91,8 @@ private:
     CUserItem* StandaloneUser();
     void FillUsers();
     void OpenHandedOver(const QStringList& files);
+    // Stops the listener without either thread waiting for the other.
+    void StopSync();
 
     platform::SettingsStore& store_;
     CAppSettings settings_;
@@ -103,4 +106,6 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     bool started_ = false;
     bool syncRunning_ = false;
+    bool syncStopped_ = false;
+    std::atomic<bool> exiting_{false};
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,6 +151,40 @@ TEST_F(AppSync, AHangUpInTheMiddleLeavesTheLibraryAsItWas) {
     EXPECT_FALSE(QFile::exists(data + "/New 0.orv"));
     ASSERT_EQ(app->Frame()->Documents().size(), 1u);
     EXPECT_EQ(modeltest::ShapeOf(app->Frame()->Documents()[0]->GetOutline()), "A changed on the desktop item");
+}
+
+TEST_F(AppSync, ANewHandheldBecomesAUserOfItsOwnAndTheWindowFollows) {
+    Outline(data + "/A.orv", "A000000000000001", 0, "A");
+    ASSERT_EQ(app->Start({data + "/A.orv"}), -1);
+    const QString handheld = home.path() + "/handheld";
+    Outline(handheld + "/Bo.orv", "E000000000000001", 0, "Bo's list");
+    const QString sim = qEnvironmentVariable("ORVELLE_BINARY_DIR") + "/tools/handheld-sim/orvelle-handheld-sim";
+    QProcess other;
+    other.start(sim, {"--port", QString::number(app->Sync().Port()), "--id", "DEV-B", "--name", "Bo's iPhone",
+                      "--files", handheld, "--timeout-ms", "5000"});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while ((other.state() != QProcess::NotRunning || !app->Current() || app->Current()->GetDeviceID() != "DEV-B") &&
+           clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_NE(app->Current(), nullptr);
+    EXPECT_EQ(app->Current()->GetDeviceID(), "DEV-B");
+    EXPECT_EQ(app->Frame()->UserBox()->count(), 2);
+    EXPECT_EQ(app->Frame()->UserBox()->currentText(), "Bo's iPhone");
+    EXPECT_EQ(app->Frame()->windowTitle(), app->Title());
+    EXPECT_TRUE(app->Frame()->windowTitle().endsWith(" - Bo's iPhone"));
+    // The first user's outline was put away for that user.
+    EXPECT_TRUE(app->Frame()->Documents().empty());
+    const QString section = CAppSettings::UserSection(user->GetUserKeyName(), config::kOpenFilesSubkey);
+    EXPECT_EQ(app->Settings().GetString(section, "File0", {}), data + "/A.orv");
+
+    // Back through the user box: Anna's outline comes back.
+    emit app->Frame()->userChosen(0);
+    EXPECT_EQ(app->Current(), user);
+    ASSERT_EQ(app->Frame()->Documents().size(), 1u);
+    EXPECT_EQ(app->Frame()->Documents()[0]->pathName(), data + "/A.orv");
+    EXPECT_EQ(app->Frame()->UserBox()->currentIndex(), 0);
 }
 
 TEST_F(AppSync, ALaterStartHandsItsFilesToTheFirst) {

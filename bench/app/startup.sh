@@ -7,14 +7,15 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 program="$(realpath "${1:-$here/build/src/app/orvelle}")"
 runs=${RUNS:-5}
-source "$here/tests/app/e2e/outline.sh"
+source "$here/tests/app/e2e/support.sh"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'stop_display; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME"
 for name in One Two Three; do make_outline "$work/$name.orv" "$name" 1000; done
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+start_display 1280x900
+bash -c '
   set -euo pipefail
   program="$1"; work="$2"; runs="$3"
   # One start with the files, closed by the program itself: they are then remembered.

@@ -6,21 +6,23 @@
 set -uo pipefail
 program="$1"
 start="$2"
-for tool in xvfb-run Xvfb xauth xdotool; do
+source "$(dirname "$0")/support.sh"
+for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-packages.sh installs it)"
     exit 77
   fi
 done
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'stop_display; rm -rf "$work"' EXIT
 cp "$start" "$work/notes.orv"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME"
 # Leak reports of the windowing libraries are no concern of this test.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-xvfb-run -a -s "-screen 0 1000x700x24" bash -c '
+start_display 1000x700 || exit 1
+bash -c '
   set -u
   "$1" "$2" >"$3/program.log" 2>&1 &
   pid=$!

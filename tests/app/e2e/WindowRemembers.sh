@@ -11,19 +11,20 @@ set -uo pipefail
 program="$1"
 shots="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/outline.sh"
-for tool in xvfb-run Xvfb xauth xdotool import; do
+source "$here/support.sh"
+for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-packages.sh installs it)"
     exit 77
   fi
 done
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'stop_display; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$shots"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 ini="$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
+start_display 1300x800 || exit 1
 make_outline "$work/a.orv" "Alpha" 30
 make_outline "$work/b.orv" "Beta" 30
 fail() { echo "FAIL: $*"; [ -f "$ini" ] && cat "$ini"; exit 1; }
@@ -33,7 +34,7 @@ fail() { echo "FAIL: $*"; [ -f "$ini" ] && cat "$ini"; exit 1; }
 run() {
   local keys="$1" shot="$2"
   shift 2
-  xvfb-run -a -s "-screen 0 1100x760x24" bash -c '
+  bash -c '
     set -u
     keys="$1"; shot="$2"; log="$3"; shift 3
     "$@" >"$log" 2>&1 &

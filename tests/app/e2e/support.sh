@@ -1,4 +1,8 @@
-# Shared by the end-to-end scripts: writes an outline file.
+# Shared by the end-to-end scripts and benchmarks that run the program under a virtual
+# display. The program's sync listens on a port the system picks, never the machine's 5000.
+export ORVELLE_SYNC_PORT=0
+
+# make_outline writes an outline file.
 # make_outline PATH TITLE ITEMS: ITEMS items in three levels, each with a short text.
 make_outline() {
   local path="$1" title="$2" items="$3" i level
@@ -21,4 +25,30 @@ ini_value() {
     /^\[/ { inside = ($0 == ENVIRON["INI_GROUP"]); next }
     inside && index($0, ENVIRON["INI_KEY"] "=") == 1 { print substr($0, length(ENVIRON["INI_KEY"]) + 2); exit }
   ' "$1"
+}
+
+# start_display WxH: starts a virtual X server of this script's own on a display number the
+# server itself picks (so scripts run side by side never race for one) and exports
+# DISPLAY; stop_display (call it from the script's EXIT trap) ends it.
+start_display() {
+  local size="$1" fifo number
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  display_pid=$!
+  read -r -t 20 number <"$fifo" || number=""
+  rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "the virtual display did not start"
+    return 1
+  fi
+  export DISPLAY=":$number"
+}
+
+stop_display() {
+  if [ -n "${display_pid:-}" ]; then
+    kill "$display_pid" 2>/dev/null
+    wait "$display_pid" 2>/dev/null
+  fi
+  return 0
 }

@@ -14,6 +14,9 @@
 #include "app/config/AppVersion.h"
 #include "app/config/ConfigTable.h"
 #include "app/config/SharedFlags.h"
+#include "app/dialogs/options/COptionsPropSheet.h"
+#include "app/dialogs/sync/CSyncPrefDialog.h"
+#include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
 #include "storage/document/COrvelleDoc.h"
@@ -53,6 +56,7 @@ COrvelleApp::COrvelleApp(platform::SettingsStore& store, QObject* parent)
 COrvelleApp::~COrvelleApp() {
     StopSync();
     frame_.reset();
+    progress_.reset();
 }
 
 void COrvelleApp::StopSync() {
@@ -85,6 +89,14 @@ int COrvelleApp::Start(const QStringList& files) {
         return 1;
     }
     connect(instance_.get(), &SingleInstance::handedOver, this, &COrvelleApp::OpenHandedOver);
+
+    // The sync's progress window, one for the whole run; it shows while a session runs.
+    progress_ = std::make_unique<CSyncProgressDlg>();
+    connect(this, &COrvelleApp::progressShown, progress_.get(), &CSyncProgressDlg::Begin);
+    connect(this, &COrvelleApp::progressClosed, progress_.get(), &CSyncProgressDlg::End);
+    connect(this, &COrvelleApp::statusChanged, progress_.get(), &CSyncProgressDlg::SetStatus);
+    connect(this, &COrvelleApp::modeChanged, progress_.get(), &CSyncProgressDlg::SetMode);
+    connect(this, &COrvelleApp::userTitleChanged, progress_.get(), &CSyncProgressDlg::SetUserTitle);
 
     // The listener from here on; a sync that a crash cut off is settled before anything
     // reads the library.
@@ -119,6 +131,7 @@ int COrvelleApp::Start(const QStringList& files) {
     // 9. The main window.
     frame_ = std::make_unique<CMainFrame>(&settings_, user ? user->GetUserKeyName() : QString());
     frame_->SetDataFolder(prefs_.GetDataFolder());
+    frame_->SetApplicationTarget(this);
     connect(frame_.get(), &CMainFrame::userChosen, this, [this](int index) {
         CUserItem* chosen = users_.GetAt(index);
         if (chosen && chosen != Current()) SwitchUser(chosen, false);
@@ -244,6 +257,41 @@ void COrvelleApp::FillUsers() {
         names << u->GetName();
     }
     frame_->SetUsers(names, current);
+}
+
+// --- the application's commands -----------------------------------------------------------
+
+bool COrvelleApp::updateCommand(platform::CommandId id, platform::CommandState& state) {
+    switch (id) {
+    case platform::CommandId::Options:
+    case platform::CommandId::SyncSettings: state.enabled = true; return true;
+    default: return false;
+    }
+}
+
+bool COrvelleApp::executeCommand(platform::CommandId id) {
+    switch (id) {
+    case platform::CommandId::Options: RunOptions(); return true;
+    case platform::CommandId::SyncSettings:
+        CSyncPrefDialog::Run(settings_, frame_.get());
+        settings_.Store().flush();
+        return true;
+    default: return false;
+    }
+}
+
+void COrvelleApp::RunOptions() {
+    if (frame_) frame_->StopAutoSaveTimer();
+    if (COptionsPropSheet::Run(prefs_, frame_.get())) {
+        if (CUserItem* user = Current()) prefs_.Save(settings_, user->GetUserKeyName(), user->GetDefaultDataFolder());
+        settings_.Store().flush();
+        std::lock_guard lock(currentMutex_);
+        dataFolder_ = prefs_.GetDataFolder();
+    }
+    if (frame_) {
+        frame_->SetDataFolder(prefs_.GetDataFolder());
+        frame_->StartAutoSaveTimer(prefs_.GetAutoSave());
+    }
 }
 
 // --- the sync's host ------------------------------------------------------------------------

@@ -18,16 +18,18 @@
 #include "app/config/CAppSettings.h"
 #include "app/config/CPreferences.h"
 #include "sync/CUserList.h"
+#include "platform/CommandIds.h"
 #include "sync/ISyncHost.h"
 
 class CMainFrame;
+class CSyncProgressDlg;
 class COrvelleSync;
 class SingleInstance;
 namespace platform {
 class SettingsStore;
 }
 
-class COrvelleApp : public QObject, public ISyncHost {
+class COrvelleApp : public QObject, public ISyncHost, public platform::CommandTarget {
     Q_OBJECT
 public:
     // The store must outlive the application. The listener starts here (port 5000, or
@@ -53,6 +55,13 @@ public:
     COrvelleSync& Sync() { return *sync_; }
     // The window's title: "Orvelle <version> - <user>".
     QString Title() const;
+
+    // CommandTarget: Options and the sync's preferences.
+    bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
+    bool executeCommand(platform::CommandId id) override;
+    // Options: the preferences sheet; on OK the preferences are saved and the automatic
+    // save follows them.
+    void RunOptions();
 
     // ISyncHost, from the listener thread (or any thread).
     void ShowMessage(const QString& text, const QString& caption) override;
@@ -103,6 +112,7 @@ private:
     CPreferences prefs_;
     std::unique_ptr<COrvelleSync> sync_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CSyncProgressDlg> progress_;
     std::unique_ptr<SingleInstance> instance_;
     bool started_ = false;
     bool syncRunning_ = false;

@@ -148,7 +148,7 @@ CMainFrame::~CMainFrame() {
 }
 
 std::vector<platform::CommandTarget*> CMainFrame::Chain() {
-    return {ActiveView(), docTarget_.get(), this};
+    return {ActiveView(), docTarget_.get(), this, appTarget_};
 }
 
 // --- ribbon and pane ------------------------------------------------------------------------
@@ -402,6 +402,8 @@ void CMainFrame::SetBaseTitle(const QString& title) {
     RefreshTitles();
 }
 
+void CMainFrame::StopAutoSaveTimer() { autoSave_.stop(); }
+
 void CMainFrame::StartAutoSaveTimer(int minutes) {
     autoSave_.stop();
     if (minutes > 0) autoSave_.start(minutes * 60000);
@@ -475,13 +477,17 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
     // Commands whose windows and dialogs come with the library, printing, the notes and the
     // preferences: present, and off until those are in.
+    case CommandId::SyncSettings:
+    case CommandId::Options:
+        // The application's, when there is one.
+        if (appTarget_) return false;
+        st.enabled = false;
+        return true;
     case CommandId::DeleteOutline:
     case CommandId::Print:
     case CommandId::QuickPrint:
     case CommandId::PrintPreview:
     case CommandId::PrintSetup:
-    case CommandId::SyncSettings:
-    case CommandId::Options:
     case CommandId::EditCategories:
     case CommandId::ShowCabinet:
     case CommandId::ClearCabinet:
@@ -512,13 +518,14 @@ bool CMainFrame::executeCommand(CommandId id) {
         if (index >= 0) emit userChosen(index);
         return true;
     }
+    case CommandId::SyncSettings:
+    case CommandId::Options:
+        return !appTarget_;
     case CommandId::DeleteOutline:
     case CommandId::Print:
     case CommandId::QuickPrint:
     case CommandId::PrintPreview:
     case CommandId::PrintSetup:
-    case CommandId::SyncSettings:
-    case CommandId::Options:
     case CommandId::EditCategories:
     case CommandId::ShowCabinet:
     case CommandId::ClearCabinet:

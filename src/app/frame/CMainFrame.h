@@ -63,6 +63,9 @@ public:
     CommandActions& Actions() const { return *actions_; }
     RibbonBar* Ribbon() const { return ribbon_; }
     QDockWidget* FilesPane() const { return pane_; }
+    // The application's own commands (the options, the sync's preferences) come after the
+    // window's; not owned, may be null.
+    void SetApplicationTarget(platform::CommandTarget* target) { appTarget_ = target; }
     // The targets the router asks, in order (for tests that walk the table).
     std::vector<platform::CommandTarget*> Chain();
 
@@ -95,6 +98,7 @@ public:
 
     // The automatic save: every minutes (0 = off).
     void StartAutoSaveTimer(int minutes);
+    void StopAutoSaveTimer();
     const QTimer& AutoSaveTimer() const { return autoSave_; }
 
     // Shows or hides the files pane and remembers it.
@@ -188,6 +192,7 @@ private:
     CommandActions* actions_ = nullptr;
     RibbonBar* ribbon_ = nullptr;
     ColorGallery* gallery_ = nullptr;
+    platform::CommandTarget* appTarget_ = nullptr;
     QDockWidget* pane_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QPointer<QMdiSubWindow> current_;

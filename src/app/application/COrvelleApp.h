@@ -50,6 +50,8 @@ public:
     bool SwitchUser(CUserItem* user, bool silently = false);
     CUserItem* Current() const;
     CMainFrame* Frame() const { return frame_.get(); }
+    // The sync's progress window (exists once start-up has begun).
+    CSyncProgressDlg* Progress() const { return progress_.get(); }
     CUserList& Users() { return users_; }
     CAppSettings& Settings() { return settings_; }
     COrvelleSync& Sync() { return *sync_; }

@@ -20,6 +20,7 @@
 #include "app/application/COrvelleApp.h"
 #include "app/application/SingleInstance.h"
 #include "app/config/ConfigTable.h"
+#include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/QtSettingsStore.h"
@@ -90,9 +91,11 @@ protected:
         sinceTick.start();
         longestPause = 0;
         QTimer ticker;
+        sawProgress = false;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             longestPause = std::max(longestPause, sinceTick.elapsed());
             sinceTick.restart();
+            if (app->Progress() && app->Progress()->isVisible()) sawProgress = true;
         });
         ticker.start(5);
         while (handheld.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
@@ -111,6 +114,7 @@ protected:
     CUserItem* user = nullptr;
     QString data;
     qint64 longestPause = 0;
+    bool sawProgress = false;
 };
 
 TEST_F(AppSync, ASynchronizeRefreshesTheOpenOutlinesAndTheWindowKeepsAnswering) {
@@ -133,6 +137,9 @@ TEST_F(AppSync, ASynchronizeRefreshesTheOpenOutlinesAndTheWindowKeepsAnswering) 
     for (COrvelleDoc* d : app->Frame()->Documents()) shapes.push_back(modeltest::ShapeOf(d->GetOutline()));
     EXPECT_EQ(shapes, (std::vector<std::string>{"A from the handheld item", "B from the handheld item"}));
     EXPECT_TRUE(QFile::exists(data + "/Many 999.orv"));
+    // The progress window showed while the session ran, and is gone at its end.
+    EXPECT_TRUE(sawProgress);
+    EXPECT_FALSE(app->Progress()->isVisible());
     std::printf("longest pause of the window's event loop during a sync of 1,002 outlines: %lld ms\n",
                 static_cast<long long>(longestPause));
 }

@@ -3,7 +3,8 @@
 # writes a screenshot of the screen: scripts/screenshot.sh FILE.orv OUT.png
 # ORVELLE_BIN names the program (default: the first of build*/src/app/orvelle);
 # ORVELLE_KEYS, when set, are xdotool key names pressed in the window before the
-# picture (for example "Down Down shift+End" to show a selection).
+# picture (for example "Down Down shift+End" to show a selection); ORVELLE_FIRST_START=1
+# pictures the setup wizard of a first start instead.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 FILE.orv OUT.png" >&2
@@ -27,9 +28,15 @@ for tool in xvfb-run xdotool import; do
 done
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
+# A program past its first start, unless the setup wizard is what the picture is of
+# (ORVELLE_FIRST_START=1; the file is then not opened).
+if [ "${ORVELLE_FIRST_START:-0}" != "1" ]; then
+  mkdir -p "$home/.config/Varnholt"
+  printf '[Workspace]\nFirstSync=0\n' >"$home/.config/Varnholt/Orvelle.ini"
+fi
+HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb ORVELLE_SYNC_PORT=0 \
 xvfb-run -a -s "-screen 0 ${ORVELLE_SCREEN:-1000x700}x24" bash -c '
-  "$1" "$2" &
+  if [ "${ORVELLE_FIRST_START:-0}" = "1" ]; then "$1" & else "$1" "$2" & fi
   pid=$!
   win=$(xdotool search --sync --onlyvisible --name "Orvelle" | head -1)
   sleep 1

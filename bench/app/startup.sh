@@ -12,6 +12,7 @@ work="$(mktemp -d)"
 trap 'stop_display; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME"
+skip_first_start
 for name in One Two Three; do make_outline "$work/$name.orv" "$name" 1000; done
 
 start_display 1280x900

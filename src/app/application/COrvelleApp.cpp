@@ -16,6 +16,7 @@
 #include "app/config/SharedFlags.h"
 #include "app/dialogs/options/COptionsPropSheet.h"
 #include "app/dialogs/sync/CSyncPrefDialog.h"
+#include "app/dialogs/wizard/CUserGuidePS.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
@@ -112,13 +113,30 @@ int COrvelleApp::Start(const QStringList& files) {
     }
     // 5. The users.
     users_.LoadUsers();
-    if (!sync_->StartListener()) Note(QStringLiteral("the sync cannot listen on port %1").arg(sync_->Port()));
+    if (sync_->StartListener()) Note(QStringLiteral("the sync listens on port %1").arg(sync_->Port()));
+    else Note(QStringLiteral("the sync cannot listen on port %1").arg(sync_->Port()));
     // 6. The announcement (nothing is shown without a daemon).
     sync_->Announce();
 
-    // 7. The first start's wizard comes with the dialogs; until then the first start goes
-    // straight on.
-    if (config::GetFirstSync(settings_) != 0) config::SetFirstSync(settings_, 0);
+    // 7. The first start leads through the setup wizard: it waits for a handheld's first
+    // sync (or the choice to go without one). Cancelling ends the program and keeps the
+    // wizard for the next start.
+    if (config::GetFirstSync(settings_) != 0) {
+        CUserGuidePS wizard;
+        wizard.SetStandaloneCreator([this] {
+            CUserItem* user = StandaloneUser();
+            if (user) {
+                SetCurrentUser(user);
+                LoadUserSettings();
+            }
+            return user;
+        });
+        connect(this, &COrvelleApp::userCreated, &wizard, &CUserGuidePS::OnUserCreated);
+        connect(this, &COrvelleApp::finishTextChanged, &wizard, &CUserGuidePS::SetFinishText);
+        if (wizard.Run() != CUserGuidePS::Finished) return 1;
+        config::SetFirstSync(settings_, 0);
+        settings_.Store().flush();
+    }
 
     // 8. The current user: the stored one, else the first, else the one who uses the
     // program without a handheld.

@@ -18,6 +18,7 @@ trap 'stop_display; rm -rf "$work"' EXIT
 cp "$start" "$work/notes.orv"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME"
+skip_first_start
 # Leak reports of the windowing libraries are no concern of this test.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 

@@ -22,6 +22,7 @@ work="$(mktemp -d)"
 trap 'stop_display; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$shots"
+skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 ini="$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
 start_display 1300x800 || exit 1

@@ -52,3 +52,10 @@ stop_display() {
   fi
   return 0
 }
+
+# skip_first_start: the settings of a program that has been through its first start, so
+# it opens its main window at once.
+skip_first_start() {
+  mkdir -p "$XDG_CONFIG_HOME/Varnholt"
+  printf '[Workspace]\nFirstSync=0\n' >>"$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
+}

@@ -227,7 +227,7 @@ CUserGuidePP2::CUserGuidePP2(const QFont& normal, const QFont& bold, QWidget* pa
     // Not every desktop has a handheld to sync with: this way a person starts with a user
     // of this computer alone.
     const QString standalone = QStringLiteral("Use Orvelle without a handheld");
-    standalone_ = new QPushButton(standalone);
+    standalone_ = new QPushButton(QStringLiteral("Use Orvelle &without a handheld"));
     standalone_->setObjectName(QStringLiteral("standaloneButton"));
     standalone_->setAccessibleName(standalone);
     standalone_->setAutoDefault(false);

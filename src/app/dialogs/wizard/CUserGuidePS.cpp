@@ -4,7 +4,9 @@
 #include <utility>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QScreen>
 
 #include "app/dialogs/wizard/CUserGuidePages.h"
 #include "sync/CUserItem.h"
@@ -98,6 +100,11 @@ void CUserGuidePS::showEvent(QShowEvent* event) {
         const QSize fit = sizeHint();
         setMinimumSize(fit);
         resize(fit.expandedTo(size()));
+        // It comes before any other window: in the middle of the screen, whatever places it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
     }
     raise();
     activateWindow();

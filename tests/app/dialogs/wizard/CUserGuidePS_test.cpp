@@ -287,8 +287,9 @@ TEST(UserGuide, StandaloneButtonMakesTheUserThroughTheOwner) {
         wiz.play("N");
         QPushButton* button = wiz.standaloneButton();
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text(), QStringLiteral("Use Orvelle without a handheld"));
-        EXPECT_EQ(button->accessibleName(), button->text());
+        // Alt+W reaches it from the keyboard; screen readers hear the text without the mark.
+        EXPECT_EQ(button->text(), QStringLiteral("Use Orvelle &without a handheld"));
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("Use Orvelle without a handheld"));
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(calls, c.withCreator ? 1 : 0);
         EXPECT_EQ(wiz.w.currentId(), c.page);

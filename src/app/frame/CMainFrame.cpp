@@ -450,7 +450,31 @@ void CMainFrame::SwitchLook(int id) {
     Refresh();
 }
 
+bool CMainFrame::HeldForLater(CommandId id) const {
+    switch (id) {
+    // The application's, when there is one.
+    case CommandId::SyncSettings:
+    case CommandId::Options: return !appTarget_;
+    // Their windows and dialogs come with the library, printing and the date and time.
+    case CommandId::DeleteOutline:
+    case CommandId::Print:
+    case CommandId::QuickPrint:
+    case CommandId::PrintPreview:
+    case CommandId::PrintSetup:
+    case CommandId::EditCategories:
+    case CommandId::ShowCabinet:
+    case CommandId::ClearCabinet:
+    case CommandId::InsertDate:
+    case CommandId::InsertTime: return true;
+    default: return false;
+    }
+}
+
 bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
+    if (HeldForLater(id)) {
+        st.enabled = false;
+        return true;
+    }
     if (IsLook(id)) {
         st.enabled = true;
         st.checked = int(id) == looks_->current();
@@ -475,31 +499,12 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     }
     case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
     case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
-    // Commands whose windows and dialogs come with the library, printing, the notes and the
-    // preferences: present, and off until those are in.
-    case CommandId::SyncSettings:
-    case CommandId::Options:
-        // The application's, when there is one.
-        if (appTarget_) return false;
-        st.enabled = false;
-        return true;
-    case CommandId::DeleteOutline:
-    case CommandId::Print:
-    case CommandId::QuickPrint:
-    case CommandId::PrintPreview:
-    case CommandId::PrintSetup:
-    case CommandId::EditCategories:
-    case CommandId::ShowCabinet:
-    case CommandId::ClearCabinet:
-    case CommandId::InsertDate:
-    case CommandId::InsertTime:
-        st.enabled = false;
-        return true;
     default: return false;
     }
 }
 
 bool CMainFrame::executeCommand(CommandId id) {
+    if (HeldForLater(id)) return true;
     if (IsLook(id)) {
         SwitchLook(int(id));
         return true;
@@ -518,20 +523,6 @@ bool CMainFrame::executeCommand(CommandId id) {
         if (index >= 0) emit userChosen(index);
         return true;
     }
-    case CommandId::SyncSettings:
-    case CommandId::Options:
-        return !appTarget_;
-    case CommandId::DeleteOutline:
-    case CommandId::Print:
-    case CommandId::QuickPrint:
-    case CommandId::PrintPreview:
-    case CommandId::PrintSetup:
-    case CommandId::EditCategories:
-    case CommandId::ShowCabinet:
-    case CommandId::ClearCabinet:
-    case CommandId::InsertDate:
-    case CommandId::InsertTime:
-        return true;
     default: return false;
     }
 }

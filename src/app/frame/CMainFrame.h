@@ -163,6 +163,8 @@ private:
     class DocumentTarget;
 
     QMdiSubWindow* ActiveSub() const;
+    // A command that is in the ribbon with its guard and stays off until its part is in.
+    bool HeldForLater(platform::CommandId id) const;
     void BuildRibbon();
     void BuildFilesPane();
     void AddViewFor(COrvelleDoc* doc);

@@ -14,12 +14,7 @@ program="$1"
 simulator="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/support.sh"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-packages.sh installs it)"
-    exit 77
-  fi
-done
+need_tools Xvfb xdotool
 work="$(mktemp -d)"
 trap 'stop_display; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb

@@ -7,12 +7,7 @@ set -uo pipefail
 program="$1"
 start="$2"
 source "$(dirname "$0")/support.sh"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-packages.sh installs it)"
-    exit 77
-  fi
-done
+need_tools Xvfb xdotool
 work="$(mktemp -d)"
 trap 'stop_display; rm -rf "$work"' EXIT
 cp "$start" "$work/notes.orv"

@@ -12,12 +12,7 @@ program="$1"
 shots="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/support.sh"
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-packages.sh installs it)"
-    exit 77
-  fi
-done
+need_tools Xvfb xdotool import
 work="$(mktemp -d)"
 trap 'stop_display; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb

@@ -2,6 +2,17 @@
 # display. The program's sync listens on a port the system picks, never the machine's 5000.
 export ORVELLE_SYNC_PORT=0
 
+# need_tools TOOL...: ends the script as skipped (77) when one of the tools is missing.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/install-packages.sh installs it)"
+      exit 77
+    fi
+  done
+}
+
 # make_outline writes an outline file.
 # make_outline PATH TITLE ITEMS: ITEMS items in three levels, each with a short text.
 make_outline() {

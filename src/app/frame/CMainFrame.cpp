@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include "app/config/CAppSettings.h"
@@ -109,6 +112,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     mdi_->setDocumentMode(true);
     mdi_->setAccessibleName(QStringLiteral("Outlines"));
     setCentralWidget(mdi_);
+    BuildDocumentTabs();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w) current_ = w;
         if (COrvelleView* v = ActiveView()) v->PublishControlState();
@@ -229,6 +233,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);
     sub->setWindowTitle(doc->title());
+    sub->setWindowIcon(QIcon(QStringLiteral(":/icons/outline.svg")));
     connect(view, &COrvelleView::titleChanged, this, [this](const QString&) { RefreshTitles(); });
     connect(view, &COrvelleView::commandStateChanged, this, [this] { Refresh(); });
     // The view's own destructor has let go of the document by the time it is destroyed;
@@ -239,6 +244,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     });
     current_ = sub;
     sub->showMaximized();
+    if (!tabs_) BuildDocumentTabs();
     view->OpenDocument(doc);
     // The controls show the new outline at once, whether or not the area reports the
     // activation (it does not while the window itself is inactive).
@@ -290,7 +296,62 @@ bool CMainFrame::CloseActive() {
     return sub->close();
 }
 
+void CMainFrame::BuildDocumentTabs() {
+    // Compact tabs from the left; only the active one carries its close button, and a
+    // button at the right lists every open outline.
+    if (!tabs_ && (tabs_ = mdi_->findChild<QTabBar*>())) {
+        tabs_->setExpanding(false);
+        tabs_->setElideMode(Qt::ElideRight);
+        tabs_->setAccessibleName(QStringLiteral("Open outlines"));
+        connect(tabs_, &QTabBar::currentChanged, this, [this] { ShowActiveCloseButton(); });
+    }
+    if (documentList_) return;
+    documentList_ = new QToolButton(mdi_);
+    documentList_->setObjectName(QStringLiteral("documentList"));
+    documentList_->setAccessibleName(QStringLiteral("Open outlines list"));
+    documentList_->setToolTip(QStringLiteral("The open outlines"));
+    documentList_->setArrowType(Qt::DownArrow);
+    documentList_->setAutoRaise(true);
+    documentList_->setPopupMode(QToolButton::InstantPopup);
+    auto* list = new QMenu(documentList_);
+    connect(list, &QMenu::aboutToShow, this, [this, list] {
+        list->clear();
+        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+            QAction* a = list->addAction(w->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(w == ActiveSub());
+            connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
+                if (w) mdi_->setActiveSubWindow(w);
+            });
+        }
+    });
+    documentList_->setMenu(list);
+    mdi_->installEventFilter(this);
+    PlaceDocumentList();
+}
+
+void CMainFrame::PlaceDocumentList() {
+    if (!documentList_) return;
+    const int height = tabs_ && tabs_->isVisible() ? tabs_->height() : 0;
+    documentList_->setVisible(height > 0);
+    if (height == 0) return;
+    documentList_->setGeometry(mdi_->width() - height - 2, 0, height, height);
+    documentList_->raise();
+}
+
+void CMainFrame::ShowActiveCloseButton() {
+    if (!tabs_) return;
+    for (int i = 0; i < tabs_->count(); ++i)
+        for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+            if (QWidget* b = tabs_->tabButton(i, side)) b->setVisible(i == tabs_->currentIndex());
+    PlaceDocumentList();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdi_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        PlaceDocumentList();
+        return false;
+    }
     if (event->type() == QEvent::Close && !closing_) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         auto* view = sub ? qobject_cast<COrvelleView*>(sub->widget()) : nullptr;
@@ -550,6 +611,7 @@ void CMainFrame::Run(CommandId id) {
 
 void CMainFrame::Refresh() {
     if (closing_) return;
+    ShowActiveCloseButton();
     actions_->update();
     // The indicator is lit while the active view types over its text.
     overwrite_->setEnabled(actions_->action(CommandId::Overwrite)->isChecked());

@@ -167,6 +167,9 @@ private:
     bool HeldForLater(platform::CommandId id) const;
     void BuildRibbon();
     void BuildFilesPane();
+    void BuildDocumentTabs();
+    void PlaceDocumentList();
+    void ShowActiveCloseButton();
     void AddViewFor(COrvelleDoc* doc);
     void OpenWithDialog();
     void ShowWindowList();
@@ -197,6 +200,8 @@ private:
     platform::CommandTarget* appTarget_ = nullptr;
     QDockWidget* pane_ = nullptr;
     QMdiArea* mdi_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;
     QWidget* overwrite_ = nullptr;
     QColor chosenColor_ = Qt::red;

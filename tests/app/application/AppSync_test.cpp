@@ -79,7 +79,7 @@ protected:
     // Runs the simulator against the program while the event loop turns; the longest
     // pause between two ticks of a 5 ms timer goes to longestPause.
     int RunHandheld(const QStringList& extra) {
-        const QString sim = qEnvironmentVariable("ORVELLE_BINARY_DIR") + "/tools/handheld-sim/orvelle-handheld-sim";
+        const QString sim = QStringLiteral(ORVELLE_HANDHELD_SIM);
         QProcess handheld;
         handheld.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         handheld.start(sim, QStringList{"--port", QString::number(app->Sync().Port()), "--id", "DEV-A", "--name",
@@ -165,7 +165,7 @@ TEST_F(AppSync, ANewHandheldBecomesAUserOfItsOwnAndTheWindowFollows) {
     ASSERT_EQ(app->Start({data + "/A.orv"}), -1);
     const QString handheld = home.path() + "/handheld";
     Outline(handheld + "/Bo.orv", "E000000000000001", 0, "Bo's list");
-    const QString sim = qEnvironmentVariable("ORVELLE_BINARY_DIR") + "/tools/handheld-sim/orvelle-handheld-sim";
+    const QString sim = QStringLiteral(ORVELLE_HANDHELD_SIM);
     QProcess other;
     other.start(sim, {"--port", QString::number(app->Sync().Port()), "--id", "DEV-B", "--name", "Bo's iPhone",
                       "--files", handheld, "--timeout-ms", "5000"});

@@ -229,9 +229,11 @@ TEST(ProgramStart, FinishesASyncThatACrashCutOff) {
     journal.dataFolder = data;
     journal.backupFolder = backup;
     ASSERT_TRUE(journal.Save());
+    // A program past its first start, so no setup wizard waits for a person.
+    Put(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Varnholt/Orvelle.ini", "[Workspace]\nFirstSync=0\n");
 
     const auto run = testsupport::Run({ORVELLE_PROGRAM, (home.path() + "/no such outline.orv").toStdString()},
-                                      {"QT_QPA_PLATFORM=offscreen"});
+                                      {"QT_QPA_PLATFORM=offscreen", "ORVELLE_SYNC_PORT=0"});
     EXPECT_EQ(run.status, 1) << run.out;
     COutlineDatabase merged;
     ASSERT_TRUE(merged.Open(data + "/Merged.orv", 0));

@@ -40,12 +40,14 @@ ini_value() {
 
 # start_display WxH: starts a virtual X server of this script's own on a display number the
 # server itself picks (so scripts run side by side never race for one) and exports
-# DISPLAY; stop_display (call it from the script's EXIT trap) ends it.
+# DISPLAY; stop_display (call it from the script's EXIT trap) ends it. The server keeps
+# running between the program's starts (no reset when its last client leaves, which
+# would turn away a client that comes during the reset).
 start_display() {
   local size="$1" fifo number
   fifo="$(mktemp -u)"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   display_pid=$!
   read -r -t 20 number <"$fifo" || number=""
   rm -f "$fifo"

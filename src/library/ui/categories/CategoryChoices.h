@@ -1,0 +1,162 @@
+#pragma once
+// What the category box and the "Edit Categories" dialog decide, without their widgets:
+// the box's entries and which one is selected, the outline files list's filter, the
+// application's current category, and what New, Rename and Delete do to the category
+// list, to the outline files on disk and to the open documents. The widgets only show
+// these values and hand the user's choices back.
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "storage/CCategoryDatabase.h"
+#include "storage/OutlineUID.h"
+
+class CRootList;
+
+namespace categories {
+
+// ---- Texts -----------------------------------------------------------------------------
+
+inline constexpr char16_t kAllText[] = u"All";
+inline constexpr char16_t kEditCategoriesText[] = u"Edit Categories ...";
+inline constexpr char16_t kEditDialogTitle[] = u"Edit Categories";
+inline constexpr char16_t kNewText[] = u"&New";
+inline constexpr char16_t kRenameText[] = u"Rename";
+inline constexpr char16_t kDeleteText[] = u"&Delete";
+inline constexpr char16_t kDoneText[] = u"D&one";
+inline constexpr char16_t kNameDialogTitle[] = u"Edit Category";
+inline constexpr char16_t kNameLabel[] = u"Category Name";
+inline constexpr char16_t kOkText[] = u"&OK";
+inline constexpr char16_t kCancelText[] = u"&Cancel";
+inline constexpr char16_t kDeleteQuestion[] = u"Are You sure you want to delete?";
+
+// The identifiers the box's two extra entries carry, so they never pass for a category.
+inline constexpr OutlineUID kAllMarkerUID = {0, 0, 0, 0, 0, 0, 0xFF, 0xFE};
+inline constexpr OutlineUID kEditMarkerUID = {0, 0, 0, 0, 0, 0, 0xFF, 0xFD};
+
+inline constexpr int kNoEntry = -1;
+
+// ---- The category box ------------------------------------------------------------------
+
+struct ComboEntry {
+    QString text;
+    OutlineUID uid{};
+    bool operator==(const ComboEntry&) const = default;
+};
+
+// "All" (when withAll), each category in list order, then "Edit Categories ...".
+std::vector<ComboEntry> ComboEntries(const CCategoryList& list, bool withAll);
+
+// The entry whose text equals text without regard to letter case, else the first entry
+// (kNoEntry when there are no entries).
+int IndexForText(const std::vector<ComboEntry>& entries, const QString& text);
+
+// The outline files list's filter: all categories, or the outlines of one name.
+struct ListFilter {
+    bool all = true;
+    QString name;
+    bool operator==(const ListFilter&) const = default;
+};
+
+// The box's state: its entries, the selection, the entry the user last settled on, the
+// list's filter and the application's current category. Each change that others must
+// follow is told through the callbacks, which may be left empty.
+class CategoryChoices {
+public:
+    explicit CategoryChoices(CCategoryList& list);
+
+    // The outline files list applies a new filter (and its first sort).
+    std::function<void(const ListFilter&)> onFilterChanged;
+    // The outline files list is refreshed without keeping its selection.
+    std::function<void()> onRefreshList;
+
+    CCategoryList& list() const { return m_list; }
+    const std::vector<ComboEntry>& entries() const { return m_entries; }
+    int selectedIndex() const { return m_selected; }
+    int settledIndex() const { return m_settled; }
+    const ListFilter& filter() const { return m_filter; }
+    // The category new outlines get; null when the chosen name is no longer listed.
+    CCategoryItem* currentCategory() const { return m_current; }
+    // Empty when there is no current category.
+    QString currentCategoryName() const { return m_current ? m_current->name : QString(); }
+    // For the application at start-up and after a user switch.
+    void setCurrentCategory(CCategoryItem* item) { m_current = item; }
+    void setFilter(const ListFilter& filter) { m_filter = filter; }
+
+    // Empties the entries and adds them anew; nothing is selected afterwards.
+    void fill(bool withAll = true);
+    // The user chose entry index. "Edit Categories ..." puts the selection back on the
+    // entry settled on before and nothing else changes: the caller posts the Edit
+    // Categories command. Any other entry is remembered and sets the filter and the
+    // current category.
+    enum class Outcome { OutOfRange, Applied, EditCategories };
+    Outcome choose(int index);
+    // After the category list changed: the same entry again by its text (or the first
+    // one), the current category from it, and the list refreshed.
+    void refill();
+    // After a rename or a deletion in the dialog: the filter's name, or replacement when
+    // the filter was on oldName, selected again and applied as a user choice would.
+    void reselect(const QString& oldName, const QString& replacement);
+    // Drops the current category when it is item (about to be destroyed): "Unfiled"
+    // becomes current.
+    void forgetCategory(const CCategoryItem* item);
+
+private:
+    void applyFilterOf(int index);
+    void setCurrentFrom(int index);
+
+    CCategoryList& m_list;
+    std::vector<ComboEntry> m_entries;
+    int m_selected = kNoEntry;
+    int m_settled = kNoEntry;
+    ListFilter m_filter;
+    CCategoryItem* m_current = nullptr;
+};
+
+// ---- The Edit Categories dialog --------------------------------------------------------
+
+// The name dialog's OK: enabled exactly when the text is not empty (used as typed).
+inline bool NameAcceptable(const QString& text) { return !text.isEmpty(); }
+
+// The selection a list box of count entries (after a deletion) shows at row: that row
+// when it still exists, else none.
+inline int RowAfterDelete(int row, int count) { return row >= 0 && row < count ? row : kNoEntry; }
+
+// The changes the dialog makes, carried to the category list, the outline files on
+// disk, the box and the open documents at once; the store file is written by the caller
+// after "Done" only.
+class CategoryEditor {
+public:
+    // roots: whose ReplaceCategory rewrites the outline files (may be null: nothing on
+    // disk changes). choices: the box to reselect (may be null).
+    CategoryEditor(CCategoryList& list, CRootList* roots, CategoryChoices* choices);
+
+    // Every open document (except the filing cabinet and templates) replaces its
+    // category oldName by newName.
+    std::function<void(const QString& oldName, const QString& newName)> onReplaceInOpenDocuments;
+
+    CCategoryList& list() const { return m_list; }
+    // Every category except "Unfiled", in list order (the list box sorts them itself).
+    std::vector<CCategoryItem*> listedCategories() const;
+    // A new category of that name, appended to the list; null when a category of
+    // exactly that name exists or the name is empty.
+    CCategoryItem* addCategory(const QString& name);
+    // Gives item the new name (no check for an existing one) and carries the change
+    // into the outline files, the box and the open documents. False when item is not in
+    // the list or the name is empty or unchanged.
+    bool renameCategory(CCategoryItem* item, const QString& newName);
+    // Removes and destroys item; its outlines on disk and in open documents become
+    // "Unfiled", and so does the current category when it was item. False when item is
+    // not in the list or is "Unfiled".
+    bool deleteCategory(CCategoryItem* item);
+
+private:
+    CCategoryList& m_list;
+    CRootList* m_roots;
+    CategoryChoices* m_choices;
+};
+
+}  // namespace categories

@@ -1,0 +1,231 @@
+#include "library/ui/categories/CEditCategoryDlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "library/CRootList.h"
+#include "library/LibraryFixture.h"
+#include "library/ui/categories/CEditCatName.h"
+#include "platform/Prompter.h"
+#include "storage/COutlineDatabase.h"
+
+namespace {
+
+using namespace categories;
+using librarytest::outlineXml;
+using librarytest::writeFile;
+using platform::PromptAnswer;
+
+QStringList listed(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+QString selected(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? QString() : items.front()->text();
+}
+
+// What the name dialog showed when it opened.
+struct NameDialogSeen {
+    bool opened = false;
+    QString name;
+    bool okEnabled = true;
+};
+
+// Answers the next name dialog through its controls: replaces the text by typed (when
+// given) and presses OK or Cancel.
+void answerNameDialog(NameDialogSeen* seen, const std::optional<QString>& typed, bool ok) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<CEditCatName*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no name dialog";
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        seen->opened = true;
+        seen->name = dialog->nameEdit()->text();
+        seen->okEnabled = dialog->okButton()->isEnabled();
+        if (typed) {
+            dialog->nameEdit()->clear();
+            QTest::keyClicks(dialog->nameEdit(), *typed);
+        }
+        if (ok && dialog->okButton()->isEnabled()) {
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        } else {
+            dialog->reject();
+        }
+    });
+}
+
+// A data folder with outlines a and c of "Work" and b of "Home"; the categories Unfiled,
+// Work, Home and art; the box filtering on Work.
+struct Categories {
+    Categories() {
+        folder = dir.path();
+        list.ResetToUnfiled();
+        for (const char* name : {"Work", "Home", "art"}) list.Add(GenerateUID(), name);
+        for (const auto& [file, category] : {std::pair{"a.orv", "Work"}, {"b.orv", "Home"}, {"c.orv", "Work"}}) {
+            EXPECT_TRUE(writeFile(folder + "/" + file, outlineXml(file, category)));
+        }
+        roots.BuildRoots(folder);
+        roots.ScanAll();
+        choices.fill(true);
+        choices.choose(2);  // Work
+    }
+    QString categoryOf(const char* file) const {
+        COutlineDatabase db;
+        return db.Open(folder + "/" + file, 0) ? db.GetCategory() : QString();
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    CCategoryList list;
+    CRootList roots;
+    CategoryChoices choices{list};
+    CategoryEditor editor{list, &roots, &choices};
+    platform::ScriptedPrompter prompter;
+    platform::ScopedPrompter scoped{&prompter};
+};
+
+TEST(EditCategoriesDialog, OpensSortedWithoutUnfiledAndRenameDeleteFollowTheSelection) {
+    Categories s;
+    CEditCategoryDlg dialog(s.editor, s.folder);
+    EXPECT_EQ(dialog.windowTitle(), "Edit Categories");
+    EXPECT_EQ(listed(dialog.list()), (QStringList{"art", "Home", "Work"}));
+    EXPECT_EQ(dialog.newButton()->text(), "&New");
+    EXPECT_EQ(dialog.deleteButton()->text(), "&Delete");
+    EXPECT_EQ(dialog.doneButton()->text(), "D&one");
+    EXPECT_FALSE(dialog.renameButton()->isEnabled());
+    EXPECT_FALSE(dialog.deleteButton()->isEnabled());
+
+    dialog.list()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.renameButton()->isEnabled());
+    EXPECT_TRUE(dialog.deleteButton()->isEnabled());
+    dialog.list()->clearSelection();
+    EXPECT_FALSE(dialog.renameButton()->isEnabled());
+    EXPECT_FALSE(dialog.deleteButton()->isEnabled());
+}
+
+TEST(EditCategoriesDialog, NewAddsANameNotYetListedInItsSortedPlace) {
+    struct Case {
+        const char* name;
+        std::optional<QString> typed;
+        bool ok;
+        QStringList expected;
+    } cases[] = {
+        {"a new name", QString("Garden"), true, {"art", "Garden", "Home", "Work"}},
+        {"the same letters and case", QString("Work"), true, {"art", "Home", "Work"}},
+        {"differing in case only", QString("work"), true, {"art", "Home", "Work", "work"}},
+        {"cancelled", QString("Garden"), false, {"art", "Home", "Work"}},
+        {"nothing typed leaves OK disabled", std::nullopt, true, {"art", "Home", "Work"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Categories s;
+        CEditCategoryDlg dialog(s.editor, s.folder);
+        dialog.show();
+        NameDialogSeen seen;
+        answerNameDialog(&seen, c.typed, c.ok);
+        QTest::mouseClick(dialog.newButton(), Qt::LeftButton);
+        EXPECT_TRUE(seen.opened);
+        EXPECT_EQ(seen.name, "");
+        EXPECT_FALSE(seen.okEnabled);
+        EXPECT_EQ(listed(dialog.list()), c.expected);
+        EXPECT_EQ(s.list.GetCount(), c.expected.size() + 1);
+    }
+}
+
+TEST(EditCategoriesDialog, RenameCarriesTheNewNameEverywhereAndKeepsTheEntrySelected) {
+    Categories s;
+    CEditCategoryDlg dialog(s.editor, s.folder);
+    dialog.show();
+    dialog.list()->setCurrentRow(2);  // Work
+    NameDialogSeen seen;
+    answerNameDialog(&seen, QString("Office"), true);
+    QTest::mouseClick(dialog.renameButton(), Qt::LeftButton);
+
+    EXPECT_EQ(seen.name, "Work");
+    EXPECT_EQ(listed(dialog.list()), (QStringList{"art", "Home", "Office"}));
+    EXPECT_EQ(selected(dialog.list()), "Office");
+    EXPECT_TRUE(dialog.renameButton()->isEnabled());
+    EXPECT_EQ(s.categoryOf("a.orv"), "Office");
+    EXPECT_EQ(s.categoryOf("c.orv"), "Office");
+    EXPECT_EQ(s.categoryOf("b.orv"), "Home");
+    EXPECT_EQ(s.choices.filter(), (ListFilter{false, "Office"}));
+}
+
+TEST(EditCategoriesDialog, DeleteAsksFirstAndSelectsTheEntryNowInItsPlace) {
+    struct Case {
+        const char* name;
+        int row;
+        PromptAnswer answer;
+        QStringList expected;
+        QString selectedAfter;
+        QString categoryOfA;
+    } cases[] = {
+        {"No keeps everything", 2, PromptAnswer::No, {"art", "Home", "Work"}, "Work", "Work"},
+        {"the last entry leaves none selected", 2, PromptAnswer::Yes, {"art", "Home"}, "", "Unfiled"},
+        {"the next entry moves up", 0, PromptAnswer::Yes, {"Home", "Work"}, "Home", "Work"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Categories s;
+        CEditCategoryDlg dialog(s.editor, s.folder);
+        dialog.show();
+        dialog.list()->setCurrentRow(c.row);
+        s.prompter.push(c.answer);
+        QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
+
+        ASSERT_EQ(s.prompter.asked().size(), 1u);
+        EXPECT_EQ(s.prompter.asked()[0].text, "Are You sure you want to delete?");
+        EXPECT_EQ(s.prompter.asked()[0].buttons, platform::PromptButtons::YesNo);
+        EXPECT_EQ(s.prompter.asked()[0].icon, platform::PromptIcon::Question);
+        EXPECT_EQ(listed(dialog.list()), c.expected);
+        EXPECT_EQ(selected(dialog.list()), c.selectedAfter);
+        EXPECT_EQ(dialog.deleteButton()->isEnabled(), !c.selectedAfter.isEmpty());
+        EXPECT_EQ(s.categoryOf("a.orv"), c.categoryOfA);
+        EXPECT_EQ(s.list.GetCount(), c.expected.size() + 1);
+    }
+}
+
+TEST(EditCategoriesDialog, DoneSavesTheStoreAndEscKeepsChangesInMemoryOnly) {
+    struct Case {
+        const char* name;
+        bool done;
+    } cases[] = {{"Done", true}, {"Esc", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Categories s;
+        int doneCalls = 0;
+        CEditCategoryDlg dialog(s.editor, s.folder);
+        dialog.onDone = [&] { ++doneCalls; };
+        dialog.show();
+        NameDialogSeen seen;
+        answerNameDialog(&seen, QString("Garden"), true);
+        QTest::mouseClick(dialog.newButton(), Qt::LeftButton);
+        if (c.done) {
+            QTest::mouseClick(dialog.doneButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        }
+
+        EXPECT_EQ(dialog.result(), c.done ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(doneCalls, c.done ? 1 : 0);
+        ASSERT_NE(s.list.FindByName("Garden"), nullptr);
+        CCategoryList stored;
+        CCategoryDatabase::LoadCategories(s.folder, stored);
+        EXPECT_EQ(stored.FindByName("Garden") != nullptr, c.done);
+        EXPECT_EQ(stored.GetCount(), c.done ? 5 : 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The category box at the top of the outline files pane: a drop-down list over the
+// entries of CategoryChoices, drawn by itself in the list font. It only shows the
+// choices and hands the user's choice back to them.
+
+#include <QComboBox>
+#include <QFont>
+
+#include "library/ui/categories/CategoryChoices.h"
+
+class CComboCat : public QComboBox {
+    Q_OBJECT
+public:
+    // choices must outlive the box.
+    explicit CComboCat(categories::CategoryChoices& choices, QWidget* parent = nullptr);
+
+    // Shows the choices' entries and selection as they are now (after fill, refill or
+    // reselect).
+    void showChoices();
+    // The font entries are drawn in (the list font of the preferences); the entries'
+    // height follows it.
+    void setListFont(const QFont& font);
+    const QFont& listFont() const { return m_listFont; }
+    // Height plus descent of the list font.
+    int entryHeight() const;
+
+    // The colours a selected entry's gradient runs between, top to bottom.
+    static QColor gradientTop() { return QColor(89, 144, 211); }
+    static QColor gradientBottom() { return QColor(27, 87, 173); }
+
+signals:
+    // The user settled on an entry; the filter and current category have changed.
+    void categoryChosen(int index);
+    // "Edit Categories ..." was chosen: the Edit Categories command is posted to the main
+    // window (delivered after the box's popup has closed).
+    void editCategoriesRequested();
+
+private:
+    void onActivated(int index);
+
+    categories::CategoryChoices& m_choices;
+    QFont m_listFont;
+};

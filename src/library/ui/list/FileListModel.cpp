@@ -1,0 +1,250 @@
+#include "library/ui/list/FileListModel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+#include "library/CFileTreeRoot.h"
+#include "library/CRootList.h"
+#include "library/FileNames.h"
+#include "library/ui/list/FileListColumns.h"
+
+namespace {
+
+enum IconIndex { kFolderIcon, kOutlineIcon, kTemplateIcon, kIconCount };
+
+// A page with a folded corner and a few text lines; templates get a coloured band so the
+// two kinds differ at a glance, not only by the extension.
+QIcon DrawPage(bool isTemplate) {
+    QPixmap pix(16, 15);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    const QPolygon page({QPoint(2, 0), QPoint(10, 0), QPoint(13, 3), QPoint(13, 14), QPoint(2, 14)});
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(Qt::white);
+    p.drawPolygon(page);
+    p.drawLine(10, 0, 10, 3);
+    p.drawLine(10, 3, 13, 3);
+    if (isTemplate) p.fillRect(3, 1, 3, 13, QColor(230, 160, 40));
+    p.setPen(isTemplate ? QColor(120, 120, 120) : QColor(40, 90, 170));
+    for (int y = 5; y <= 11; y += 2) p.drawLine(isTemplate ? 7 : 4, y, 11, y);
+    return QIcon(pix);
+}
+
+QString FileNameWithoutExtension(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype from = slash + 1;
+    return path.mid(from, dot > slash ? dot - from : -1);
+}
+
+}  // namespace
+
+FileListModel::FileListModel(CRootList* roots, QObject* parent)
+    : QAbstractItemModel(parent), m_roots(roots), m_columnIds(FileListColumns().ShownIds()) {
+    m_boldFont.setBold(true);
+}
+
+FileListModel::~FileListModel() = default;
+
+void FileListModel::SetColumnIds(std::vector<int32_t> ids) {
+    beginResetModel();
+    m_columnIds = std::move(ids);
+    if (m_sortColumn >= static_cast<int>(m_columnIds.size())) m_sortColumn = -1;
+    endResetModel();
+}
+
+void FileListModel::SetListFont(const QFont& font) {
+    m_boldFont = font;
+    m_boldFont.setBold(true);
+    if (!m_shown.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_shown.size()) - 1, 0), {Qt::FontRole});
+}
+
+bool FileListModel::Passes(const CFileTreeRoot* root, const CTreeData* file) const {
+    if (m_allCategories || root->GetKind() != kRootOutlines) return true;
+    return file->GetCategory() == m_category;
+}
+
+void FileListModel::Refresh() {
+    beginResetModel();
+    m_shown.clear();
+    const int count = m_roots ? m_roots->GetCount() : 0;
+    m_shown.reserve(static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r) {
+        ShownRoot shown;
+        shown.root = m_roots->GetAt(r);
+        if (shown.root->GetCount() > 0) shown.root->Resort();
+        shown.files.reserve(static_cast<size_t>(shown.root->GetCount()));
+        for (int i = 0; i < shown.root->GetCount(); ++i) {
+            CTreeData* file = shown.root->GetAt(i);
+            if (Passes(shown.root, file)) shown.files.push_back(file);
+        }
+        m_shown.push_back(std::move(shown));
+    }
+    endResetModel();
+}
+
+void FileListModel::SetFilterState(bool allCategories, const QString& category) {
+    m_allCategories = allCategories;
+    m_category = category;
+}
+
+void FileListModel::ChooseFilter(const QString& entry) {
+    if (entry == QLatin1String("All")) {
+        m_allCategories = true;
+    } else {
+        m_allCategories = false;
+        m_category = entry;
+    }
+    if (m_sortColumn < 0 && !m_columnIds.empty()) {
+        m_sortColumn = 0;
+        m_sortAscending = true;
+        SortRoots(m_columnIds[0], true);
+    }
+    Refresh();
+}
+
+void FileListModel::SortByColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(m_columnIds.size())) return;
+    if (column == m_sortColumn) {
+        m_sortAscending = !m_sortAscending;
+    } else {
+        m_sortColumn = column;
+        m_sortAscending = true;
+    }
+    SortRoots(m_columnIds[static_cast<size_t>(column)], m_sortAscending);
+    Refresh();
+}
+
+void FileListModel::SortRoots(int32_t columnId, bool ascending) {
+    if (!m_roots) return;
+    for (int r = 0; r < m_roots->GetCount(); ++r) {
+        CFileTreeRoot* root = m_roots->GetAt(r);
+        switch (columnId) {
+        case FileListColumns::kTitle: root->SortByTitle(ascending); break;
+        case FileListColumns::kFileName: root->SortByFileName(ascending); break;
+        case FileListColumns::kCategory: root->SortByCategory(ascending); break;
+        default: break;
+        }
+    }
+}
+
+CTreeData* FileListModel::FileAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.internalId() == kRootRowId) return nullptr;
+    const auto& files = m_shown[index.internalId() - 1].files;
+    return files[static_cast<size_t>(index.row())];
+}
+
+CFileTreeRoot* FileListModel::RootAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) return nullptr;
+    const size_t r = index.internalId() == kRootRowId ? static_cast<size_t>(index.row()) : index.internalId() - 1;
+    return m_shown[r].root;
+}
+
+bool FileListModel::IsRootRow(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.internalId() == kRootRowId;
+}
+
+QModelIndex FileListModel::IndexOfPath(const QString& path) const {
+    for (size_t r = 0; r < m_shown.size(); ++r) {
+        const auto& files = m_shown[r].files;
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (files[i]->GetPath() == path) return createIndex(static_cast<int>(i), 0, r + 1);
+        }
+    }
+    return {};
+}
+
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= columnCount()) return {};
+    if (!parent.isValid()) {
+        if (row >= static_cast<int>(m_shown.size())) return {};
+        return createIndex(row, column, kRootRowId);
+    }
+    if (parent.internalId() != kRootRowId || parent.row() >= static_cast<int>(m_shown.size())) return {};
+    if (row >= static_cast<int>(m_shown[static_cast<size_t>(parent.row())].files.size())) return {};
+    return createIndex(row, column, static_cast<quintptr>(parent.row()) + 1);
+}
+
+QModelIndex FileListModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == kRootRowId) return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, kRootRowId);
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return static_cast<int>(m_shown.size());
+    if (parent.column() != 0 || parent.internalId() != kRootRowId) return 0;
+    return static_cast<int>(m_shown[static_cast<size_t>(parent.row())].files.size());
+}
+
+int FileListModel::columnCount(const QModelIndex&) const { return static_cast<int>(m_columnIds.size()); }
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int32_t columnId = m_columnIds[static_cast<size_t>(index.column())];
+    if (index.internalId() == kRootRowId) {
+        const CFileTreeRoot* root = m_shown[static_cast<size_t>(index.row())].root;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole: return index.column() == 0 ? root->GetName() : QString();
+        case Qt::DecorationRole:
+            if (index.column() == 0) return Icon(kFolderIcon);
+            return {};
+        case Qt::FontRole: return m_boldFont;
+        case RootKindRole: return root->GetKind();
+        case PathRole: return QString();
+        default: return {};
+        }
+    }
+    const auto r = static_cast<size_t>(index.internalId() - 1);
+    const CTreeData* file = m_shown[r].files[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return FileCell(file, index.row(), columnId);
+    case Qt::DecorationRole:
+        if (index.column() == 0) return Icon(IsTemplateFile(file->GetPath()) ? kTemplateIcon : kOutlineIcon);
+        return {};
+    case Qt::ToolTipRole: return file->GetPath();
+    case PathRole: return file->GetPath();
+    case RootKindRole: return m_shown[r].root->GetKind();
+    default: return {};
+    }
+}
+
+QVariant FileListModel::FileCell(const CTreeData* file, int row, int32_t columnId) const {
+    switch (columnId) {
+    case FileListColumns::kTitle: return QString::asprintf("%3d. ", row + 1) + file->GetTitle();
+    case FileListColumns::kFileName: return FileNameWithoutExtension(file->GetPath());
+    case FileListColumns::kCategory: return IsTemplateFile(file->GetPath()) ? QString() : file->GetCategory();
+    default: return QString();
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (role == Qt::DisplayRole) return FileListColumns::HeaderText(m_columnIds[static_cast<size_t>(section)]);
+    return {};
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+const QIcon& FileListModel::Icon(int which) const {
+    if (m_icons.empty()) {
+        m_icons.resize(kIconCount);
+        // Off is the collapsed folder, On the expanded one: the view picks by the row's state.
+        const QStyle* style = QApplication::style();
+        QIcon folder;
+        for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+            folder.addPixmap(style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(size), QIcon::Normal, QIcon::Off);
+            folder.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(size), QIcon::Normal, QIcon::On);
+        }
+        m_icons[kFolderIcon] = folder;
+        m_icons[kOutlineIcon] = DrawPage(false);
+        m_icons[kTemplateIcon] = DrawPage(true);
+    }
+    return m_icons[static_cast<size_t>(which)];
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The library as the outline files list shows it: the roots as top-level rows (in
+// root-list order), beneath each the files that pass the category filter, in the order
+// the root was last sorted. Cells are computed when asked for, from the file infos; the
+// model keeps only, per root, the infos it shows.
+//
+// The shown infos belong to the roots: after anything changes the roots (a scan, an
+// UpdateFile, a file operation, BuildRoots) Refresh() must run before the list is asked
+// for data again, as every caller of the list does after a change.
+
+#include <cstdint>
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <QIcon>
+
+class CRootList;
+class CFileTreeRoot;
+class CTreeData;
+
+class FileListModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Role {
+        PathRole = Qt::UserRole + 1,  // a file row's path (empty on a root row)
+        RootKindRole,                 // the kind of the row's root
+    };
+
+    // roots is not owned and must outlive the model. Shows Title and Category until
+    // SetColumnIds says otherwise.
+    explicit FileListModel(CRootList* roots, QObject* parent = nullptr);
+    ~FileListModel() override;
+
+    // The column ids shown, in display order (FileListColumns::ShownIds).
+    void SetColumnIds(std::vector<int32_t> ids);
+    const std::vector<int32_t>& ColumnIds() const { return m_columnIds; }
+    // Root rows are drawn in the bold variant of this font.
+    void SetListFont(const QFont& font);
+
+    // Rebuilds every row: each root with files is sorted again in the last chosen order,
+    // then its files that pass the filter are listed.
+    void Refresh();
+
+    // What choosing an entry of the category combo does: "All" shows every outline, any
+    // other text shows only outlines of exactly that category (letter case counts).
+    // Templates and conflicts are always shown. With no column sorted yet, the first
+    // column is sorted ascending first. Refreshes.
+    void ChooseFilter(const QString& entry);
+    // Sets the filter state without refreshing (the state the list starts in).
+    void SetFilterState(bool allCategories, const QString& category);
+    bool AllCategories() const { return m_allCategories; }
+    const QString& CurrentCategory() const { return m_category; }
+
+    // A click on a column header: the sorted column again reverses the direction, another
+    // column becomes the sorted one, ascending. Every root is sorted by that column's key,
+    // then the list refreshes. Out-of-range columns do nothing.
+    void SortByColumn(int column);
+    // -1 before the first sort.
+    int SortColumn() const { return m_sortColumn; }
+    bool SortAscending() const { return m_sortAscending; }
+
+    // The info of a file row, or null (root rows, invalid indexes).
+    CTreeData* FileAt(const QModelIndex& index) const;
+    // The root of a row of either kind, or null.
+    CFileTreeRoot* RootAt(const QModelIndex& index) const;
+    bool IsRootRow(const QModelIndex& index) const;
+    // The row of the shown file with exactly this path (column 0), or an invalid index.
+    QModelIndex IndexOfPath(const QString& path) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    // internalId of a root row; a file row carries its root's position + 1.
+    static constexpr quintptr kRootRowId = 0;
+
+    struct ShownRoot {
+        CFileTreeRoot* root = nullptr;
+        std::vector<CTreeData*> files;
+    };
+
+    bool Passes(const CFileTreeRoot* root, const CTreeData* file) const;
+    void SortRoots(int32_t columnId, bool ascending);
+    QVariant FileCell(const CTreeData* file, int row, int32_t columnId) const;
+    const QIcon& Icon(int which) const;
+
+    CRootList* m_roots;
+    std::vector<ShownRoot> m_shown;
+    std::vector<int32_t> m_columnIds;
+    QFont m_boldFont;
+    bool m_allCategories = true;
+    QString m_category = QStringLiteral("Unfiled");
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+    mutable std::vector<QIcon> m_icons;
+};

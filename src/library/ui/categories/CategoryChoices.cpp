@@ -105,6 +105,14 @@ void CategoryChoices::setCurrentFrom(int index) {
     m_current = m_list.FindByName(name);
 }
 
+bool CategoryForCommand(const CCategoryList& list, int id, QString* name, OutlineUID* uid) {
+    const CCategoryItem* item = list.GetAt(id - kCategoriesMenuFirstId);
+    if (id < kCategoriesMenuFirstId || !item) return false;
+    if (name) *name = item->name;
+    if (uid) *uid = item->uid;
+    return true;
+}
+
 CategoryEditor::CategoryEditor(CCategoryList& list, CRootList* roots, CategoryChoices* choices)
     : m_list(list), m_roots(roots), m_choices(choices) {}
 

@@ -116,6 +116,15 @@ private:
     CCategoryItem* m_current = nullptr;
 };
 
+// ---- The categories popup menu ---------------------------------------------------------
+
+// Entry i of the popup carries the command id kCategoriesMenuFirstId + i.
+inline constexpr int kCategoriesMenuFirstId = 255;
+
+// The category a popup command id stands for: false when id is outside
+// kCategoriesMenuFirstId .. kCategoriesMenuFirstId + count - 1.
+bool CategoryForCommand(const CCategoryList& list, int id, QString* name, OutlineUID* uid);
+
 // ---- The Edit Categories dialog --------------------------------------------------------
 
 // The name dialog's OK: enabled exactly when the text is not empty (used as typed).

@@ -171,6 +171,28 @@ TEST(CategoryChoices, ReselectFollowsTheFilterOrItsReplacement) {
     }
 }
 
+// ---- The categories popup ---------------------------------------------------------------
+
+TEST(CategoriesPopup, CommandIdsMapBackToTheCategoryAtTheirPosition) {
+    CCategoryList list;
+    fillList(list, {"Work", "Home"});
+    struct Case {
+        int id;
+        bool found;
+        QString name;
+    } cases[] = {{254, false, ""}, {255, true, "Unfiled"}, {257, true, "Home"}, {258, false, ""}, {-1, false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QString name;
+        OutlineUID uid{};
+        EXPECT_EQ(CategoryForCommand(list, c.id, &name, &uid), c.found);
+        EXPECT_EQ(name, c.name);
+        if (c.found) {
+            EXPECT_EQ(uid, list.FindByName(c.name)->uid);
+        }
+    }
+}
+
 // ---- The dialog's changes --------------------------------------------------------------
 
 TEST(CategoryNameDialog, OkNeedsSomeText) {

@@ -17,7 +17,7 @@ namespace {
 // reads them; names that differ in case only keep a fixed order among themselves.
 class CategoryEntry : public QListWidgetItem {
 public:
-    CategoryEntry(CCategoryItem* item) : QListWidgetItem(item->name), category(item) {}
+    explicit CategoryEntry(CCategoryItem* item) : QListWidgetItem(item->name), category(item) {}
     bool operator<(const QListWidgetItem& other) const override {
         const int byLetters = text().compare(other.text(), Qt::CaseInsensitive);
         return byLetters != 0 ? byLetters < 0 : text() < other.text();

@@ -62,6 +62,7 @@ CComboCat::CComboCat(categories::CategoryChoices& choices, QWidget* parent)
     setAccessibleName(QStringLiteral("Category"));
     setItemDelegate(new CategoryEntryDelegate(this));
     connect(this, &QComboBox::activated, this, &CComboCat::onActivated);
+    m_choices.onEntriesChanged = [this] { showChoices(); };
     showChoices();
 }
 

@@ -11,11 +11,11 @@
 class CComboCat : public QComboBox {
     Q_OBJECT
 public:
-    // choices must outlive the box.
+    // choices must outlive the box, which takes its onEntriesChanged so that it follows
+    // every fill, refill and reselect.
     explicit CComboCat(categories::CategoryChoices& choices, QWidget* parent = nullptr);
 
-    // Shows the choices' entries and selection as they are now (after fill, refill or
-    // reselect).
+    // Shows the choices' entries and selection as they are now.
     void showChoices();
     // The font entries are drawn in (the list font of the preferences); the entries'
     // height follows it.

@@ -45,6 +45,7 @@ CategoryChoices::CategoryChoices(CCategoryList& list) : m_list(list) {}
 void CategoryChoices::fill(bool withAll) {
     m_entries = ComboEntries(m_list, withAll);
     m_selected = kNoEntry;
+    entriesChanged();
 }
 
 CategoryChoices::Outcome CategoryChoices::choose(int index) {
@@ -71,6 +72,7 @@ void CategoryChoices::refill() {
     fill(true);
     m_selected = IndexForText(m_entries, previous);
     setCurrentFrom(m_selected);
+    entriesChanged();
     if (onRefreshList) onRefreshList();
 }
 
@@ -82,6 +84,7 @@ void CategoryChoices::reselect(const QString& oldName, const QString& replacemen
         const QString name = m_filter.name == oldName ? replacement : m_filter.name;
         m_selected = IndexForTextOrPrefix(m_entries, name);
     }
+    entriesChanged();
     if (m_selected != kNoEntry) {
         m_settled = m_selected;
         applyFilterOf(m_selected);

@@ -72,6 +72,9 @@ public:
     std::function<void(const ListFilter&)> onFilterChanged;
     // The outline files list is refreshed without keeping its selection.
     std::function<void()> onRefreshList;
+    // The entries or the selection were set anew by fill, refill or reselect: the box
+    // shows them (CComboCat takes this one).
+    std::function<void()> onEntriesChanged;
 
     CCategoryList& list() const { return m_list; }
     const std::vector<ComboEntry>& entries() const { return m_entries; }
@@ -105,6 +108,9 @@ public:
     void forgetCategory(const CCategoryItem* item);
 
 private:
+    void entriesChanged() {
+        if (onEntriesChanged) onEntriesChanged();
+    }
     void applyFilterOf(int index);
     void setCurrentFrom(int index);
 

@@ -23,7 +23,6 @@ struct Box {
         for (const char* name : {"Work", "Home"}) list.Add(GenerateUID(), name);
         choices.onFilterChanged = [this](const ListFilter& f) { filters.push_back(f); };
         choices.fill(true);
-        combo.showChoices();
         combo.show();
         combo.setFocus();
     }
@@ -44,6 +43,30 @@ TEST(CategoryBox, ShowsTheChoicesAndAppliesTheEntryChosenWithTheKeyboard) {
     EXPECT_EQ(b.choices.filter(), (ListFilter{false, "Work"}));
     EXPECT_EQ(b.choices.currentCategoryName(), "Work");
     EXPECT_EQ(chosen.count(), 3);
+}
+
+TEST(CategoryBox, FollowsARenameOrADeletionInTheList) {
+    struct Case {
+        const char* name;
+        std::function<void(CategoryEditor&, CCategoryList&)> change;
+        QStringList entries;
+        QString selected;
+    } cases[] = {
+        {"renamed", [](CategoryEditor& e, CCategoryList& l) { e.renameCategory(l.FindByName("Work"), "Office"); },
+         {"All", "Unfiled", "Office", "Home", "Edit Categories ..."}, "Office"},
+        {"deleted", [](CategoryEditor& e, CCategoryList& l) { e.deleteCategory(l.FindByName("Work")); },
+         {"All", "Unfiled", "Home", "Edit Categories ..."}, "Unfiled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Box b;
+        b.combo.setCurrentIndex(2);
+        emit b.combo.activated(2);  // Work
+        CategoryEditor editor(b.list, nullptr, &b.choices);
+        c.change(editor, b.list);
+        EXPECT_EQ(shown(b.combo), c.entries);
+        EXPECT_EQ(b.combo.currentText(), c.selected);
+    }
 }
 
 TEST(CategoryBox, EditCategoriesKeepsThePreviousEntryAndAsksForTheDialogAfterwards) {

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -31,6 +39,10 @@ CFileTreeListCtrl::CFileTreeListCtrl(FileListModel* model, QWidget* parent) : QT
     head->setSectionsMovable(false);
     head->setStretchLastSection(false);
     head->setSortIndicatorShown(false);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
     connect(head, &QHeaderView::sectionClicked, this, &CFileTreeListCtrl::OnHeaderClicked);
     connect(model, &QAbstractItemModel::modelReset, this, &CFileTreeListCtrl::OnRowsRebuilt);
     connect(this, &QAbstractItemView::clicked, this, &CFileTreeListCtrl::OnClicked);
@@ -108,6 +120,7 @@ void CFileTreeListCtrl::ShowSortMark() {
 
 void CFileTreeListCtrl::mousePressEvent(QMouseEvent* event) {
     m_pressWithModifier = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
+    m_pressed = indexAt(event->position().toPoint()).siblingAtColumn(0);
     QTreeView::mousePressEvent(event);
 }
 
@@ -152,4 +165,157 @@ void CFileTreeListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& o
     opt.palette.setBrush(QPalette::Highlight, gradient);
     opt.palette.setColor(QPalette::HighlightedText, Qt::white);
     QTreeView::drawRow(painter, opt, index);
+}
+
+filelist::RowRef CFileTreeListCtrl::RefOf(const QModelIndex& index) const {
+    filelist::RowRef ref;
+    const CFileTreeRoot* root = m_model->RootAt(index);
+    if (!root) return ref;
+    ref.rootKind = root->GetKind();
+    ref.isRoot = m_model->IsRootRow(index);
+    ref.rootIndex = ref.isRoot ? index.row() : index.parent().row();
+    return ref;
+}
+
+QMenu* CFileTreeListCtrl::MakeMenu(const QList<int>& commands, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (int id : commands) {
+        QAction* action = menu->addAction(filelist::CommandText(static_cast<filelist::ListCommand>(id)));
+        action->setData(id);
+    }
+    return menu;
+}
+
+void CFileTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex hit = indexAt(event->pos());
+    if (!hit.isValid()) return;
+    const QModelIndex row = hit.siblingAtColumn(0);
+    const filelist::RowRef ref = RefOf(row);
+    const int32_t columnId = m_model->ColumnIds()[static_cast<size_t>(hit.column())];
+    if (hit.column() != 0) {
+        if (columnId == FileListColumns::kCategory && !ref.isRoot && ref.rootKind == kRootOutlines) {
+            if (!selectionModel()->isSelected(row) && SelectedRows().size() < 2) setCurrentIndex(row);
+            emit categoryMenuRequested(row, event->globalPos());
+        }
+        return;
+    }
+    if (!selectionModel()->isSelected(row) && SelectedRows().size() < 2) setCurrentIndex(row);
+    const std::vector<filelist::ListCommand> entries =
+        filelist::MenuEntries(ref, static_cast<int>(SelectedRows().size()));
+    if (entries.empty()) return;
+    QList<int> ids;
+    for (auto c : entries) ids << static_cast<int>(c);
+    emit contextMenuRequested(row, event->globalPos(), ids);
+}
+
+QString CFileTreeListCtrl::MimeType() { return FileListModel::MimeType(); }
+
+QMimeData* CFileTreeListCtrl::MimeFor(const QModelIndexList& rows) const {
+    // One line per row: "root <position>" or "file <path>", so a drop can tell a root row
+    // that came along from a file.
+    QStringList lines;
+    for (const QModelIndex& row : rows) {
+        if (m_model->IsRootRow(row)) lines << QStringLiteral("root %1").arg(row.row());
+        else lines << QStringLiteral("file ") + m_model->data(row, FileListModel::PathRole).toString();
+    }
+    auto* mime = new QMimeData;
+    mime->setData(MimeType(), lines.join(QLatin1Char('\n')).toUtf8());
+    return mime;
+}
+
+bool CFileTreeListCtrl::RowsFromMime(const QMimeData* mime, QModelIndexList* rows) const {
+    if (!mime || !mime->hasFormat(MimeType())) return false;
+    const QStringList lines = QString::fromUtf8(mime->data(MimeType())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        QModelIndex row;
+        if (line.startsWith(QLatin1String("root "))) row = m_model->index(line.mid(5).toInt(), 0);
+        else if (line.startsWith(QLatin1String("file "))) row = m_model->IndexOfPath(line.mid(5));
+        if (!row.isValid()) return false;
+        rows->append(row);
+    }
+    return !rows->isEmpty();
+}
+
+QPixmap CFileTreeListCtrl::DragPicture(const QModelIndexList& rows) const {
+    if (rows.size() == 1) {
+        const QRect rect = visualRect(rows.first());
+        QRect whole(0, rect.top(), viewport()->width(), rect.height());
+        return viewport()->grab(whole);
+    }
+    QStringList texts;
+    for (const QModelIndex& row : rows) texts << m_model->data(row).toString();
+    const QStringList lines = filelist::DragLines(texts);
+    const QFontMetrics metrics(font());
+    const int lineHeight = qMax(rowHeight(rows.first()), metrics.height());
+    int width = 0;
+    for (const QString& line : lines) width = qMax(width, metrics.horizontalAdvance(line));
+    QPixmap picture(width + 8, lineHeight * static_cast<int>(lines.size()));
+    picture.fill(palette().color(QPalette::Base));
+    QPainter p(&picture);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    for (int i = 0; i < lines.size(); ++i) {
+        p.drawText(QRect(4, i * lineHeight, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    }
+    return picture;
+}
+
+void CFileTreeListCtrl::startDrag(Qt::DropActions) {
+    const QModelIndex pressed = m_pressed.isValid() ? m_pressed : currentIndex().siblingAtColumn(0);
+    QModelIndexList rows = SelectedRows();
+    std::vector<filelist::RowRef> refs;
+    for (const QModelIndex& row : rows) refs.push_back(RefOf(row));
+    if (!pressed.isValid() || !filelist::DragAllowed(RefOf(pressed), refs)) {
+        if (pressed.isValid() && !m_model->IsRootRow(pressed)) setCurrentIndex(pressed);
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MimeFor(rows));
+    drag->setPixmap(DragPicture(rows));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+bool CFileTreeListCtrl::AcceptsDrop(const QMimeData* mime, const QPoint& pos) const {
+    QModelIndexList rows;
+    if (!RowsFromMime(mime, &rows)) return false;
+    const QModelIndex target = indexAt(pos);
+    if (!target.isValid()) return false;
+    return filelist::IsDropTarget(RefOf(target.siblingAtColumn(0)), RefOf(rows.first()).rootIndex);
+}
+
+void CFileTreeListCtrl::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(MimeType())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void CFileTreeListCtrl::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (AcceptsDrop(event->mimeData(), pos)) {
+        // The target shows as the drop indicator's row; the base class draws it.
+        QTreeView::dragMoveEvent(event);
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CFileTreeListCtrl::dropEvent(QDropEvent* event) {
+    QModelIndexList rows;
+    const QModelIndex target = indexAt(event->position().toPoint()).siblingAtColumn(0);
+    if (!target.isValid() || !RowsFromMime(event->mimeData(), &rows)) {
+        event->ignore();
+        return;
+    }
+    std::vector<filelist::RowRef> refs;
+    for (const QModelIndex& row : rows) refs.push_back(RefOf(row));
+    if (!filelist::DropAccepted(refs, RefOf(target))) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    for (const QModelIndex& row : rows) paths << m_model->data(row, FileListModel::PathRole).toString();
+    CFileTreeRoot* root = m_model->RootAt(target);
+    event->acceptProposedAction();
+    setState(NoState);
+    emit filesDropped(paths, root);
 }

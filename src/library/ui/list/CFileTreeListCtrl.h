@@ -7,10 +7,15 @@
 // The view owns neither the model nor the roots. After anything changed the library,
 // callers run RefreshList() (and SelectFile() for the file they want shown).
 
+#include <QList>
 #include <QString>
 #include <QTreeView>
 
+#include "library/ui/list/FileListChoices.h"
 #include "library/ui/list/FileListColumns.h"
+
+class QMenu;
+class QMimeData;
 
 class FileListModel;
 class CTreeData;
@@ -46,6 +51,18 @@ public:
     // The file infos of the selected file rows, in list order.
     std::vector<CTreeData*> SelectedFiles() const;
 
+    // What the decisions need to know of a row.
+    filelist::RowRef RefOf(const QModelIndex& index) const;
+
+    // The menu of these commands, each action carrying its command id as data.
+    static QMenu* MakeMenu(const QList<int>& commands, QWidget* parent);
+
+    // What a drag of these rows carries, and the picture it shows: for one row the row as
+    // drawn, for several one line of text per DragLines entry.
+    QMimeData* MimeFor(const QModelIndexList& rows) const;
+    QPixmap DragPicture(const QModelIndexList& rows) const;
+    static QString MimeType();
+
 signals:
     // A plain click on a file row (neither Shift nor Ctrl held).
     void openRequested(const QString& path);
@@ -53,7 +70,19 @@ signals:
     // and the user is told so once it is open.
     void conflictOpened(const QString& path);
 
+    // A right click in the first column that has a menu (commands: the ListCommand ids).
+    void contextMenuRequested(const QModelIndex& row, const QPoint& globalPos, const QList<int>& commands);
+    // A right click in the Category column of an outline: the categories popup.
+    void categoryMenuRequested(const QModelIndex& row, const QPoint& globalPos);
+    // Files dropped on another root: the paths in list order and the root they go to.
+    void filesDropped(const QStringList& paths, CFileTreeRoot* target);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -63,9 +92,14 @@ private:
     void OnHeaderClicked(int section);
     void OnClicked(const QModelIndex& index);
     void ShowSortMark();
+    // The rows a drag carries, back from its data; false when the data is not a drag of
+    // this list's rows or names a row no longer shown.
+    bool RowsFromMime(const QMimeData* mime, QModelIndexList* rows) const;
+    bool AcceptsDrop(const QMimeData* mime, const QPoint& pos) const;
 
     FileListModel* m_model;
     FileListColumns m_columns;
     bool m_bulk = false;
     bool m_pressWithModifier = false;
+    QModelIndex m_pressed;
 };

@@ -229,8 +229,14 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Roots take drops but never move themselves.
+    if (index.internalId() == kRootRowId) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
+
+QString FileListModel::MimeType() { return QStringLiteral("application/x-orvelle-file-list-rows"); }
+
+QStringList FileListModel::mimeTypes() const { return {MimeType()}; }
 
 const QIcon& FileListModel::Icon(int which) const {
     if (m_icons.empty()) {

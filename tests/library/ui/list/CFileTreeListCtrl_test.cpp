@@ -1,6 +1,10 @@
 #include "library/ui/list/CFileTreeListCtrl.h"
 
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -176,6 +180,116 @@ TEST_F(FileTreeListCtrlTest, SelectedRowsArePaintedWithTheBlueGradient) {
     EXPECT_GT(top.green(), bottom.green() + 25);
     const QRect plain = view_.visualRect(file(0, 2).siblingAtColumn(1));
     EXPECT_EQ(shot.pixelColor(plain.right() - 2, plain.center().y()), view_.palette().color(QPalette::Base));
+}
+
+TEST_F(FileTreeListCtrlTest, RightClickOffersTheMenuOfTheRow) {
+    using C = filelist::ListCommand;
+    QSignalSpy menu(&view_, &CFileTreeListCtrl::contextMenuRequested);
+    QSignalSpy categories(&view_, &CFileTreeListCtrl::categoryMenuRequested);
+    const auto rightClick = [&](const QModelIndex& index) {
+        const QPoint at = view_.visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view_.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view_.viewport(), &event);
+    };
+    const auto ids = [](std::initializer_list<C> commands) {
+        QList<int> out;
+        for (C c : commands) out << static_cast<int>(c);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QModelIndex row;
+        QList<int> commands;  // empty: no menu
+        QStringList selectedAfter;
+    };
+    const Case cases[] = {
+        {"outline selects it alone", file(0, 1), ids({C::Rename, C::SaveAsTemplate, C::Duplicate, C::Delete, C::New}),
+         {"Beta"}},
+        {"template", file(1, 0), ids({C::Rename, C::NewFromTemplate, C::Duplicate, C::Delete, C::New}), {"Plan"}},
+        {"conflict", file(2, 0), ids({C::Delete}), {"Xray"}},
+        {"outlines root", root(0), ids({C::New}), {}},
+        {"conflicts root has none", root(2), {}, {}},
+    };
+    for (const Case& c : cases) {
+        menu.clear();
+        rightClick(c.row);
+        ASSERT_EQ(menu.size(), c.commands.isEmpty() ? 0 : 1) << c.name;
+        if (!c.commands.isEmpty()) {
+            EXPECT_EQ(menu[0][0].value<QModelIndex>(), c.row) << c.name;
+            EXPECT_EQ(menu[0][2].value<QList<int>>(), c.commands) << c.name;
+        }
+        EXPECT_EQ(selectedTitles(), c.selectedAfter) << c.name;
+    }
+
+    // With two files selected a right click elsewhere keeps them and offers less.
+    click(file(0, 0));
+    click(file(0, 2), Qt::ControlModifier);
+    menu.clear();
+    rightClick(file(0, 1));
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu[0][2].value<QList<int>>(), ids({C::Delete, C::New}));
+    EXPECT_EQ(selectedTitles(), (QStringList{"Alpha", "Gamma"}));
+
+    EXPECT_EQ(categories.size(), 0);
+    rightClick(file(0, 1).siblingAtColumn(1));
+    EXPECT_EQ(categories.size(), 1) << "the Category column of an outline";
+    rightClick(file(1, 0).siblingAtColumn(1));
+    rightClick(root(0).siblingAtColumn(1));
+    EXPECT_EQ(categories.size(), 1) << "templates and roots have no category popup";
+
+    std::unique_ptr<QMenu> shown(CFileTreeListCtrl::MakeMenu(ids({C::Rename, C::Delete}), nullptr));
+    ASSERT_EQ(shown->actions().size(), 2);
+    EXPECT_EQ(shown->actions()[1]->text(), "Delete");
+    EXPECT_EQ(shown->actions()[1]->data().toInt(), 32817);
+}
+
+TEST_F(FileTreeListCtrlTest, DragPictureHasALinePerDragLine) {
+    const int one = view_.DragPicture({file(0, 0)}).height();
+    EXPECT_EQ(one, view_.visualRect(file(0, 0)).height());
+    EXPECT_EQ(view_.DragPicture({file(0, 0), file(0, 1), file(0, 2)}).height(), 3 * one);
+    data_.build({{"d.orv", "Delta", "Work"}, {"e.orv", "Echo", "Work"}});
+    view_.RefreshList();
+    EXPECT_EQ(view_.DragPicture({file(0, 0), file(0, 1), file(0, 2), file(0, 3), file(0, 4)}).height(), 3 * one)
+        << "first, dots, last";
+}
+
+TEST_F(FileTreeListCtrlTest, DropsOnAnotherRootAreHandedOn) {
+    std::vector<std::pair<QStringList, CFileTreeRoot*>> dropped;
+    QObject::connect(&view_, &CFileTreeListCtrl::filesDropped,
+                     [&](const QStringList& paths, CFileTreeRoot* target) { dropped.emplace_back(paths, target); });
+    const auto drop = [&](const QModelIndexList& rows, const QModelIndex& onto) {
+        std::unique_ptr<QMimeData> mime(view_.MimeFor(rows));
+        const QPoint at = view_.visualRect(onto).center();
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(view_.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(view_.viewport(), &move);
+        QDropEvent event(at, Qt::MoveAction | Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(view_.viewport(), &event);
+        return move.isAccepted() && event.isAccepted();
+    };
+    EXPECT_TRUE(drop({file(1, 0)}, root(0)));
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped[0].first, QStringList{data_.path("t.ort")});
+    EXPECT_EQ(dropped[0].second, data_.roots().FindRoot(kRootOutlines));
+
+    EXPECT_TRUE(drop({file(0, 0), file(0, 2)}, file(1, 0))) << "onto a file of another root";
+    ASSERT_EQ(dropped.size(), 2);
+    EXPECT_EQ(dropped[1].first, (QStringList{data_.path("a.orv"), data_.path("c.orv")}));
+    EXPECT_EQ(dropped[1].second, data_.roots().FindRoot(kRootTemplates));
+
+    EXPECT_FALSE(drop({file(0, 0)}, file(0, 1))) << "same root";
+    EXPECT_FALSE(drop({file(0, 0)}, root(0))) << "its own root";
+    EXPECT_FALSE(drop({file(0, 0), root(0)}, root(1))) << "a root row came along";
+    QMimeData foreign;
+    foreign.setText(data_.path("a.orv"));
+    const QPoint at = view_.visualRect(root(1)).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(view_.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent event(at, Qt::MoveAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(view_.viewport(), &event);
+    EXPECT_EQ(dropped.size(), 2) << "nothing from outside the list";
 }
 
 }  // namespace

@@ -51,6 +51,16 @@ CFileTreeListCtrl::CFileTreeListCtrl(FileListModel* model, QWidget* parent) : QT
 
 CFileTreeListCtrl::~CFileTreeListCtrl() = default;
 
+void CFileTreeListCtrl::SetListFont(const QFont& font) {
+    QFont use = font;
+    if (use.family().isEmpty()) {
+        use = QFont();
+        use.setPointSize(12);
+    }
+    setFont(use);
+    m_model->SetListFont(use);
+}
+
 void CFileTreeListCtrl::SetColumns(const FileListColumns& columns) {
     m_columns = columns;
     const std::vector<int32_t> ids = columns.ShownIds();

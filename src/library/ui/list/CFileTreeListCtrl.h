@@ -29,6 +29,10 @@ public:
 
     FileListModel* Model() const { return m_model; }
 
+    // The list font of the preferences (root rows in its bold variant); an unusable font
+    // (no family) gives a 12-point default face.
+    void SetListFont(const QFont& font);
+
     // Shows the visible records as the list's columns, at their widths.
     void SetColumns(const FileListColumns& columns);
     // The records last set, each taking the width of the list column at its position:

@@ -292,4 +292,16 @@ TEST_F(FileTreeListCtrlTest, DropsOnAnotherRootAreHandedOn) {
     EXPECT_EQ(dropped.size(), 2) << "nothing from outside the list";
 }
 
+
+TEST_F(FileTreeListCtrlTest, ListFontAndItsDefault) {
+    view_.SetListFont(QFont("DejaVu Sans", 15));
+    EXPECT_EQ(view_.font().pointSize(), 15);
+    EXPECT_EQ(model_.data(root(0), Qt::FontRole).value<QFont>().pointSize(), 15);
+    QFont unusable;
+    unusable.setFamily(QString());
+    view_.SetListFont(unusable);
+    EXPECT_EQ(view_.font().pointSize(), 12);
+    EXPECT_TRUE(model_.data(root(0), Qt::FontRole).value<QFont>().bold());
+}
+
 }  // namespace

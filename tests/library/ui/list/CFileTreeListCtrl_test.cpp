@@ -15,7 +15,7 @@
 namespace {
 
 using listtest::DataFolder;
-using listtest::FileSpec;
+using listtest::DiskFile;
 
 class FileTreeListCtrlTest : public ::testing::Test {
 protected:

@@ -97,7 +97,7 @@ struct DropCase {
     QString source;                  // relative to the data folder
     int targetKind;
     std::optional<QString> filter;
-    std::vector<listtest::FileSpec> also;  // more files already there
+    std::vector<listtest::DiskFile> also;  // more files already there
     bool copy;
     std::optional<QString> category;       // the plan's
     QString target;                        // relative; empty: nothing happens
@@ -117,7 +117,7 @@ QString uidOf(const QString& path) {
 TEST_P(Drop, CopiesTemplatesAndMovesTheRest) {
     const DropCase& c = GetParam();
     DataFolder data;
-    std::vector<listtest::FileSpec> files{{"Plan.ort", "Plan", "Home"},
+    std::vector<listtest::DiskFile> files{{"Plan.ort", "Plan", "Home"},
                                           {"Notes.orv", "Notes", "Home"},
                                           {"Conflicts/Clash.orv", "Clash", "Home"}};
     files.insert(files.end(), c.also.begin(), c.also.end());

@@ -11,13 +11,13 @@
 namespace {
 
 using listtest::DataFolder;
-using listtest::FileSpec;
+using listtest::DiskFile;
 using listtest::shownRows;
 
 // A user's step: "sort N" clicks header N, anything else is chosen in the category combo.
 struct ListCase {
     const char* name;
-    std::vector<FileSpec> files;
+    std::vector<DiskFile> files;
     std::vector<QString> steps;
     QStringList rows;
 };
@@ -38,7 +38,7 @@ TEST_P(ListRows, ShowTheFilteredSortedFilesNumberedPerRoot) {
     EXPECT_EQ(shownRows(model), c.rows);
 }
 
-const std::vector<FileSpec> kMixed{
+const std::vector<DiskFile> kMixed{
     {"b.orv", "Beta", "Work"},      {"a.orv", "alpha", "Home"},    {"c.orv", "Gamma", "work"},
     {"d.orv", "Delta", "Work"},     {"t2.ort", "Plan", "Home"},    {"t1.ort", "Agenda", "Work"},
     {"Conflicts/x.orv", "Xray", "Home"},
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileListModel, WideNumbersKeepTheirDigits) {
     DataFolder data;
-    std::vector<FileSpec> files;
+    std::vector<DiskFile> files;
     for (int i = 0; i < 1001; ++i) files.push_back({QString("f%1.orv").arg(i, 4, 10, QChar('0')), QString("T%1").arg(i, 4, 10, QChar('0')), "Unfiled"});
     data.build(files);
     FileListModel model(&data.roots());

@@ -13,7 +13,7 @@
 
 namespace listtest {
 
-struct FileSpec {
+struct DiskFile {
     QString name;  // relative to the data folder: "a.orv", "t.ort", "Conflicts/c.orv"
     QString title;
     QString category;
@@ -31,11 +31,11 @@ public:
         CFileTreeRoot::SetLastSortOrder(SortOrder::None);
     }
     QString path(const QString& name) const { return folder_ + "/" + name; }
-    void write(const FileSpec& f) {
+    void write(const DiskFile& f) {
         if (f.name.contains('/')) QDir().mkpath(path(f.name.section('/', 0, -2)));
         ASSERT_TRUE(librarytest::writeFile(path(f.name), librarytest::outlineXml(f.title, f.category)));
     }
-    void build(const std::vector<FileSpec>& files) {
+    void build(const std::vector<DiskFile>& files) {
         for (const auto& f : files) write(f);
         roots_.BuildRoots(folder_);
         roots_.ScanAll();

@@ -144,8 +144,11 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
 
 CMainFrame::~CMainFrame() {
     closing_ = true;
-    // Focus moves while the widgets go; nothing may reach this half-destroyed window.
+    // Focus moves and the pane hides while the widgets go; nothing may reach this
+    // half-destroyed window from the application or its own children.
     disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+    mdi_->removeEventFilter(this);
     // Views go before their documents, those of tabs closed but not yet deleted too.
     for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
     template_.closeAll();

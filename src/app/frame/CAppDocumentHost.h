@@ -4,15 +4,20 @@
 // the flags of its batch saves (Save All, the automatic save), under which documents
 // save without asking.
 
+#include <functional>
+
 #include <QStandardPaths>
 
+#include "library/ui/list/CFileTreeListCtrl.h"
+#include "library/ui/pane/CFileViewControlBar.h"
 #include "storage/document/DocumentHost.h"
 
 class CAppDocumentHost : public CDocumentHost {
 public:
-    CCategoryList* Categories() override { return nullptr; }
+    // The library the files pane shows; none before the pane has one.
+    CCategoryList* Categories() override { return HasLibrary() ? &pane_->Categories() : nullptr; }
     const OutlinePreferences* OutlinePrefs() override { return nullptr; }
-    CRootList* Roots() override { return nullptr; }
+    CRootList* Roots() override { return HasLibrary() ? &pane_->Roots() : nullptr; }
     // The current user's data folder; the documents folder until the program names one.
     QString DataFolder() override {
         return dataFolder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : dataFolder_;
@@ -20,9 +25,17 @@ public:
     bool IsSaveAllRunning() override { return saveAll_; }
     bool IsAutoSaveRunning() override { return autoSave_; }
     bool IsSyncRunning() override { return sync_; }
-    void RefreshFileList(const QString&) override {}
-    void RefreshCategoryUI() override {}
-    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
+    void RefreshFileList(const QString& selectPath) override {
+        if (!HasLibrary()) return;
+        pane_->RefreshList();
+        if (!selectPath.isEmpty()) pane_->List()->SelectFile(selectPath);
+    }
+    void RefreshCategoryUI() override {
+        if (HasLibrary()) pane_->RefreshList();
+    }
+    void ReopenInPlace(COrvelleDoc* doc, const QString& path) override {
+        if (reopenInPlace_) reopenInPlace_(doc, path);
+    }
     void AddToRecentFiles(const QString&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
@@ -30,6 +43,8 @@ public:
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
     void SetSyncRunning(bool on) { sync_ = on; }
+    void SetPane(CFileViewControlBar* pane) { pane_ = pane; }
+    void SetReopenInPlace(std::function<void(COrvelleDoc*, const QString&)> f) { reopenInPlace_ = std::move(f); }
     void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
     // A drag in the files list holds the automatic save back (there is no list yet).
     bool IsFileListDragging() const { return false; }
@@ -37,6 +52,10 @@ public:
 private:
     bool saveAll_ = false;
     bool autoSave_ = false;
+    bool HasLibrary() const { return pane_ && !pane_->DataFolder().isEmpty(); }
+
     bool sync_ = false;
     QString dataFolder_;
+    CFileViewControlBar* pane_ = nullptr;
+    std::function<void(COrvelleDoc*, const QString&)> reopenInPlace_;
 };

@@ -184,10 +184,17 @@ void CMainFrame::BuildFilesPane() {
     pane_->setObjectName(QStringLiteral("BasePane-1002"));
     pane_->setAccessibleName(QStringLiteral("Outline Files List"));
     pane_->setAllowedAreas(Qt::AllDockWidgetAreas);
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("filesListHolder"));
-    holder->setMinimumSize(120, 80);
-    pane_->setWidget(holder);
+    filesList_ = new CFileViewControlBar(*this);
+    filesList_->setMinimumSize(120, 80);
+    filesList_->onCategoryReplaced = [this](const QString& oldName, const QString& newName) {
+        for (COrvelleDoc* doc : Documents()) doc->ReplaceDocCategory(oldName, newName);
+    };
+    host_.SetPane(filesList_);
+    host_.SetReopenInPlace([this](COrvelleDoc* doc, const QString& path) {
+        CloseQuietly(doc);
+        OpenFile(path);
+    });
+    pane_->setWidget(filesList_);
     addDockWidget(Qt::LeftDockWidgetArea, pane_);
     resizeDocks({pane_}, {300}, Qt::Horizontal);
     const QString section = settings_->WorkspaceSection() + QLatin1Char('\\') + kPaneSection;
@@ -459,7 +466,72 @@ void CMainFrame::SetUsers(const QStringList& names, int current) {
     Refresh();
 }
 
-void CMainFrame::RefreshListPane() { Refresh(); }
+void CMainFrame::RefreshListPane() {
+    filesList_->RefreshPane();
+    Refresh();
+}
+
+void CMainFrame::SetDataFolder(const QString& folder) {
+    host_.SetDataFolder(folder);
+    if (folder != filesList_->DataFolder()) filesList_->SetLibrary(folder);
+}
+
+// --- what the files list asks of the open outlines ----------------------------------------
+
+COrvelleDoc* CMainFrame::DocumentOf(const QString& path) const {
+    for (COrvelleDoc* doc : Documents())
+        if (!doc->pathName().isEmpty() && QFileInfo(doc->pathName()) == QFileInfo(path)) return doc;
+    return nullptr;
+}
+
+void CMainFrame::CloseQuietly(COrvelleDoc* doc) {
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        auto* view = qobject_cast<COrvelleView*>(w->widget());
+        if (!view || view->Document() != doc) continue;
+        closing_ = true;
+        delete w;
+        closing_ = false;
+        Refresh();
+        return;
+    }
+}
+
+bool CMainFrame::SaveIfModified(const QString& path) {
+    COrvelleDoc* doc = DocumentOf(path);
+    return !doc || !doc->isModified() || doc->SaveWithTitle();
+}
+
+bool CMainFrame::SaveIfOpen(const QString& path) {
+    COrvelleDoc* doc = DocumentOf(path);
+    return !doc || doc->SaveWithTitle();
+}
+
+void CMainFrame::CloseWithoutSaving(const QString& path) {
+    if (COrvelleDoc* doc = DocumentOf(path)) {
+        doc->SetModified(false);
+        CloseQuietly(doc);
+    }
+}
+
+void CMainFrame::Open(const QString& path) {
+    if (!OpenFile(path))
+        platform::prompter().ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Warning);
+}
+
+void CMainFrame::NewDocument(const QString& folder, bool /*isTemplate*/) {
+    // The new outline is saved in the folder of the root it was made in.
+    if (NewFile())
+        if (COrvelleDoc* doc = ActiveDocument()) doc->SetNewFileFolder(folder);
+}
+
+void CMainFrame::CategoryChanged(const QString& path, const QString& category) {
+    COrvelleDoc* doc = DocumentOf(path);
+    if (!doc) return;
+    QString old;
+    doc->GetOutline().GetCategory(old);
+    doc->ReplaceDocCategory(old, category);
+}
 
 void CMainFrame::SetBaseTitle(const QString& title) {
     baseTitle_ = title;
@@ -519,13 +591,11 @@ bool CMainFrame::HeldForLater(CommandId id) const {
     // The application's, when there is one.
     case CommandId::SyncSettings:
     case CommandId::Options: return !appTarget_;
-    // Their windows and dialogs come with the library, printing and the date and time.
-    case CommandId::DeleteOutline:
+    // Their windows and dialogs come with printing, the filing cabinet and the date and time.
     case CommandId::Print:
     case CommandId::QuickPrint:
     case CommandId::PrintPreview:
     case CommandId::PrintSetup:
-    case CommandId::EditCategories:
     case CommandId::ShowCabinet:
     case CommandId::ClearCabinet:
     case CommandId::InsertDate:
@@ -562,6 +632,8 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
         return true;
     }
     case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
+    case CommandId::DeleteOutline:
+    case CommandId::EditCategories: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
     case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
     default: return false;
     }
@@ -582,6 +654,8 @@ bool CMainFrame::executeCommand(CommandId id) {
     case CommandId::ShowHideFilesList: ShowFilesPane(pane_->isHidden()); return true;
     case CommandId::SaveAll: SaveAll(); return true;
     case CommandId::CloseAllDocuments: CloseAllDocuments(); return true;
+    case CommandId::DeleteOutline: filesList_->DeleteSelection(); return true;
+    case CommandId::EditCategories: filesList_->EditCategories(); return true;
     case CommandId::SwitchUser: {
         const int index = ribbon_->userCombo()->currentIndex();
         if (index >= 0) emit userChosen(index);

@@ -41,7 +41,11 @@ namespace platform {
 class MemorySettingsStore;
 }
 
-class CMainFrame : public QMainWindow, public platform::CommandTarget, public OutlineCommandInputs, public ViewActions {
+class CMainFrame : public QMainWindow,
+                   public platform::CommandTarget,
+                   public OutlineCommandInputs,
+                   public ViewActions,
+                   public filelist::FileListDocuments {
     Q_OBJECT
 public:
     // settings: where the look, the pane and the open documents are kept (not owned; null:
@@ -88,8 +92,18 @@ public:
 
     // The user whose documents are remembered from now on.
     void SetUserKey(const QString& userKey) { userKey_ = userKey; }
-    // Where new outlines go (the current user's data folder).
-    void SetDataFolder(const QString& folder) { host_.SetDataFolder(folder); }
+    // Where new outlines go (the current user's data folder); the files pane shows that
+    // folder's library.
+    void SetDataFolder(const QString& folder);
+    CFileViewControlBar* FilesList() const { return filesList_; }
+
+    // FileListDocuments: what the files list asks of the open outlines.
+    bool SaveIfModified(const QString& path) override;
+    bool SaveIfOpen(const QString& path) override;
+    void CloseWithoutSaving(const QString& path) override;
+    void Open(const QString& path) override;
+    void NewDocument(const QString& folder, bool isTemplate) override;
+    void CategoryChanged(const QString& path, const QString& category) override;
     // While a sync runs, documents save without asking.
     void SetSyncRunning(bool on) { host_.SetSyncRunning(on); }
     // The window's caption names the program and the user; empty: the active outline's
@@ -171,6 +185,10 @@ private:
     void PlaceDocumentList();
     void ShowActiveCloseButton();
     void AddViewFor(COrvelleDoc* doc);
+    // The open document of path, or null.
+    COrvelleDoc* DocumentOf(const QString& path) const;
+    // Closes doc's window without asking (its changes are saved or given up).
+    void CloseQuietly(COrvelleDoc* doc);
     void OpenWithDialog();
     void ShowWindowList();
     void OpenHelp();
@@ -199,6 +217,7 @@ private:
     ColorGallery* gallery_ = nullptr;
     platform::CommandTarget* appTarget_ = nullptr;
     QDockWidget* pane_ = nullptr;
+    CFileViewControlBar* filesList_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;

@@ -20,6 +20,9 @@
 #include <QToolButton>
 
 #include "app/ribbon/ListGallery.h"
+#include "library/ui/list/CFileTreeListCtrl.h"
+#include "library/ui/list/FileListModel.h"
+#include "library/ui/pane/CFileViewControlBar.h"
 #include "app/ribbon/RibbonBar.h"
 
 #include "app/frame/CMainFrame.h"
@@ -330,6 +333,38 @@ TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
     EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeRoman);
     area->setActiveSubWindow(area->subWindowList().back());
     EXPECT_EQ(frame.SchemeBox()->currentIndex(), fresh);
+}
+
+TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    const QString data = home.path() + "/data";
+    QDir().mkpath(data);
+    MakeFile("data/Trip.orv", {"pack", "go"});
+    MakeFile("data/Chores.orv", {"dishes"});
+    frame.SetDataFolder(data);
+    frame.show();
+    CFileTreeListCtrl* list = frame.FilesList()->List();
+    FileListModel* model = list->Model();
+    // The Outlines root with its two files, numbered.
+    QModelIndex outlines;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == "Outlines") outlines = model->index(r, 0);
+    ASSERT_TRUE(outlines.isValid());
+    ASSERT_EQ(model->rowCount(outlines), 2);
+    const QModelIndex trip = model->IndexOfPath(data + "/Trip.orv");
+    ASSERT_TRUE(trip.isValid());
+    EXPECT_EQ(trip.parent(), outlines);
+    list->scrollTo(trip);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(trip).center());
+    ASSERT_NE(frame.ActiveDocument(), nullptr);
+    EXPECT_EQ(frame.ActiveDocument()->pathName(), data + "/Trip.orv");
+    // A save of the open outline shows in the list at once.
+    QTest::keyClicks(frame.ActiveView(), "x");
+    ASSERT_TRUE(frame.SaveActive());
+    EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline) != nullptr);
+    frame.Actions().update();
+    EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline)->isEnabled());
 }
 
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {

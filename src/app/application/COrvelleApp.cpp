@@ -148,16 +148,13 @@ int COrvelleApp::Start(const QStringList& files) {
 
     // 9. The main window.
     frame_ = std::make_unique<CMainFrame>(&settings_, user ? user->GetUserKeyName() : QString());
-    frame_->SetDataFolder(prefs_.GetDataFolder());
     frame_->SetApplicationTarget(this);
     connect(frame_.get(), &CMainFrame::userChosen, this, [this](int index) {
         CUserItem* chosen = users_.GetAt(index);
         if (chosen && chosen != Current()) SwitchUser(chosen, false);
         FillUsers();
     });
-    FillUsers();
-    frame_->StartAutoSaveTimer(prefs_.GetAutoSave());
-    frame_->RefreshListPane();
+    ShowUserInWindow();
 
     // 10. The files asked for, else the ones open when this user last closed the program;
     // a new outline when the preferences ask for one.
@@ -171,8 +168,7 @@ int COrvelleApp::Start(const QStringList& files) {
     } else if (!frame_->ReopenDocuments() && prefs_.GetCreateNew()) {
         frame_->NewFile();
     }
-    // 11, 12.
-    frame_->SetBaseTitle(Title());
+    // 11, 12 (the title was set with the user).
     frame_->show();
     started_ = true;
     return -1;
@@ -254,15 +250,19 @@ bool COrvelleApp::SwitchUser(CUserItem* user, bool silently) {
     SetCurrentUser(user);
     LoadUserSettings();
     if (frame_) {
-        frame_->SetUserKey(user ? user->GetUserKeyName() : QString());
-        frame_->SetDataFolder(prefs_.GetDataFolder());
-        frame_->StartAutoSaveTimer(prefs_.GetAutoSave());
+        ShowUserInWindow();
         frame_->ReopenDocuments();
-        frame_->SetBaseTitle(Title());
-        FillUsers();
-        frame_->RefreshListPane();
     }
     return true;
+}
+
+void COrvelleApp::ShowUserInWindow() {
+    const CUserItem* user = Current();
+    frame_->SetUserKey(user ? user->GetUserKeyName() : QString());
+    frame_->SetDataFolder(prefs_.GetDataFolder());
+    frame_->StartAutoSaveTimer(prefs_.GetAutoSave());
+    frame_->SetBaseTitle(Title());
+    FillUsers();
 }
 
 void COrvelleApp::FillUsers() {

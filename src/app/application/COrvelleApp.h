@@ -100,6 +100,8 @@ private:
     void LoadUserSettings();
     void SaveUserSettings();
     CUserItem* StandaloneUser();
+    // The window follows the current user: key, library, automatic save, title, user box.
+    void ShowUserInWindow();
     void FillUsers();
     void OpenHandedOver(const QStringList& files);
     // Stops the listener without either thread waiting for the other.

@@ -285,10 +285,7 @@ bool CMainFrame::NewFile() {
 void CMainFrame::OpenWithDialog() {
     const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Open"), QString(),
                                                             QStringLiteral("Orvelle Files (*.orv *.ort)"));
-    for (const QString& p : paths)
-        if (!OpenFile(p))
-            platform::prompter().ask(QStringLiteral("%1 could not be opened.").arg(p), platform::PromptButtons::Ok,
-                                     platform::PromptIcon::Warning);
+    for (const QString& p : paths) Open(p);
 }
 
 bool CMainFrame::SaveActive() {
@@ -374,14 +371,27 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+bool CMainFrame::EveryDocumentMayClose() {
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
         auto* view = qobject_cast<COrvelleView*>(w->widget());
         if (view && view->Document() && !view->Document()->CanClose()) {
             mdi_->setActiveSubWindow(w);
-            event->ignore();
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+void CMainFrame::DestroyWindowQuietly(QMdiSubWindow* window) {
+    closing_ = true;
+    delete window;
+    closing_ = false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!EveryDocumentMayClose()) {
+        event->ignore();
+        return;
     }
     RememberOpenDocuments();
     closing_ = true;
@@ -410,20 +420,12 @@ bool CMainFrame::SaveAll() {
 }
 
 bool CMainFrame::CloseAllDocuments() {
-    for (QMdiSubWindow* w : mdi_->subWindowList()) {
-        auto* view = qobject_cast<COrvelleView*>(w->widget());
-        if (view && view->Document() && !view->Document()->CanClose()) {
-            mdi_->setActiveSubWindow(w);
-            Refresh();
-            return false;
-        }
-    }
+    const bool agreed = EveryDocumentMayClose();
     // Every document has agreed: they go without another question.
-    closing_ = true;
-    for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
-    closing_ = false;
+    if (agreed)
+        for (QMdiSubWindow* w : mdi_->subWindowList()) DestroyWindowQuietly(w);
     Refresh();
-    return true;
+    return agreed;
 }
 
 void CMainFrame::RememberOpenDocuments() {
@@ -488,9 +490,7 @@ void CMainFrame::CloseQuietly(COrvelleDoc* doc) {
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
         auto* view = qobject_cast<COrvelleView*>(w->widget());
         if (!view || view->Document() != doc) continue;
-        closing_ = true;
-        delete w;
-        closing_ = false;
+        DestroyWindowQuietly(w);
         Refresh();
         return;
     }
@@ -566,9 +566,7 @@ void CMainFrame::RefreshAllViews() {
         if (!doc->pathName().isEmpty()) doc->SetModified(false);
         if (!view->ReloadDocument()) {
             // What no longer reads is closed, without asking: the file on disk is the truth.
-            closing_ = true;
-            delete w;
-            closing_ = false;
+            DestroyWindowQuietly(w);
             continue;
         }
         view->viewport()->update();
@@ -723,11 +721,7 @@ void CMainFrame::AddToRecent(const QString& path) {
 }
 
 void CMainFrame::RefreshRecent() {
-    ribbon_->setRecentFiles(recent_, [this](const QString& path) {
-        if (!OpenFile(path))
-            platform::prompter().ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
-                                     platform::PromptIcon::Warning);
-    });
+    ribbon_->setRecentFiles(recent_, [this](const QString& path) { Open(path); });
 }
 
 // --- the controls -----------------------------------------------------------------------

@@ -189,6 +189,11 @@ private:
     COrvelleDoc* DocumentOf(const QString& path) const;
     // Closes doc's window without asking (its changes are saved or given up).
     void CloseQuietly(COrvelleDoc* doc);
+    // Asks each document whether it may close; the first that may not is brought to the
+    // front and false comes back.
+    bool EveryDocumentMayClose();
+    // Destroys a document window; its document has agreed or is given up.
+    void DestroyWindowQuietly(QMdiSubWindow* window);
     void OpenWithDialog();
     void ShowWindowList();
     void OpenHelp();

@@ -69,10 +69,7 @@ void CFileViewControlBar::SetLibrary(const QString& dataFolder) {
     dataFolder_ = dataFolder;
     categories_.RemoveAll();
     CCategoryDatabase::LoadCategories(dataFolder, categories_);
-    roots_.BuildRoots(dataFolder);
-    roots_.ScanAll();
-    choices_->refill();
-    RefreshList();
+    RefreshPane();
 }
 
 void CFileViewControlBar::RefreshPane() {

@@ -114,7 +114,9 @@ TEST_F(FileTreeListCtrlTest, PlainClickOnAFileAsksToOpenIt) {
         conflict.clear();
         click(c.row, c.modifiers);
         EXPECT_EQ(open.size(), c.opened.isEmpty() ? 0 : 1) << c.opened.toStdString();
-        if (!c.opened.isEmpty() && open.size() == 1) EXPECT_EQ(open[0][0].toString(), c.opened);
+        if (!c.opened.isEmpty() && open.size() == 1) {
+            EXPECT_EQ(open[0][0].toString(), c.opened);
+        }
         EXPECT_EQ(conflict.size(), c.inConflicts ? 1 : 0);
     }
 }

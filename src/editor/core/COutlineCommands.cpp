@@ -374,6 +374,14 @@ void COutlineEditView::onUpdate(platform::View*, int hint, void*) {
     }
 }
 
+void COutlineEditView::SendToCabinet(bool cut) {
+    if (!ready_ || filingCabinet_ || !cabinetSink_ || !CanEdit() || IsMultiSelection() || !caret_.node) return;
+    const QString fragment = outline_->CopySubtree(caret_.node);
+    if (fragment.isEmpty() || !cabinetSink_(fragment)) return;
+    // The copy is the cabinet's step; only the deletion of a cut is this outline's.
+    if (cut) DeleteItem();
+}
+
 // --- routing ----------------------------------------------------------------------------
 
 bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandState& st) {
@@ -413,7 +421,7 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
         return true;
     case C::CopyToCabinet:
     case C::CutToCabinet:
-        st.enabled = ready && !filingCabinet_ && CanEdit() && !IsMultiSelection();
+        st.enabled = ready && !filingCabinet_ && cabinetSink_ && CanEdit() && !IsMultiSelection() && caret_.node;
         return true;
     case C::SortAscending:
     case C::SortDescending:
@@ -504,6 +512,8 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
     case C::Redo: Redo(); break;
     case C::SelectAll: if (!IsMultiSelection()) SelectAll(); break;
     case C::Overwrite: ToggleOverwrite(); break;
+    case C::CopyToCabinet: SendToCabinet(false); break;
+    case C::CutToCabinet: SendToCabinet(true); break;
     case C::EditNote:
     case C::DeleteNote:
     case C::EditDrawing:

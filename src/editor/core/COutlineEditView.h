@@ -97,6 +97,13 @@ public:
     void SetContextItem(Node* node) { contextItem_ = node; }
     bool IsFilingCabinet() const { return filingCabinet_; }
     void SetFilingCabinet(bool flag) { filingCabinet_ = flag; }
+    // Where Copy and Cut to Filing Cabinet send the caret's item: the fragment text of its
+    // subtree, appended by the receiver as a step of the cabinet's own; false when the
+    // cabinet did not take it (a cut then keeps the item). None: the commands are off.
+    using CabinetSink = std::function<bool(const QString& fragment)>;
+    void SetCabinetSink(CabinetSink sink) { cabinetSink_ = std::move(sink); }
+    // Copy (or cut) the caret's item with its subtree to the filing cabinet.
+    void SendToCabinet(bool cut);
     // Tells the inputs what the view holds (on focus).
     void PublishControlState();
 
@@ -191,6 +198,7 @@ protected:
     Node* contextItem_ = nullptr;
     OutlineCommandInputs* inputs_ = nullptr;
     bool filingCabinet_ = false;
+    CabinetSink cabinetSink_;
     int dpiY_ = 96;
     mutable platform::LogFont fontCache_;
     mutable const COutlineMan* fontCacheOf_ = nullptr;

@@ -44,11 +44,11 @@ CNoteDlg::CNoteDlg(const QString& itemText, const QString& note, QWidget* parent
     delete_ = new QPushButton(attachtexts::kDelete, this);
     delete_->setObjectName(QStringLiteral("3"));
     delete_->setAccessibleName(QStringLiteral("Delete"));
-    // Enter belongs to the field, so no button may be the default.
-    for (QPushButton* b : {ok, cancel, delete_}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // The field takes Enter as a line break before the dialog sees it; on a button Enter
+    // presses that button.
+    setTabOrder(edit_, delete_);
+    setTabOrder(delete_, ok);
+    setTabOrder(ok, cancel);
     connect(ok, &QPushButton::clicked, this, &CNoteDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CNoteDlg::reject);
     connect(delete_, &QPushButton::clicked, this, &CNoteDlg::OnDelete);

@@ -12,6 +12,7 @@
 
 #include "AttachTestSupport.h"
 #include "attach/CAttachmentDialogs.h"
+#include "attach/CImageDlg.h"
 #include "attach/CNoteDlg.h"
 #include "editor/ViewTestSupport.h"
 #include "platform/CommandIds.h"
@@ -255,6 +256,25 @@ TEST(AttachView, TheRealNotesDialogCarriesTypedLinesIntoTheItem) {
     w.view.Execute(CommandId::AttachNote);
     EXPECT_TRUE(seen);
     EXPECT_EQ(w.Item("a")->item.note, QStringLiteral("one\r\ntwo"));
+    EXPECT_TRUE(w.doc.isModified());
+}
+
+// The real picture dialog stores into the Images folder of the document's data folder.
+TEST(AttachView, TheRealPictureDialogStoresIntoTheUsersImagesFolder) {
+    Window w({"a"});
+    CAttachmentDialogs real(&w.view);
+    w.view.SetAttachmentDialogs(&real);
+    const QString chosen = attachtest::MakePicture(w.home.pictures, "sunset.jpg", {640, 480}, "jpeg");
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CImageDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Image for a"));
+        dlg->ChooseFile(chosen);
+        dlg->accept();
+    });
+    w.view.Execute(CommandId::AttachDrawing);
+    EXPECT_EQ(w.Item("a")->item.GetDrawing(), QStringLiteral("sunset.jpg"));
+    EXPECT_EQ(attachtest::ReadStored(w.home.images + "/sunset.jpg").size, QSize(250, 187));
     EXPECT_TRUE(w.doc.isModified());
 }
 

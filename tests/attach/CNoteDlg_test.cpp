@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -95,6 +96,21 @@ TEST(NoteDialog, ControlsHaveNamesAndTheFieldHasTheFocus) {
     for (QWidget* w : std::initializer_list<QWidget*>{dlg.Edit(), dlg.DeleteButton()})
         EXPECT_FALSE(w->accessibleName().isEmpty());
     EXPECT_EQ(dlg.DeleteButton()->text(), QStringLiteral("&Delete"));
+}
+
+TEST(NoteDialog, TabLeavesTheFieldForTheButtonsAndEnterPressesOne) {
+    CNoteDlg dlg("Item", "x");
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::keyClick(dlg.Edit(), Qt::Key_Tab);
+    EXPECT_EQ(dlg.focusWidget(), dlg.DeleteButton());
+    EXPECT_EQ(dlg.Edit()->toPlainText(), QStringLiteral("x"));
+    QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+    auto* ok = dlg.findChild<QPushButton*>("IDOK");
+    EXPECT_EQ(dlg.focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ inline const QString kPrintCaption = QStringLiteral("Print");
 inline const QString kPreviewCaption = QStringLiteral("Print Preview");
 inline const QString kPrintHiddenItems = QStringLiteral("Print Hidden Items");
 inline const QString kPrintNotes = QStringLiteral("Print Notes");
-inline const QString kOptionsTab = QStringLiteral("Options");
+// Beside the system dialog's own "Options" tab.
+inline const QString kOptionsTab = QStringLiteral("Outline");
 inline const QString kCannotWrite = QStringLiteral("The printed outline could not be written to %1.");
 inline const QString kPdfFilter = QStringLiteral("PDF files (*.pdf)");
 inline const QString kSaveAsPdf = QStringLiteral("Print to PDF");

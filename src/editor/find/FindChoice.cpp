@@ -32,7 +32,7 @@ FindTextChoice::FindTextChoice(COutlineEditView& view, const FindSettings& store
 FindTextChoice::~FindTextChoice() { view_.SetFindHighlight(false); }
 
 uint32_t FindTextChoice::Flags() const {
-    return (matchCase ? kFindMatchCase : 0) | (wholeWord ? kFindWholeWord : 0) | (up ? kFindUp : 0);
+    return (matchCase ? uint32_t(kFindMatchCase) : 0u) | (wholeWord ? uint32_t(kFindWholeWord) : 0u) | (up ? uint32_t(kFindUp) : 0u);
 }
 
 bool FindTextChoice::FindNext() {
@@ -70,7 +70,7 @@ ReplaceChoice::ReplaceChoice(COutlineEditView& view, const FindSettings& stored)
 ReplaceChoice::~ReplaceChoice() { Close(); }
 
 uint32_t ReplaceChoice::Flags() const {
-    return (matchCase ? kFindMatchCase : 0) | (wholeWord ? kFindWholeWord : 0);
+    return (matchCase ? uint32_t(kFindMatchCase) : 0u) | (wholeWord ? uint32_t(kFindWholeWord) : 0u);
 }
 
 bool ReplaceChoice::FindNext() {

@@ -82,6 +82,8 @@ struct SecondsCase {
     const char* without;
 };
 
+void PrintTo(const SecondsCase& c, std::ostream* os) { *os << c.name; }
+
 class SecondsTable : public ::testing::TestWithParam<SecondsCase> {};
 
 TEST_P(SecondsTable, LeaveOutTheSecondsAndWhatGoesWithThem) {

@@ -32,6 +32,8 @@ struct SearchCase {
     const char* selected;  // "" for a miss
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class SearchTable : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchTable, SelectsTheMatchAndShowsIt) {

@@ -34,6 +34,8 @@ struct ReplaceCase {
     std::vector<QString> messages;
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplaceTable : public ::testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceTable, ChangesTheOutlineAsOneUndoStep) {

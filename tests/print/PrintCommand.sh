@@ -29,6 +29,31 @@ grep -qE '^\s*2\.\s+Market' <<<"$text" || fail "Market is not numbered 2.: $text
 # Notes print only when the stored options ask for them; a new user's do not.
 grep -qF "only before noon" <<<"$text" && fail "the note printed although notes are off"
 
+# The current user's stored options and pictures: notes on, the picture from the user's
+# Images folder.
+mkdir -p "$WORK/data/Images" "$XDG_CONFIG_HOME/Varnholt"
+cp "$DATA/basket.png" "$WORK/data/Images/"
+cat >"$XDG_CONFIG_HOME/Varnholt/Orvelle.ini" <<INI
+[Workspace]
+CurrentUser=DEV1
+
+[IPhone%20-%20DEV1]
+UserDisplayName=Anna
+Preferences\Print%20notes=1
+Preferences\Print%20hidden%20items=0
+Preferences\Path=$WORK/data
+INI
+"$PROGRAM" --print "$DATA/shopping.orv" --output "$WORK/user.pdf" >/dev/null 2>"$WORK/err" \
+  || fail "printing with the user's options ended with $?: $(cat "$WORK/err")"
+text=$(pdftotext -layout "$WORK/user.pdf" -)
+grep -A1 "Bakery" <<<"$text" | grep -qF "only before noon" || fail "the note is not printed below its item: $text"
+if command -v pdftoppm >/dev/null && command -v convert >/dev/null; then
+  pdftoppm -png -r 36 -singlefile "$WORK/user.pdf" "$WORK/user"
+  red=$(convert "$WORK/user.png" -fx 'r>0.8 && g<0.25 && b<0.25' -format '%[fx:round(mean*w*h)]' info:)
+  [ "${red:-0}" -gt 100 ] || fail "the picture is not printed (red pixels: $red)"
+fi
+rm -f "$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
+
 # A file that does not load: status 1, a message, nothing written.
 printf 'not an outline' >"$WORK/broken.orv"
 for bad in "$WORK/missing.orv" "$WORK/broken.orv"; do

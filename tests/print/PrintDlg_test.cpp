@@ -1,9 +1,13 @@
 // The print dialog offscreen: its options tab shows and stores the two print options,
-// "Pages" gives the chosen range in order, and a preview asks no range.
+// "Pages" gives the chosen range in order, a preview asks no range, and page setup edits
+// the margins of the run.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPageSetupDialog>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QPrinter>
 #include <QRadioButton>
@@ -11,6 +15,7 @@
 
 #include "app/config/CPreferences.h"
 #include "print/COutlinePrintDlg.h"
+#include "print/COutlinePrinter.h"
 #include "print/PrintOptionsStore.h"
 #include "print/PrintTexts.h"
 #include "support/TempHome.h"
@@ -102,4 +107,30 @@ TEST(PrintDialog, PreviewNamesItselfAndOffersNoSelection) {
     COutlinePrintDlg print(&f.printer, options, false, true);
     EXPECT_TRUE(print.testOption(QAbstractPrintDialog::PrintSelection));
     EXPECT_TRUE(print.SelectionChosen());  // preselected while items are selected
+}
+
+TEST(PrintDialog, PageSetupEditsTheRunsMarginsAndLeavesThePrinterWithoutItsOwn) {
+    DialogFixture f;
+    COutlinePrinter printer;
+    printer.Printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.Settings().left = 1440;
+    printer.Settings().top = 360;
+    QMarginsF shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+            // What the dialog shows is the run's margins, on the printer while it is open.
+            shown = dlg->printer()->pageLayout().margins(QPageLayout::Millimeter);
+            dlg->accept();
+        }
+    });
+    ASSERT_TRUE(printer.PageSetup(nullptr));
+    EXPECT_NEAR(shown.left(), 25.4, 0.1);
+    EXPECT_NEAR(shown.top(), 6.35, 0.1);
+    EXPECT_NEAR(shown.right(), 12.7, 0.1);
+    EXPECT_EQ(printer.Settings().left, 1440);
+    EXPECT_EQ(printer.Settings().top, 360);
+    EXPECT_EQ(printer.Settings().right, 720);
+    EXPECT_EQ(printer.Settings().bottom, 720);
+    // The margins are applied once, by the page layout of the print, not again by the printer.
+    EXPECT_EQ(printer.Printer().pageLayout().margins(QPageLayout::Millimeter), QMarginsF(0, 0, 0, 0));
 }

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include "app/config/CAppSettings.h"
+#include "attach/CAttachmentDialogs.h"
 #include "app/config/ConfigTable.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CWindowListDlg.h"
@@ -239,6 +240,8 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->setAccessibleName(QStringLiteral("Outline"));
     view->SetActions(this);
     view->SetCommandInputs(this);
+    view->SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
+    view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-crosextra-carlito fonts-liberation2
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick poppler-utils cups
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 missing=()

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "DumpCommand.h"
+#include "PrintCommand.h"
 #include "ServeCommand.h"
 #include "SyncModeCommand.h"
 #include "app/application/COrvelleApp.h"
@@ -56,11 +57,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--sync-mode") == 0) return RunSyncModeCommand(argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) {
-        // The shell's print command: printing comes with the print support.
-        std::fprintf(stderr, "orvelle: printing is not available yet\n");
-        return 1;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return RunPrintCommand(argc, argv);
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
         // Any other option: the usage, naming every mode.
         std::fprintf(stderr,
@@ -70,7 +67,8 @@ int main(int argc, char** argv) {
                      "       orvelle --serve [--port N]      serve handheld syncs without a window\n"
                      "       orvelle --sync-mode synchronize|desktop-overwrites|handheld-overwrites [--default]\n"
                      "                                       choose the mode of the next sync (and of later ones)\n"
-                     "       orvelle --print FILE            print an outline\n",
+                     "       orvelle --print FILE [--output OUT.pdf]\n"
+                     "                                       print an outline on the default printer or into a PDF file\n",
                      ORVELLE_VERSION_TEXT);
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }

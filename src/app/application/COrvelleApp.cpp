@@ -20,6 +20,7 @@
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
+#include "print/COutlinePrinter.h"
 #include "storage/document/COrvelleDoc.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"
@@ -149,6 +150,8 @@ int COrvelleApp::Start(const QStringList& files) {
     // 9. The main window.
     frame_ = std::make_unique<CMainFrame>(&settings_, user ? user->GetUserKeyName() : QString());
     frame_->SetApplicationTarget(this);
+    printOptions_ = std::make_unique<PreferencesPrintOptions>(prefs_, [this] { SaveUserSettings(); });
+    frame_->Printer().SetOptionsStore(printOptions_.get());
     connect(frame_.get(), &CMainFrame::userChosen, this, [this](int index) {
         CUserItem* chosen = users_.GetAt(index);
         if (chosen && chosen != Current()) SwitchUser(chosen, false);

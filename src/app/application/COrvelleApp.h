@@ -22,6 +22,7 @@
 #include "sync/ISyncHost.h"
 
 class CMainFrame;
+class PreferencesPrintOptions;
 class CSyncProgressDlg;
 class COrvelleSync;
 class SingleInstance;
@@ -114,6 +115,8 @@ private:
     CUserItem* current_ = nullptr;
     QString dataFolder_;
     CPreferences prefs_;
+    // The print options the window's printing reads and the print dialog saves.
+    std::unique_ptr<PreferencesPrintOptions> printOptions_;
     std::unique_ptr<COrvelleSync> sync_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CSyncProgressDlg> progress_;

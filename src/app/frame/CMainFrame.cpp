@@ -33,6 +33,7 @@
 #include "app/ribbon/RibbonBar.h"
 #include "editor/CLineNrsCustomDlg.h"
 #include "platform/MemorySettingsStore.h"
+#include "print/COutlinePrinter.h"
 #include "storage/document/COrvelleDoc.h"
 
 using platform::CommandId;
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
       template_(QStringLiteral("orv"), QStringLiteral("ort"), QStringLiteral("Untitled"),
                 [this] { return std::make_unique<COrvelleDoc>(host_); }),
       prompter_(this) {
+    printer_ = std::make_unique<COutlinePrinter>();
     if (!settings_) {
         ownStore_ = std::make_unique<platform::MemorySettingsStore>();
         ownSettings_ = std::make_unique<CAppSettings>(*ownStore_);
@@ -592,11 +594,7 @@ bool CMainFrame::HeldForLater(CommandId id) const {
     // The application's, when there is one.
     case CommandId::SyncSettings:
     case CommandId::Options: return !appTarget_;
-    // Their windows and dialogs come with printing, the filing cabinet and the date and time.
-    case CommandId::Print:
-    case CommandId::QuickPrint:
-    case CommandId::PrintPreview:
-    case CommandId::PrintSetup:
+    // Their windows and dialogs come with the filing cabinet and the date and time.
     case CommandId::ShowCabinet:
     case CommandId::ClearCabinet:
     case CommandId::InsertDate:
@@ -633,6 +631,10 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
         return true;
     }
     case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
+    case CommandId::Print:
+    case CommandId::QuickPrint:
+    case CommandId::PrintPreview: st.enabled = ActiveView() && ActiveView()->IsReady(); return true;
+    case CommandId::PrintSetup: st.enabled = true; return true;
     case CommandId::DeleteOutline:
     case CommandId::EditCategories: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
     case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
@@ -655,6 +657,19 @@ bool CMainFrame::executeCommand(CommandId id) {
     case CommandId::ShowHideFilesList: ShowFilesPane(pane_->isHidden()); return true;
     case CommandId::SaveAll: SaveAll(); return true;
     case CommandId::CloseAllDocuments: CloseAllDocuments(); return true;
+    case CommandId::Print:
+    case CommandId::QuickPrint:
+    case CommandId::PrintPreview: {
+        COrvelleView* view = ActiveView();
+        if (!view || !view->IsReady()) return true;
+        const QString title = view->Document() ? view->Document()->title() : QString();
+        const QString folder = host_.DataFolder();
+        if (id == CommandId::Print) printer_->Print(*view, title, folder, this);
+        else if (id == CommandId::QuickPrint) printer_->QuickPrint(*view, title, folder, this);
+        else printer_->Preview(*view, title, folder, this);
+        return true;
+    }
+    case CommandId::PrintSetup: printer_->PageSetup(this); return true;
     case CommandId::DeleteOutline: filesList_->DeleteSelection(); return true;
     case CommandId::EditCategories: filesList_->EditCategories(); return true;
     case CommandId::SwitchUser: {

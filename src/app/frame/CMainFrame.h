@@ -31,6 +31,7 @@ class QToolButton;
 class CAppSettings;
 class COrvelleDoc;
 class CommandActions;
+class COutlinePrinter;
 class ColorGallery;
 class ListGallery;
 namespace looks {
@@ -114,6 +115,10 @@ public:
     void StartAutoSaveTimer(int minutes);
     void StopAutoSaveTimer();
     const QTimer& AutoSaveTimer() const { return autoSave_; }
+
+    // Printing of the window's outlines: the printer settings of the run and the print
+    // options' store (the program hands it the preferences).
+    COutlinePrinter& Printer() { return *printer_; }
 
     // Shows or hides the files pane and remembers it.
     void ShowFilesPane(bool show);
@@ -234,4 +239,5 @@ private:
     QString baseTitle_;
     bool closing_ = false;
     bool remembered_ = false;
+    std::unique_ptr<COutlinePrinter> printer_;
 };

@@ -185,7 +185,7 @@ TEST_F(RibbonTest, ButtonsFollowTheirCommandsState) {
     frame.Actions().update();
     EXPECT_TRUE(bold->isChecked());
     // Commands still to come are there, and off.
-    for (CommandId id : {CommandId::Print, CommandId::Options, CommandId::SyncSettings, CommandId::ShowCabinet}) {
+    for (CommandId id : {CommandId::Options, CommandId::SyncSettings, CommandId::ShowCabinet}) {
         frame.Actions().update();
         EXPECT_FALSE(frame.Actions().action(id)->isEnabled()) << int(id);
     }

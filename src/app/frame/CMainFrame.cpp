@@ -239,6 +239,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->setAccessibleName(QStringLiteral("Outline"));
     view->SetActions(this);
     view->SetCommandInputs(this);
+    view->SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);
@@ -249,6 +250,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     // The view's own destructor has let go of the document by the time it is destroyed;
     // the tab's destroyed signal may come before its children go.
     connect(view, &QObject::destroyed, this, [this, doc] {
+        if (doc == cabinet_) cabinet_ = nullptr;
         template_.removeDocument(doc);
         if (!closing_) Refresh();
     });
@@ -379,7 +381,8 @@ bool CMainFrame::EveryDocumentMayClose() {
             return false;
         }
     }
-    return true;
+    // A cabinet without a window saves without a question like a shown one.
+    return !cabinet_ || cabinet_->firstView() || cabinet_->CanClose();
 }
 
 void CMainFrame::DestroyWindowQuietly(QMdiSubWindow* window) {
@@ -412,7 +415,7 @@ bool CMainFrame::SaveAll() {
     // has shown its message and stays modified.
     host_.SetSaveAllRunning(true);
     bool ok = true;
-    for (COrvelleDoc* doc : Documents())
+    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet())
         if (doc->isModified() && !doc->SaveSilently()) ok = false;
     host_.SetSaveAllRunning(false);
     Refresh();
@@ -422,8 +425,10 @@ bool CMainFrame::SaveAll() {
 bool CMainFrame::CloseAllDocuments() {
     const bool agreed = EveryDocumentMayClose();
     // Every document has agreed: they go without another question.
-    if (agreed)
+    if (agreed) {
         for (QMdiSubWindow* w : mdi_->subWindowList()) DestroyWindowQuietly(w);
+        DropHiddenCabinet();
+    }
     Refresh();
     return agreed;
 }
@@ -475,7 +480,13 @@ void CMainFrame::RefreshListPane() {
 
 void CMainFrame::SetDataFolder(const QString& folder) {
     host_.SetDataFolder(folder);
-    if (folder != filesList_->DataFolder()) filesList_->SetLibrary(folder);
+    if (folder == filesList_->DataFolder()) return;
+    // A hidden cabinet belongs to the folder it came from: it is kept there.
+    if (cabinet_ && !cabinet_->firstView()) {
+        if (cabinet_->isModified()) cabinet_->SaveSilently();
+        DropHiddenCabinet();
+    }
+    filesList_->SetLibrary(folder);
 }
 
 // --- what the files list asks of the open outlines ----------------------------------------
@@ -551,7 +562,7 @@ void CMainFrame::AutoSave() {
         return;
     }
     host_.SetAutoSaveRunning(true);
-    for (COrvelleDoc* doc : Documents())
+    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet())
         if (doc->isModified()) doc->SaveSilently();
     host_.SetAutoSaveRunning(false);
     Refresh();
@@ -589,13 +600,11 @@ bool CMainFrame::HeldForLater(CommandId id) const {
     // The application's, when there is one.
     case CommandId::SyncSettings:
     case CommandId::Options: return !appTarget_;
-    // Their windows and dialogs come with printing, the filing cabinet and the date and time.
+    // Their windows and dialogs come with printing and the date and time.
     case CommandId::Print:
     case CommandId::QuickPrint:
     case CommandId::PrintPreview:
     case CommandId::PrintSetup:
-    case CommandId::ShowCabinet:
-    case CommandId::ClearCabinet:
     case CommandId::InsertDate:
     case CommandId::InsertTime: return true;
     default: return false;
@@ -631,7 +640,9 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     }
     case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
     case CommandId::DeleteOutline:
-    case CommandId::EditCategories: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
+    case CommandId::EditCategories:
+    case CommandId::ShowCabinet:
+    case CommandId::ClearCabinet: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
     case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
     default: return false;
     }
@@ -654,6 +665,8 @@ bool CMainFrame::executeCommand(CommandId id) {
     case CommandId::CloseAllDocuments: CloseAllDocuments(); return true;
     case CommandId::DeleteOutline: filesList_->DeleteSelection(); return true;
     case CommandId::EditCategories: filesList_->EditCategories(); return true;
+    case CommandId::ShowCabinet: ShowFilingCabinet(); return true;
+    case CommandId::ClearCabinet: ClearFilingCabinet(); return true;
     case CommandId::SwitchUser: {
         const int index = ribbon_->userCombo()->currentIndex();
         if (index >= 0) emit userChosen(index);

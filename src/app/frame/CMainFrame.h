@@ -104,6 +104,15 @@ public:
     void Open(const QString& path) override;
     void NewDocument(const QString& folder, bool isTemplate) override;
     void CategoryChanged(const QString& path, const QString& category) override;
+    // The filing cabinet: the current user's scratch outline, loaded hidden on first use
+    // (null without a data folder). Show makes its window a tab of its own; Clear empties
+    // it for good (its history goes too); Append adds a fragment at its end as one step
+    // of its own history.
+    COrvelleDoc* GetFilingCabinet();
+    COrvelleDoc* FilingCabinet() const { return cabinet_; }
+    void ShowFilingCabinet();
+    void ClearFilingCabinet();
+    bool AppendToCabinet(const QString& fragment);
     // While a sync runs, documents save without asking.
     void SetSyncRunning(bool on) { host_.SetSyncRunning(on); }
     // The window's caption names the program and the user; empty: the active outline's
@@ -192,6 +201,10 @@ private:
     // Asks each document whether it may close; the first that may not is brought to the
     // front and false comes back.
     bool EveryDocumentMayClose();
+    // The open outlines and, when it has no window, the filing cabinet.
+    std::vector<COrvelleDoc*> DocumentsAndHiddenCabinet() const;
+    // Lets go of a cabinet without a window (it has been saved or given up).
+    void DropHiddenCabinet();
     // Destroys a document window; its document has agreed or is given up.
     void DestroyWindowQuietly(QMdiSubWindow* window);
     void OpenWithDialog();
@@ -227,6 +240,7 @@ private:
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;
+    COrvelleDoc* cabinet_ = nullptr;  // owned by template_
     QWidget* overwrite_ = nullptr;
     QColor chosenColor_ = Qt::red;
     QTimer autoSave_;

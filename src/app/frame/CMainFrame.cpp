@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include "app/config/CAppSettings.h"
+#include "app/config/CPreferences.h"
 #include "app/config/ConfigTable.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CWindowListDlg.h"
@@ -32,6 +33,7 @@
 #include "app/ribbon/RibbonBar.h"
 #include "editor/CLineNrsCustomDlg.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/QtFont.h"
 #include "storage/document/COrvelleDoc.h"
 
 using platform::CommandId;
@@ -122,6 +124,8 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
 
     BuildRibbon();
     BuildFilesPane();
+    LoadListColumns();
+    SetPreferences(nullptr);
     overwrite_ = new QLabel(QStringLiteral("OVR"));
     overwrite_->setObjectName(QStringLiteral("overwriteIndicator"));
     overwrite_->setAccessibleName(QStringLiteral("Overwrite"));
@@ -397,6 +401,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     RememberOpenDocuments();
+    StoreListColumns();
     closing_ = true;
     event->accept();
 }
@@ -476,6 +481,26 @@ void CMainFrame::SetUsers(const QStringList& names, int current) {
 void CMainFrame::RefreshListPane() {
     filesList_->RefreshPane();
     Refresh();
+}
+
+void CMainFrame::SetUserKey(const QString& userKey) {
+    if (userKey == userKey_) return;
+    StoreListColumns();
+    userKey_ = userKey;
+    LoadListColumns();
+}
+
+void CMainFrame::LoadListColumns() {
+    filesList_->List()->SetColumns(userKey_.isEmpty() ? FileListColumns() : FileListColumns::Load(*settings_, userKey_));
+}
+
+void CMainFrame::StoreListColumns() {
+    if (!userKey_.isEmpty()) filesList_->List()->ColumnsWithWidths().Save(*settings_, userKey_);
+}
+
+void CMainFrame::SetPreferences(const CPreferences* prefs) {
+    host_.OutlinePreferencesOf().SetPreferences(prefs);
+    filesList_->SetListFont(platform::FontFromLogFont(prefs ? prefs->GetListFont() : CPreferences::DefaultListFont()));
 }
 
 void CMainFrame::SetDataFolder(const QString& folder) {

@@ -29,6 +29,7 @@ class QMdiArea;
 class QSlider;
 class QToolButton;
 class CAppSettings;
+class CPreferences;
 class COrvelleDoc;
 class CommandActions;
 class ColorGallery;
@@ -91,7 +92,12 @@ public:
 
 
     // The user whose documents are remembered from now on.
-    void SetUserKey(const QString& userKey) { userKey_ = userKey; }
+    // The files list's columns are kept per user: those of the user before are written
+    // and the new user's are read.
+    void SetUserKey(const QString& userKey);
+    // The user's preferences (not owned; must outlive the window): what new outlines
+    // start with and the list font of the files pane. Null: the built-in values.
+    void SetPreferences(const CPreferences* prefs);
     // Where new outlines go (the current user's data folder); the files pane shows that
     // folder's library.
     void SetDataFolder(const QString& folder);
@@ -203,6 +209,9 @@ private:
     bool EveryDocumentMayClose();
     // The open outlines and, when it has no window, the filing cabinet.
     std::vector<COrvelleDoc*> DocumentsAndHiddenCabinet() const;
+    // The files list's columns of the current user, read and written.
+    void LoadListColumns();
+    void StoreListColumns();
     // Lets go of a cabinet without a window (it has been saved or given up).
     void DropHiddenCabinet();
     // Destroys a document window; its document has agreed or is given up.

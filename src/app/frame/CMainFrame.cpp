@@ -35,6 +35,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtFont.h"
 #include "storage/document/COrvelleDoc.h"
+#include "storage/document/DocumentLibraryObserver.h"
 
 using platform::CommandId;
 
@@ -153,6 +154,7 @@ CMainFrame::~CMainFrame() {
     disconnect(qApp, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
     mdi_->removeEventFilter(this);
+    filesList_->Roots().SetObserver(nullptr);
     // Views go before their documents, those of tabs closed but not yet deleted too.
     for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
     template_.closeAll();
@@ -194,6 +196,10 @@ void CMainFrame::BuildFilesPane() {
         for (COrvelleDoc* doc : Documents()) doc->ReplaceDocCategory(oldName, newName);
     };
     host_.SetPane(filesList_);
+    // Open outlines follow their files when the list renames them or moves them to
+    // another root, so their next save goes to the new file.
+    libraryObserver_ = std::make_unique<CDocumentLibraryObserver>(template_);
+    filesList_->Roots().SetObserver(libraryObserver_.get());
     host_.SetReopenInPlace([this](COrvelleDoc* doc, const QString& path) {
         CloseQuietly(doc);
         OpenFile(path);

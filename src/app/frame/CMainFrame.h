@@ -250,6 +250,7 @@ private:
     QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;
     COrvelleDoc* cabinet_ = nullptr;  // owned by template_
+    std::unique_ptr<CLibraryObserver> libraryObserver_;
     QWidget* overwrite_ = nullptr;
     QColor chosenColor_ = Qt::red;
     QTimer autoSave_;

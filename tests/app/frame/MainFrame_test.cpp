@@ -21,6 +21,7 @@
 
 #include "app/config/CPreferences.h"
 #include "app/ribbon/ListGallery.h"
+#include "library/CRootList.h"
 #include "library/ui/categories/CComboCat.h"
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/list/FileListModel.h"
@@ -428,6 +429,34 @@ TEST_F(MainFrameTest, TheFilesPaneUsesTheListFontOfThePreferences) {
     frame.SetPreferences(&prefs);
     EXPECT_EQ(frame.FilesList()->List()->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(frame.FilesList()->CategoryBox()->font().family(), QStringLiteral("DejaVu Serif"));
+}
+
+TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    const QString data = home.path() + "/data";
+    QDir().mkpath(data);
+    MakeFile("data/Trip.orv", {"pack"});
+    frame.SetDataFolder(data);
+    frame.show();
+    ASSERT_TRUE(frame.OpenFile(data + "/Trip.orv"));
+    COrvelleDoc* doc = frame.ActiveDocument();
+    CRootList& roots = frame.FilesList()->Roots();
+
+    ASSERT_TRUE(roots.RenameFile(roots.FindFile(data + "/Trip.orv"), roots.FindRootOf(data + "/Trip.orv"), "Journey"));
+    EXPECT_EQ(doc->pathName(), data + "/Journey.orv");
+    EXPECT_EQ(doc->title(), QStringLiteral("Journey"));
+    // The next save goes to the renamed file; the old name does not come back.
+    QTest::keyClicks(frame.ActiveView(), "x");
+    ASSERT_TRUE(frame.SaveActive());
+    EXPECT_FALSE(QFile::exists(data + "/Trip.orv"));
+    COutlineMan saved;
+    ASSERT_EQ(saved.Open(data + "/Journey.orv"), 1);
+    EXPECT_EQ(modeltest::ShapeOf(saved), "xpack");
+
+    QString target = data + "/Journey.ort";  // templates sit beside the outlines
+    ASSERT_TRUE(roots.MoveToRoot(data + "/Journey.orv", target));
+    EXPECT_EQ(doc->pathName(), target);
 }
 
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {

@@ -193,7 +193,9 @@ void CMainFrame::BuildFilesPane() {
     filesList_ = new CFileViewControlBar(*this);
     filesList_->setMinimumSize(120, 80);
     filesList_->onCategoryReplaced = [this](const QString& oldName, const QString& newName) {
-        for (COrvelleDoc* doc : Documents()) doc->ReplaceDocCategory(oldName, newName);
+        // The cabinet and templates keep their categories.
+        for (COrvelleDoc* doc : Documents())
+            if (!doc->IsFilingCabinet() && !doc->IsTemplate()) doc->ReplaceDocCategory(oldName, newName);
     };
     host_.SetPane(filesList_);
     // Open outlines follow their files when the list renames them or moves them to

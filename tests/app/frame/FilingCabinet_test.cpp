@@ -143,6 +143,14 @@ TEST_F(FilingCabinetTest, ItemsCopiedAndCutWhileHiddenShowAtTheEndAndEachSideUnd
     // Showing it again only brings its tab forward.
     Run(frame, CommandId::ShowCabinet);
     EXPECT_EQ(frame.Documents().size(), 2u);
+    // A category renamed in the library leaves the cabinet's alone.
+    QString before, after;
+    cabinet->GetOutline().GetCategory(before);
+    cabinet->SetModified(false);
+    frame.FilesList()->onCategoryReplaced(before, QStringLiteral("Office"));
+    cabinet->GetOutline().GetCategory(after);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(cabinet->isModified());
     EXPECT_TRUE(prompts.texts().empty());
 }
 

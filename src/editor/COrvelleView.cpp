@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <QMenu>
 
 #include "editor/CTitleEdit.h"
+#include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
 #include "storage/document/COrvelleDoc.h"
 
@@ -258,6 +260,17 @@ bool COrvelleView::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
+bool COrvelleView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = MarkerToolTip(help->pos());
+        if (tip.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 QMenu* COrvelleView::MakeContextMenu(QPoint client) {
     if (!actions_) return nullptr;
     using C = platform::CommandId;
@@ -335,6 +348,31 @@ void COrvelleView::EndTitleEdit() {
     ShowCaret();
     CaretChanged();
     Invalidate();
+}
+
+void COrvelleView::OpenFindDialog() {
+    HideCaret();
+    CaretChanged();
+    finddialogs::RunFind(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    setFocus();
+    ShowCaret();
+}
+
+void COrvelleView::OpenReplaceDialog() {
+    finddialogs::RunReplace(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    setFocus();
+}
+
+bool COrvelleView::ChooseDate(QString* chosen) {
+    const bool ok = finddialogs::ChooseDate(this, chosen);
+    setFocus();
+    return ok;
+}
+
+bool COrvelleView::ChooseTime(QString* chosen) {
+    const bool ok = finddialogs::ChooseTime(this, chosen);
+    setFocus();
+    return ok;
 }
 
 // Tab and Shift+Tab are the view's own keys (indent and outdent), never focus moves.

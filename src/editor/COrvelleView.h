@@ -12,6 +12,7 @@ class QMenu;
 
 #include "editor/core/COutlineEditView.h"
 
+class CAppSettings;
 class COrvelleDoc;
 class CTitleEdit;
 class QAction;
@@ -50,6 +51,13 @@ public:
     // Carries a command out and tells the window that states may have changed.
     bool Execute(platform::CommandId id);
 
+    // Where the find and replace dialogs keep the user's choices (not owned; null keeps
+    // nothing), and whose they are, asked when a dialog opens.
+    void SetSearchSettings(CAppSettings* settings, std::function<QString()> userKey) {
+        searchSettings_ = settings;
+        searchUser_ = std::move(userKey);
+    }
+
 signals:
     void titleChanged(const QString& title);
     // Focus, selection or the document changed: command states want refreshing.
@@ -64,6 +72,10 @@ protected:
     void PaintBufferDropped() override { buffer_ = QPixmap(); }
     void StartTitleEdit() override;
     void EndTitleEdit() override;
+    void OpenFindDialog() override;
+    void OpenReplaceDialog() override;
+    bool ChooseDate(QString* chosen) override;
+    bool ChooseTime(QString* chosen) override;
 
     // QWidget
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +91,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
+    // Tooltips over the note and picture markers.
+    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -93,4 +107,6 @@ private:
     QTimer idleWrap_;
     QTimer selectTimer_;  // 1001: scrolls while the mouse selects beyond the window
     bool syncingBars_ = false;
+    CAppSettings* searchSettings_ = nullptr;
+    std::function<QString()> searchUser_;
 };

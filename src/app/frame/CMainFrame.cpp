@@ -31,6 +31,7 @@
 #include "app/ribbon/ColorGallery.h"
 #include "app/ribbon/ListGallery.h"
 #include "app/ribbon/RibbonBar.h"
+#include "attach/CAttachmentDialogs.h"
 #include "editor/CLineNrsCustomDlg.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtFont.h"
@@ -252,6 +253,8 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->SetActions(this);
     view->SetCommandInputs(this);
     view->SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
+    view->SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
+    view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(this);

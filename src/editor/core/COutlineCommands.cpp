@@ -2,11 +2,16 @@
 
 #include <cmath>
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include "editor/core/COutlineEditView.h"
 #include "model/LineNumbering.h"
 #include "platform/Document.h"
 #include "platform/Prompter.h"
 #include "platform/QtFont.h"
+#include "storage/document/COrvelleDoc.h"
+#include "storage/document/DocumentHost.h"
 
 namespace {
 
@@ -467,11 +472,15 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
     case C::Find: st.enabled = true; return true;
     case C::FindNext:
     case C::FindPrevious:
-        st.enabled = false;
+        st.enabled = ready && hasSearch_;
         return true;
     case C::FindReplace:
     case C::Replace:
         st.enabled = ready && CanEdit();
+        return true;
+    case C::InsertDate:
+    case C::InsertTime:
+        st.enabled = CanInsertDateTime();
         return true;
     default: return false;
     }
@@ -514,13 +523,113 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
     case C::Overwrite: ToggleOverwrite(); break;
     case C::CopyToCabinet: SendToCabinet(false); break;
     case C::CutToCabinet: SendToCabinet(true); break;
+    case C::Find: OpenFindDialog(); break;
+    case C::FindNext: FindNext(); break;
+    case C::FindPrevious: FindPrevious(); break;
+    case C::FindReplace:
+    case C::Replace:
+        if (ready_ && outline_ && CanEdit()) OpenReplaceDialog();
+        break;
+    case C::InsertDate:
+    case C::InsertTime: {
+        QString chosen;
+        if (!ready_ || !outline_ || !CanEdit() || IsMultiSelection()) break;
+        if (id == C::InsertDate ? ChooseDate(&chosen) : ChooseTime(&chosen))
+            InsertDateTime(id == C::InsertDate ? kActionInsertDate : kActionInsertTime, chosen);
+        break;
+    }
+    case C::AttachNote: EditNoteOf(caret_.node); break;
+    case C::AttachDrawing: EditPictureOf(caret_.node); break;
     case C::EditNote:
     case C::DeleteNote:
     case C::EditDrawing:
-    case C::DeleteDrawing:
+    case C::DeleteDrawing: {
+        Node* node = contextItem_;
         contextItem_ = nullptr;
+        if (id == C::EditNote) EditNoteOf(node);
+        else if (id == C::DeleteNote) DeleteNoteOf(node);
+        else if (id == C::EditDrawing) EditPictureOf(node);
+        else DeletePictureOf(node);
         break;
+    }
     default: break;  // offered with their guards; the actions come with later work
     }
     return true;
+}
+
+// --- notes and pictures -----------------------------------------------------------------
+
+void COutlineEditView::EditNoteOf(Node* node) {
+    if (!ready_ || !outline_ || !node || !attachments_ || !CanEdit()) return;
+    QString note = node->item.note;
+    // The view may have let go of its outline while the dialog was open.
+    if (attachments_->EditNote(node->item.GetText(), &note) && ready_ && outline_) ApplyNote(node, note);
+}
+
+void COutlineEditView::DeleteNoteOf(Node* node) {
+    if (!ready_ || !outline_ || !node || !CanEdit()) return;
+    ApplyNote(node, QString());
+}
+
+void COutlineEditView::EditPictureOf(Node* node) {
+    if (!ready_ || !outline_ || !node || !attachments_ || !CanEdit()) return;
+    QString name = node->item.GetDrawing();
+    if (attachments_->EditPicture(node->item.GetText(), ImagesFolder(), &name) && ready_ && outline_)
+        ApplyPicture(node, name);
+}
+
+void COutlineEditView::DeletePictureOf(Node* node) {
+    if (!ready_ || !outline_ || !node || !CanEdit()) return;
+    // The file stays in the picture folder: only the item lets go of it.
+    ApplyPicture(node, QString());
+}
+
+// The outline records nothing for notes and pictures, so the action leaves no undo group
+// and the next Undo reaches the action before it.
+void COutlineEditView::ApplyNote(Node* node, const QString& note) {
+    HideCaret();
+    const LogicalPos at = ToLogical(caret_);
+    Begin(note.isEmpty() ? kActionDeleteNote : kActionCreateNote, false);
+    outline_->SetNote(node, note);
+    End();
+    FinishEdit(at);
+}
+
+void COutlineEditView::ApplyPicture(Node* node, const QString& name) {
+    HideCaret();
+    const LogicalPos at = ToLogical(caret_);
+    Begin(name.isEmpty() ? kActionDeletePicture : kActionCreatePicture, false);
+    outline_->SetItemDrawing(node, name);
+    End();
+    FinishEdit(at);
+}
+
+QString COutlineEditView::ImagesFolder() const {
+    auto* doc = dynamic_cast<COrvelleDoc*>(const_cast<COutlineEditView*>(this)->document());
+    const QString data = doc ? doc->Host().DataFolder() : QString();
+    if (data.isEmpty()) return QString();
+    return data.endsWith(QLatin1Char('/')) ? data + QStringLiteral("Images") : data + QStringLiteral("/Images");
+}
+
+QString COutlineEditView::MarkerToolTip(QPoint client) {
+    if (!ready_ || !outline_) return QString();
+    const HitResult hit = HitTest(client);
+    if (hit.kind == HitResult::Note && hit.node) {
+        QString note = hit.node->item.note;
+        note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return QStringLiteral("<p style='white-space:pre-wrap'>") + note.toHtmlEscaped() + QStringLiteral("</p>");
+    }
+    if (hit.kind == HitResult::Picture && hit.node) {
+        const QString name = hit.node->item.GetDrawing();
+        const QString folder = ImagesFolder();
+        // A name from another device never leads outside the picture folder.
+        if (name.isEmpty() || folder.isEmpty() || name.contains(QLatin1Char('/')) || name == QStringLiteral("..") ||
+            name == QStringLiteral("."))
+            return QString();
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(path)) return QString();
+        return QStringLiteral("<img src=\"") + QUrl::fromLocalFile(path).toString().toHtmlEscaped() +
+               QStringLiteral("\">");
+    }
+    return QString();
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "editor/core/AttachmentDialogs.h"
 #include "editor/core/COutlineTextView.h"
 #include "editor/core/OutlineCommandInputs.h"
 #include "model/UndoMan.h"
@@ -21,6 +22,9 @@ inline const QString kDeleteSelectedItems = QStringLiteral("All selected items w
 inline const QString kCannotJoin = QStringLiteral("You can not join an item that has sub-items");
 inline const QString kDeleteChecked = QStringLiteral("Are you sure you want to delete the checked items?");
 inline const QString kFontSizeRange = QStringLiteral("The number must be between 1 and 1638.");
+inline const QString kNotFound = QStringLiteral("The string '%1' was not found");
+inline const QString kNoMoreFound = QStringLiteral("No more occurences of '%1' found");
+inline const QString kAllReplaced = QStringLiteral("All ocurrences were replaced.");
 }  // namespace edittexts
 
 class COutlineEditView : public COutlineTextView, public OutlineDocumentView, public platform::CommandTarget {
@@ -95,6 +99,20 @@ public:
     // The node a right click on a marker chose, for the note and drawing commands.
     Node* ContextItem() const { return contextItem_; }
     void SetContextItem(Node* node) { contextItem_ = node; }
+    // The note and picture dialogs (not owned; null: the attachment commands do nothing).
+    void SetAttachmentDialogs(AttachmentDialogs* dialogs) { attachments_ = dialogs; }
+    // The dialogs for node, and the plain removals; each change is one action of its kind
+    // that marks the document modified.
+    void EditNoteOf(Node* node);
+    void DeleteNoteOf(Node* node);
+    void EditPictureOf(Node* node);
+    void DeletePictureOf(Node* node);
+    // The current user's picture folder, read from the document's host when needed;
+    // empty when the document has no data folder.
+    QString ImagesFolder() const;
+    // The tooltip of the marker at client: the note's text, or the picture itself;
+    // empty elsewhere.
+    QString MarkerToolTip(QPoint client);
     bool IsFilingCabinet() const { return filingCabinet_; }
     void SetFilingCabinet(bool flag) { filingCabinet_ = flag; }
     // Where Copy and Cut to Filing Cabinet send the caret's item: the fragment text of its
@@ -137,6 +155,35 @@ public:
         return COutlineTextView::OpenOutline(outline);
     }
 
+    // Find and replace. The last search of the Find dialog (has search, its text and
+    // flags) is what Find Next and Find Previous repeat.
+    bool HasSearch() const { return hasSearch_; }
+    const QString& SearchText() const { return searchText_; }
+    uint32_t SearchFlags() const { return searchFlags_; }
+    void SetSearch(const QString& text, uint32_t flags);
+    // Keeps the selection painted while a find dialog holds the focus.
+    void SetFindHighlight(bool on);
+    bool FindHighlight() const { return findHighlight_; }
+    // Searches from start (none: the first item downward, nothing upward) and selects the
+    // hit, expanding its ancestors; the caret goes to the match's end (its start upward).
+    bool SearchAndSelect(const QString& text, LogicalPos start, uint32_t flags, bool wrap, LogicalPos* hit);
+    // Replaces a one-item text selection by text inside the undo step that is open;
+    // false (nothing changed) without such a selection. The caret ends after the text.
+    bool ReplaceSelection(const QString& text);
+    void FindNext();
+    void FindPrevious();
+    LogicalPos CaretLogical() const { return ToLogical(caret_); }
+    // The selected text when the selection lies on one hard line of one item, else empty.
+    QString SelectedLineText() const;
+    // The Replace dialog's one undo step: begun when it opens, ended when it closes
+    // (the document is marked modified only when something was replaced).
+    void BeginReplaceStep();
+    void EndReplaceStep();
+    // Insert Date and Insert Time with the chosen text (kind kActionInsertDate or
+    // kActionInsertTime): the selection gives way to it in one undo step.
+    bool CanInsertDateTime() const;
+    void InsertDateTime(int32_t kind, const QString& text);
+
     // OutlineDocumentView
     void WriteSettingsToHeader(COutlineMan& outline) override;
     bool ReloadDocument() override;
@@ -146,9 +193,17 @@ protected:
     virtual void StartTitleEdit() {}
     // The widget's title editor must end (a click outside the band, a scroll, a resize).
     virtual void EndTitleEdit() {}
-    // The note and drawing dialogs come with the attachments; the default does nothing.
-    virtual void OpenNoteDialog(Node*) {}
-    virtual void OpenDrawingDialog(Node*) {}
+    // The find, replace, date and time dialogs of the widget; the defaults show nothing
+    // (a chooser returns false, as Cancel would).
+    virtual void OpenFindDialog() {}
+    virtual void OpenReplaceDialog() {}
+    virtual bool ChooseDate(QString*) { return false; }
+    virtual bool ChooseTime(QString*) { return false; }
+    // A click on a note or picture marker.
+    virtual void OpenNoteDialog(Node* node) { EditNoteOf(node); }
+    virtual void OpenDrawingDialog(Node* node) { EditPictureOf(node); }
+    void ApplyNote(Node* node, const QString& note);
+    void ApplyPicture(Node* node, const QString& name);
 
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or
@@ -197,6 +252,11 @@ protected:
     Node* markDown_ = nullptr;
     Node* contextItem_ = nullptr;
     OutlineCommandInputs* inputs_ = nullptr;
+    AttachmentDialogs* attachments_ = nullptr;
+    bool hasSearch_ = false;
+    QString searchText_;
+    uint32_t searchFlags_ = 0;
+    bool replaced_ = false;  // something was replaced in the open Replace step
     bool filingCabinet_ = false;
     CabinetSink cabinetSink_;
     int dpiY_ = 96;

@@ -1,0 +1,96 @@
+#include "editor/find/CEditReplaceDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CEditReplaceDlg::CEditReplaceDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent)
+    : QDialog(parent), choice_(std::make_unique<ReplaceChoice>(view, stored)) {
+    setWindowTitle(QStringLiteral("Replace"));
+    setObjectName(QStringLiteral("Replace"));
+
+    auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    findWhat_ = new QLineEdit(choice_->findWhat, this);
+    findWhat_->setAccessibleName(QStringLiteral("Find what"));
+    findLabel->setBuddy(findWhat_);
+    auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    replaceWith_ = new QLineEdit(choice_->replaceWith, this);
+    replaceWith_->setAccessibleName(QStringLiteral("Replace with"));
+    replaceLabel->setBuddy(replaceWith_);
+    wholeWord_ = new QCheckBox(QStringLiteral("Match &whole word only"), this);
+    wholeWord_->setAccessibleName(QStringLiteral("Match whole word only"));
+    wholeWord_->setChecked(choice_->wholeWord);
+    matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCase_->setAccessibleName(QStringLiteral("Match case"));
+    matchCase_->setChecked(choice_->matchCase);
+
+    auto button = [this](const QString& text, const QString& name) {
+        auto* b = new QPushButton(text, this);
+        b->setAccessibleName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    findNext_ = button(QStringLiteral("&Find Next"), QStringLiteral("Find Next"));
+    findNext_->setDefault(true);
+    replace_ = button(QStringLiteral("&Replace"), QStringLiteral("Replace"));
+    replaceAll_ = button(QStringLiteral("Replace &All"), QStringLiteral("Replace All"));
+    close_ = button(QStringLiteral("Close"), QStringLiteral("Close"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(findLabel, 0, 0);
+    grid->addWidget(findWhat_, 0, 1);
+    grid->addWidget(replaceLabel, 1, 0);
+    grid->addWidget(replaceWith_, 1, 1);
+    grid->addWidget(wholeWord_, 2, 0, 1, 2);
+    grid->addWidget(matchCase_, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(findNext_);
+    buttons->addWidget(replace_);
+    buttons->addWidget(replaceAll_);
+    buttons->addWidget(close_);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(grid, 1);
+    top->addLayout(buttons);
+    findWhat_->setMinimumWidth(220);
+
+    auto enable = [this] { findNext_->setEnabled(!findWhat_->text().isEmpty()); };
+    enable();
+    connect(findWhat_, &QLineEdit::textChanged, this, enable);
+    connect(findNext_, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        choice_->FindNext();
+    });
+    connect(replace_, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        choice_->Replace();
+    });
+    connect(replaceAll_, &QPushButton::clicked, this, [this] {
+        ReadControls();
+        choice_->ReplaceAll();
+    });
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    findWhat_->selectAll();
+    findWhat_->setFocus();
+}
+
+CEditReplaceDlg::~CEditReplaceDlg() = default;
+
+void CEditReplaceDlg::ReadControls() {
+    choice_->findWhat = findWhat_->text();
+    choice_->replaceWith = replaceWith_->text();
+    choice_->wholeWord = wholeWord_->isChecked();
+    choice_->matchCase = matchCase_->isChecked();
+}
+
+// Close, Escape and the window's close button all end the undo step here.
+void CEditReplaceDlg::done(int result) {
+    ReadControls();
+    choice_->Close();
+    QDialog::done(result);
+}

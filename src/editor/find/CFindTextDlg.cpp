@@ -1,0 +1,89 @@
+#include "editor/find/CFindTextDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CFindTextDlg::CFindTextDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent)
+    : QDialog(parent), choice_(std::make_unique<FindTextChoice>(view, stored)) {
+    setWindowTitle(QStringLiteral("Find"));
+    setObjectName(QStringLiteral("Find"));
+
+    auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    findWhat_ = new QLineEdit(choice_->findWhat, this);
+    findWhat_->setAccessibleName(QStringLiteral("Find what"));
+    label->setBuddy(findWhat_);
+    wholeWord_ = new QCheckBox(QStringLiteral("Match &whole word only"), this);
+    wholeWord_->setAccessibleName(QStringLiteral("Match whole word only"));
+    wholeWord_->setChecked(choice_->wholeWord);
+    matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCase_->setAccessibleName(QStringLiteral("Match case"));
+    matchCase_->setChecked(choice_->matchCase);
+
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
+    direction->setAccessibleName(QStringLiteral("Direction"));
+    up_ = new QRadioButton(QStringLiteral("&Up"), direction);
+    up_->setAccessibleName(QStringLiteral("Up"));
+    down_ = new QRadioButton(QStringLiteral("&Down"), direction);
+    down_->setAccessibleName(QStringLiteral("Down"));
+    (choice_->up ? up_ : down_)->setChecked(true);
+    auto* dirLayout = new QHBoxLayout(direction);
+    dirLayout->addWidget(up_);
+    dirLayout->addWidget(down_);
+
+    findNext_ = new QPushButton(QStringLiteral("&Find Next"), this);
+    findNext_->setAccessibleName(QStringLiteral("Find Next"));
+    findNext_->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setAccessibleName(QStringLiteral("Cancel"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(findWhat_, 0, 1, 1, 2);
+    auto* checks = new QVBoxLayout;
+    checks->addWidget(wholeWord_);
+    checks->addWidget(matchCase_);
+    checks->addStretch();
+    grid->addLayout(checks, 1, 0, 1, 2);
+    grid->addWidget(direction, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(findNext_);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(grid, 1);
+    top->addLayout(buttons);
+    findWhat_->setMinimumWidth(220);
+
+    auto enable = [this] { findNext_->setEnabled(!findWhat_->text().isEmpty()); };
+    enable();
+    connect(findWhat_, &QLineEdit::textChanged, this, enable);
+    connect(findNext_, &QPushButton::clicked, this, &CFindTextDlg::OnFindNext);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    findWhat_->selectAll();
+    findWhat_->setFocus();
+}
+
+// The view's selection stops being painted as found with the dialog gone.
+CFindTextDlg::~CFindTextDlg() = default;
+
+void CFindTextDlg::ReadControls() {
+    choice_->findWhat = findWhat_->text();
+    choice_->wholeWord = wholeWord_->isChecked();
+    choice_->matchCase = matchCase_->isChecked();
+    choice_->up = up_->isChecked();
+}
+
+void CFindTextDlg::OnFindNext() {
+    ReadControls();
+    if (!choice_->CanSearch()) return;
+    if (!choice_->FindNext()) return;
+    choice_->Accept();
+    accept();
+}

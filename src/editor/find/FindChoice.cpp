@@ -1,0 +1,135 @@
+#include "editor/find/FindChoice.h"
+
+#include "editor/text/CTextCtrl.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+void SayNotFound(const QString& text) {
+    platform::prompter().ask(edittexts::kNotFound.arg(text), platform::PromptButtons::Ok,
+                             platform::PromptIcon::Information);
+}
+
+}  // namespace
+
+FindTextChoice::FindTextChoice(COutlineEditView& view, const FindSettings& stored) : view_(view) {
+    if (view.HasSearch()) {
+        findWhat = view.SearchText();
+        matchCase = view.SearchFlags() & kFindMatchCase;
+        wholeWord = view.SearchFlags() & kFindWholeWord;
+        up = view.SearchFlags() & kFindUp;
+    } else {
+        findWhat = stored.findWhat;
+        matchCase = stored.matchCase;
+        wholeWord = stored.wholeWord;
+    }
+    const QString selected = view.SelectedLineText();
+    if (!selected.isEmpty()) findWhat = selected;
+    start_ = view.CaretLogical();
+    view.SetFindHighlight(true);
+}
+
+FindTextChoice::~FindTextChoice() { view_.SetFindHighlight(false); }
+
+uint32_t FindTextChoice::Flags() const {
+    return (matchCase ? uint32_t(kFindMatchCase) : 0u) | (wholeWord ? uint32_t(kFindWholeWord) : 0u) | (up ? uint32_t(kFindUp) : 0u);
+}
+
+bool FindTextChoice::FindNext() {
+    if (!CanSearch()) return false;
+    if (view_.SearchAndSelect(findWhat, start_, Flags(), true, nullptr)) return true;
+    SayNotFound(findWhat);
+    return false;
+}
+
+void FindTextChoice::Accept() { view_.SetSearch(findWhat, Flags()); }
+
+FindSettings FindTextChoice::Settings() const {
+    FindSettings s;
+    s.matchCase = matchCase;
+    s.wholeWord = wholeWord;
+    s.findWhat = findWhat;
+    return s;
+}
+
+ReplaceChoice::ReplaceChoice(COutlineEditView& view, const FindSettings& stored)
+    : findWhat(stored.findWhat),
+      replaceWith(stored.replaceWith),
+      matchCase(stored.matchCase),
+      wholeWord(stored.wholeWord),
+      view_(view) {
+    const QString selected = view.SelectedLineText();
+    if (!selected.isEmpty()) findWhat = selected;
+    view.CollapseSelection();
+    searchPos_ = view.CaretLogical();
+    view.SetFindHighlight(true);
+    view.HideCaret();
+    view.BeginReplaceStep();
+}
+
+ReplaceChoice::~ReplaceChoice() { Close(); }
+
+uint32_t ReplaceChoice::Flags() const {
+    return (matchCase ? uint32_t(kFindMatchCase) : 0u) | (wholeWord ? uint32_t(kFindWholeWord) : 0u);
+}
+
+bool ReplaceChoice::FindNext() {
+    if (!CanSearch() || closed_) return false;
+    // From one character past the match shown, so that the same match is not found again
+    // and an overlapping one is.
+    if (shown_) ++searchPos_.pos.ch;
+    LogicalPos hit;
+    if (view_.SearchAndSelect(findWhat, searchPos_, Flags(), false, &hit)) {
+        searchPos_ = hit;
+        shown_ = true;
+        return true;
+    }
+    shown_ = false;
+    searchPos_ = LogicalPos{};
+    SayNotFound(findWhat);
+    return false;
+}
+
+void ReplaceChoice::Replace() {
+    if (!MayReplace() || closed_) return;
+    if (shown_ && view_.ReplaceSelection(replaceWith)) {
+        searchPos_ = view_.CaretLogical();
+        shown_ = false;
+    }
+    FindNext();
+}
+
+int ReplaceChoice::ReplaceAll() {
+    if (!MayReplace() || closed_) return 0;
+    int count = 0;
+    LogicalPos from;  // the first item
+    while (view_.SearchAndSelect(findWhat, from, Flags(), false, nullptr)) {
+        if (!view_.ReplaceSelection(replaceWith)) break;
+        // Past the inserted text, so a replacement that contains the find text ends.
+        from = view_.CaretLogical();
+        ++count;
+    }
+    shown_ = false;
+    searchPos_ = from;
+    if (count > 0)
+        platform::prompter().ask(edittexts::kAllReplaced, platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Information);
+    else
+        SayNotFound(findWhat);
+    return count;
+}
+
+void ReplaceChoice::Close() {
+    if (closed_) return;
+    closed_ = true;
+    view_.EndReplaceStep();
+}
+
+FindSettings ReplaceChoice::Settings() const {
+    FindSettings s;
+    s.matchCase = matchCase;
+    s.wholeWord = wholeWord;
+    s.findWhat = findWhat;
+    s.replaceWith = replaceWith;
+    return s;
+}

@@ -1,0 +1,35 @@
+#include "editor/find/FindDialogs.h"
+
+#include "app/config/ConfigTable.h"
+#include "editor/find/CDateDlg.h"
+#include "editor/find/CEditReplaceDlg.h"
+#include "editor/find/CFindTextDlg.h"
+
+namespace finddialogs {
+
+void RunFind(COutlineEditView& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
+    CFindTextDlg dlg(view, FindSettings::Load(settings, userKey, config::kFindSubkey), parent);
+    if (dlg.exec() == QDialog::Accepted) dlg.Settings().Save(settings, userKey, config::kFindSubkey);
+}
+
+void RunReplace(COutlineEditView& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
+    CEditReplaceDlg dlg(view, FindSettings::Load(settings, userKey, config::kReplaceSubkey), parent);
+    dlg.exec();
+    dlg.Settings().Save(settings, userKey, config::kReplaceSubkey);
+}
+
+bool ChooseDate(QWidget* parent, QString* chosen) {
+    CDateDlg dlg(parent);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    *chosen = dlg.Chosen();
+    return true;
+}
+
+bool ChooseTime(QWidget* parent, QString* chosen) {
+    CTimeDlg dlg(parent);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    *chosen = dlg.Chosen();
+    return true;
+}
+
+}  // namespace finddialogs

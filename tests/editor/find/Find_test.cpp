@@ -1,0 +1,207 @@
+// Searching the outline through the real window: what a search selects (letter case,
+// whole words, upward, wrapping inside the item, collapsed and hidden items), Find Next
+// and Find Previous with their message, and the Find dialog with its stored settings.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "FindTestSupport.h"
+#include "app/config/CAppSettings.h"
+#include "app/config/ConfigTable.h"
+#include "editor/find/CFindTextDlg.h"
+#include "platform/MemorySettingsStore.h"
+
+namespace {
+
+using findtest::Window;
+using platform::CommandId;
+
+struct SearchCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* caretItem;
+    int caretAt;
+    const char* text;
+    uint32_t flags;
+    bool wrap;
+    int checkMode;
+    const char* selected;  // "" for a miss
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchTable : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchTable, SelectsTheMatchAndShowsIt) {
+    const SearchCase& c = GetParam();
+    Window w(c.lines);
+    if (c.checkMode != 1) w.view.ChangeCheckMode(c.checkMode);
+    findtest::PutCaret(w, c.caretItem, c.caretAt);
+    LogicalPos hit;
+    const bool found = w.view.SearchAndSelect(QString::fromUtf8(c.text), w.view.CaretLogical(), c.flags, c.wrap, &hit);
+    EXPECT_EQ(findtest::Selection(w.view), c.selected);
+    EXPECT_EQ(found, *c.selected != 0);
+    if (!found) return;
+    // The caret sits at the end of the match (its start upward), in view, and the match
+    // is painted as a selection.
+    const ItemPos caret = w.view.Caret();
+    EXPECT_EQ(caret, (c.flags & kFindUp) ? w.view.SelectionStart() : w.view.SelectionEnd());
+    EXPECT_EQ(hit.node, caret.node);
+    EXPECT_GE(w.view.GlobalRow(caret), 0);
+    EXPECT_TRUE(w.view.IsPosVisible(caret));
+    for (COutlineNode* p = w.doc.GetOutline().GetParent(caret.node); p; p = w.doc.GetOutline().GetParent(p))
+        EXPECT_TRUE(p->item.expanded);
+    EXPECT_TRUE(w.view.IsCaretHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Find, SearchTable,
+    ::testing::Values(
+        SearchCase{"AnyLetterCaseWithoutMatchCase", {"one", "say HeLLo"}, "one", 0, "hello", 0, false, 1, "say HeLLo[4,9)"},
+        SearchCase{"MatchCaseSkipsOtherCase", {"Hello", "hello"}, "Hello", 0, "hello", kFindMatchCase, false, 1, "hello[0,5)"},
+        SearchCase{"WholeWordNotInsideAWord", {"concatenate", "the cat."}, "concatenate", 0, "cat", kFindWholeWord, false, 1,
+                   "the cat.[4,7)"},
+        SearchCase{"InsideAWordWithoutWholeWord", {"concatenate", "the cat."}, "concatenate", 0, "cat", 0, false, 1,
+                   "concatenate[3,6)"},
+        SearchCase{"UpFromAnItemsStartGoesToTheItemAbove", {"x one", "two x"}, "two x", 0, "x", kFindUp, false, 1, "x one[0,1)"},
+        SearchCase{"UpFindsTheNearestHit", {"x y x", "z"}, "z", 0, "x", kFindUp, false, 1, "x y x[4,5)"},
+        SearchCase{"InsideCollapsedItemsOpensTheirAncestors", {"-top", " -mid", "  deep word", "after"}, "top", 0, "word", 0,
+                   false, 1, "deep word[5,9)"},
+        SearchCase{"HiddenCheckedItemsAreSkipped", {"a", "*x hidden", "x shown"}, "a", 0, "x", 0, false, 2, "x shown[0,1)"},
+        SearchCase{"WrapContinuesAtTheSameItemsStart", {"x mid", "none"}, "x mid", 3, "x", 0, true, 1, "x mid[0,1)"},
+        SearchCase{"NoWrapMissesBehindTheCaret", {"x mid", "none"}, "x mid", 3, "x", 0, false, 1, ""},
+        SearchCase{"EmptyTextIsNeverFound", {"abc"}, "abc", 0, "", 0, true, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
+    Window w({"x1", "mid", "x2 x3"});
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    platform::CommandState st;
+    ASSERT_TRUE(w.view.updateCommand(CommandId::FindNext, st));
+    EXPECT_FALSE(st.enabled);  // no search yet
+    w.view.SetSearch(QStringLiteral("x"), 0);
+    w.view.updateCommand(CommandId::FindPrevious, st);
+    EXPECT_TRUE(st.enabled);
+    findtest::PutCaret(w, "x1", 0);
+    struct Step {
+        CommandId command;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {CommandId::FindNext, "x1[0,1)"},     {CommandId::FindNext, "x2 x3[0,1)"},
+        {CommandId::FindNext, "x2 x3[3,4)"},  {CommandId::FindNext, "x2 x3[3,4)"},  // the end: a message
+        {CommandId::FindPrevious, "x2 x3[0,1)"}, {CommandId::FindPrevious, "x1[0,1)"},
+        {CommandId::FindPrevious, "x1[0,1)"},  // the start: a message
+        {CommandId::FindNext, "x2 x3[0,1)"},
+    };
+    for (const Step& s : steps) {
+        w.view.Execute(s.command);
+        EXPECT_EQ(findtest::Selection(w.view), s.selected);
+    }
+    const QString none = QStringLiteral("No more occurences of 'x' found");
+    EXPECT_EQ(prompts.texts(), (std::vector<QString>{none, none}));
+    // Find Previous flips the direction for itself only.
+    EXPECT_EQ(w.view.SearchFlags(), 0u);
+}
+
+class FindDialog : public ::testing::Test {
+protected:
+    static constexpr const char* kUser = "Standalone - D1";
+    platform::MemorySettingsStore store;
+    CAppSettings settings{store};
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped{&prompts};
+    QString Stored(const QString& name) {
+        return settings.GetString(CAppSettings::UserSection(kUser, config::kFindSubkey), name, QStringLiteral("?"));
+    }
+};
+
+TEST_F(FindDialog, OpensWithTheStoredChoicesOrTheLastSearchOrTheSelection) {
+    Window w({"hello world", "other"});
+    FindSettings stored;
+    stored.matchCase = true;
+    stored.findWhat = QStringLiteral("abc");
+    {
+        CFindTextDlg dlg(w.view, stored);
+        EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("abc"));
+        EXPECT_TRUE(dlg.MatchCaseBox()->isChecked());
+        EXPECT_FALSE(dlg.WholeWordBox()->isChecked());
+        EXPECT_TRUE(dlg.DownButton()->isChecked());
+        EXPECT_TRUE(w.view.FindHighlight());
+    }
+    EXPECT_FALSE(w.view.FindHighlight());
+    w.view.SetSearch(QStringLiteral("wor"), kFindUp | kFindWholeWord);
+    {
+        CFindTextDlg dlg(w.view, stored);
+        EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("wor"));
+        EXPECT_TRUE(dlg.UpButton()->isChecked());
+        EXPECT_TRUE(dlg.WholeWordBox()->isChecked());
+        EXPECT_FALSE(dlg.MatchCaseBox()->isChecked());
+    }
+    findtest::Select(w, "hello world", 6, 11);
+    CFindTextDlg dlg(w.view, stored);
+    EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("world"));
+    dlg.FindWhatEdit()->clear();
+    EXPECT_FALSE(dlg.FindNextButton()->isEnabled());
+}
+
+TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
+    Window w({"alpha", "beta gamma"});
+    w.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
+    findtest::PutCaret(w, "alpha", 0);
+    bool highlightWhileOpen = false;
+    bool stayedOpen = false;
+    findtest::OnModal([&](QWidget* widget) {
+        auto* dlg = qobject_cast<CFindTextDlg*>(widget);
+        ASSERT_NE(dlg, nullptr);
+        highlightWhileOpen = w.view.FindHighlight();
+        dlg->FindWhatEdit()->setText(QStringLiteral("zzz"));
+        dlg->FindNextButton()->click();
+        stayedOpen = dlg->isVisible();
+        dlg->FindWhatEdit()->setText(QStringLiteral("GAMMA"));
+        dlg->WholeWordBox()->setChecked(true);
+        dlg->FindNextButton()->click();
+    });
+    w.view.Execute(CommandId::Find);
+    EXPECT_TRUE(highlightWhileOpen);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(w.view.FindHighlight());
+    EXPECT_EQ(prompts.texts(), (std::vector<QString>{QStringLiteral("The string 'zzz' was not found")}));
+    EXPECT_EQ(findtest::Selection(w.view), "beta gamma[5,10)");
+    EXPECT_TRUE(w.view.HasSearch());
+    EXPECT_EQ(w.view.SearchText(), QStringLiteral("GAMMA"));
+    EXPECT_EQ(w.view.SearchFlags(), uint32_t(kFindWholeWord));
+    EXPECT_EQ(Stored(config::kFindWhat), QStringLiteral("GAMMA"));
+    EXPECT_EQ(Stored(config::kWholeWord), QStringLiteral("1"));
+    EXPECT_EQ(Stored(config::kMatchCase), QStringLiteral("0"));
+    // The stored choices come back in a new window's dialog.
+    Window other({"x"});
+    other.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
+    QString shown;
+    findtest::OnModal([&](QWidget* widget) {
+        shown = static_cast<CFindTextDlg*>(widget)->FindWhatEdit()->text();
+        static_cast<QDialog*>(widget)->reject();
+    });
+    other.view.Execute(CommandId::Find);
+    EXPECT_EQ(shown, QStringLiteral("GAMMA"));
+    EXPECT_FALSE(other.view.HasSearch());
+}
+
+TEST_F(FindDialog, CancelledDialogStoresNothing) {
+    Window w({"alpha"});
+    w.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
+    findtest::OnModal([](QWidget* widget) {
+        static_cast<CFindTextDlg*>(widget)->FindWhatEdit()->setText(QStringLiteral("alpha"));
+        static_cast<QDialog*>(widget)->reject();
+    });
+    w.view.Execute(CommandId::Find);
+    EXPECT_FALSE(w.view.HasSearch());
+    EXPECT_FALSE(settings.SectionExists(CAppSettings::UserSection(kUser, config::kFindSubkey)));
+}
+
+}  // namespace

@@ -488,7 +488,10 @@ bool COutlineEditView::KeyDown(int key, Qt::KeyboardModifiers mods, const QStrin
         else Backspace();
         return true;
     case Qt::Key_Insert:
-        if (!shift && !ctrl) ToggleOverwrite();
+        // The older clipboard keys: Ctrl+Insert copies, Shift+Insert pastes.
+        if (ctrl && !shift) Copy();
+        else if (shift && !ctrl) Paste();
+        else if (!shift && !ctrl) ToggleOverwrite();
         return true;
     case Qt::Key_Z: if (ctrl && !shift) { Undo(); return true; } break;
     case Qt::Key_Y: if (ctrl && !shift) { Redo(); return true; } break;

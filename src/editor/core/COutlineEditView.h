@@ -122,6 +122,19 @@ public:
     void SetCabinetSink(CabinetSink sink) { cabinetSink_ = std::move(sink); }
     // Copy (or cut) the caret's item with its subtree to the filing cabinet.
     void SendToCabinet(bool cut);
+
+    // The clipboard. Copy and Cut take a text selection as plain text, or the items of a
+    // multi-item selection as items with their plain text; Paste takes items, then rich
+    // text, then plain text, whichever the clipboard offers first. The item commands act
+    // on the context item (else the caret's) with its subtree.
+    void Copy();
+    void Cut();
+    void Paste();
+    void CopyItem();
+    void CutItem();
+    void PasteItem();
+    bool CanPaste() const;
+    bool CanPasteItem() const;
     // Tells the inputs what the view holds (on focus).
     void PublishControlState();
 
@@ -204,6 +217,13 @@ protected:
     virtual void OpenDrawingDialog(Node* node) { EditPictureOf(node); }
     void ApplyNote(Node* node, const QString& note);
     void ApplyPicture(Node* node, const QString& name);
+
+    // The clipboard's helpers: the items first..last (one item: its subtree) as the block
+    // given and their plain text; a temporary outline's items after a node, at its level;
+    // the node an item command acts on (the context item, cleared, else the caret's).
+    void PutItems(const QString& block, Node* first, Node* last);
+    void InsertItemsAfter(COutlineMan& temp, Node* after);
+    Node* ItemCommandTarget();
 
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"OverwriteCheckedAfterInsert", {"a"}, "Ins", CommandId::Overwrite, true, true},
         UpdateCase{"EditNoteNeedsAContextItem", {"a"}, "", CommandId::EditNote, false, false},
         UpdateCase{"CopyToCabinetOffWithoutACabinet", {"a"}, "", CommandId::CopyToCabinet, false, false},
-        UpdateCase{"PasteNotYetOffered", {"a"}, "", CommandId::Paste, false, false}),
+        UpdateCase{"PasteOffWithAnEmptyClipboard", {"a"}, "", CommandId::Paste, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <QRect>
 #include <QString>
 
 #include "editor/core/AttachmentDialogs.h"
@@ -135,6 +136,37 @@ public:
     void PasteItem();
     bool CanPaste() const;
     bool CanPasteItem() const;
+
+    // Item drags. A press on a mark, or on text inside a multi-item selection, arms a drag;
+    // a move of more than 5 pixels starts it: BeginItemDrag gives the block of the dragged
+    // items (empty: no drag), EndItemDrag deletes them when they were moved elsewhere.
+    // A drop place is a position (0 above the first row, 1 before the target, 2 after the
+    // last row, 3 none), a target and a level.
+    struct DropPlace {
+        int position = 3;
+        Node* target = nullptr;
+        int level = 0;
+    };
+    bool IsDragArmed() const { return dragArmed_; }
+    bool DragShouldStart(QPoint client) const;
+    QString BeginItemDrag();
+    // The plain text of the items a drag carries.
+    QString DraggedText() const;
+    void EndItemDrag(bool moved);
+    bool IsDraggingFromHere() const { return dragNode_ != nullptr; }
+    // The place the mouse at client asks for, checked; position 3 when refused. fromHere:
+    // the drag started in this view.
+    DropPlace DropPlaceAt(QPoint client, bool fromHere);
+    bool CheckDropPlace(DropPlace& place, bool fromHere);
+    // Puts the dragged items at place (moved, or copied with copy) as one step; false when
+    // nothing changed. block: the drag's items, for a drag from elsewhere or of a range.
+    bool DropItems(const DropPlace& place, const QString& block, bool copy, bool fromHere);
+    const DropPlace& DropFeedback() const { return feedback_; }
+    void SetDropFeedback(const DropPlace& place) { feedback_ = place; }
+    // The feedback's glyph-sized rectangle in client coordinates (empty for position 3).
+    QRect DropFeedbackRect();
+    // Plain text dropped from another program goes in at client as Paste would put it.
+    void DropText(QPoint client, const QString& text);
     // Tells the inputs what the view holds (on focus).
     void PublishControlState();
 
@@ -225,6 +257,11 @@ protected:
     void InsertItemsAfter(COutlineMan& temp, Node* after);
     Node* ItemCommandTarget();
 
+    void ArmDrag(QPoint client, Node* node, bool pendingClick);
+    void DisarmDrag();
+    // The dragged items leave: the range's, or the drag node with its subtree.
+    void DeleteDraggedItems();
+
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or
     // text go as one step of kind. false when nothing was selected.
@@ -279,6 +316,19 @@ protected:
     bool replaced_ = false;  // something was replaced in the open Replace step
     bool filingCabinet_ = false;
     CabinetSink cabinetSink_;
+    // The drag: armed by a press, the press point, the item and range it carries, whether
+    // a drop of it was carried out here, and the feedback of the place under the mouse.
+    bool dragArmed_ = false;
+    bool pendingItemClick_ = false;
+    Qt::KeyboardModifiers pressMods_;
+    QPoint pressPoint_;
+    Node* pressedNode_ = nullptr;
+    Node* dragNode_ = nullptr;
+    Node* dragFirst_ = nullptr;
+    Node* dragLast_ = nullptr;
+    std::vector<Node*> draggedNodes_;
+    bool droppedHere_ = false;
+    DropPlace feedback_;
     int dpiY_ = 96;
     mutable platform::LogFont fontCache_;
     mutable const COutlineMan* fontCacheOf_ = nullptr;

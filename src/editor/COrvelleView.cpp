@@ -260,6 +260,12 @@ void COrvelleView::dragEnterEvent(QDragEnterEvent* event) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
         dragMoveEvent(event);
+        // The window takes item drags even where the first place is refused, so that the
+        // moves that follow reach it.
+        if (!event->isAccepted()) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept(QRect(event->position().toPoint(), QSize(1, 1)));
+        }
         return;
     }
     if (mime && mime->hasText() && CanEdit()) {
@@ -292,12 +298,14 @@ void COrvelleView::dragMoveEvent(QDragMoveEvent* event) {
     if (place.position == 1 && place.target) EnsureVisible(ItemPos{0, 0, place.target});
     viewport()->repaint();
     if (place.position == 3) {
-        event->ignore();
+        // Refused here only: the next move asks again.
+        event->ignore(QRect(at, QSize(1, 1)));
         return;
     }
     const bool copy = (event->modifiers() & Qt::ControlModifier) && !(IsFilingCabinet() && !fromHere);
     event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
+    // Every move asks again: the place follows the mouse.
+    event->accept(QRect(at, QSize(1, 1)));
 }
 
 void COrvelleView::dragLeaveEvent(QDragLeaveEvent*) {

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-crosextra-carlito fonts-liberation2
   xvfb xauth xdotool imagemagick poppler-utils cups
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
+  xclip
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,12 @@
 #include "editor/COrvelleView.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +18,7 @@
 #include <QMenu>
 
 #include "editor/CTitleEdit.h"
+#include "editor/core/OutlineClipboard.h"
 #include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
 #include "storage/document/COrvelleDoc.h"
@@ -22,6 +29,7 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -138,6 +146,15 @@ void COrvelleView::paintEvent(QPaintEvent*) {
     }
     QPainter out(viewport());
     out.drawPixmap(QPoint(-HorizontalPos(), 0), buffer_);
+    // Where a drop would go: cross hairs through a glyph-sized box in the level's cell.
+    const QRect box = DropFeedbackRect();
+    if (!box.isNull()) {
+        out.setPen(QPen(QColor(192, 192, 192), 1));
+        out.setBrush(Qt::NoBrush);
+        out.drawRect(box);
+        out.drawLine(box.center().x(), 0, box.center().x(), viewport()->height());
+        out.drawLine(0, box.center().y(), viewport()->width(), box.center().y());
+    }
 }
 
 void COrvelleView::resizeEvent(QResizeEvent* event) {
@@ -175,6 +192,10 @@ void COrvelleView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void COrvelleView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && DragShouldStart(at)) {
+        StartItemDrag();
+        return;
+    }
     if (IsMouseSelecting()) {
         MouseMove(at);
         CaretChanged();
@@ -186,6 +207,137 @@ void COrvelleView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     MouseUp(event->position().toPoint());
     selectTimer_.stop();
+    CaretChanged();
+    emit commandStateChanged();
+}
+
+namespace {
+
+// The drag cursors: an arrow with a box, a plus in it for a copy.
+QPixmap DragCursor(bool copy, qreal dpr) {
+    QPixmap pm(QSize(24, 24) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF arrow({{1, 1}, {1, 15}, {5, 11}, {8, 17}, {10, 16}, {7, 10}, {12, 10}});
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(Qt::black);
+    p.drawPolygon(arrow);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(11.5, 13.5, 10, 9));
+    if (copy) {
+        p.drawLine(QPointF(16.5, 15.5), QPointF(16.5, 20.5));
+        p.drawLine(QPointF(14, 18), QPointF(19, 18));
+    }
+    return pm;
+}
+
+}  // namespace
+
+void COrvelleView::StartItemDrag() {
+    const QString block = BeginItemDrag();
+    if (block.isEmpty()) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(outlineclip::MakeMimeData(block, DraggedText()));
+    const qreal dpr = devicePixelRatioF();
+    drag->setDragCursor(DragCursor(true, dpr), Qt::CopyAction);
+    drag->setDragCursor(DragCursor(false, dpr), Qt::MoveAction);
+    viewport()->update();
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    EndItemDrag(done == Qt::MoveAction);
+    viewport()->setCursor(Qt::ArrowCursor);
+    CaretChanged();
+    emit commandStateChanged();
+}
+
+void COrvelleView::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    if (mime && mime->hasFormat(outlineclip::kOutlineFormat)) {
+        // Items come to the window they are dragged over.
+        if (!isActiveWindow()) activateWindow();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        dragMoveEvent(event);
+        // The window takes item drags even where the first place is refused, so that the
+        // moves that follow reach it.
+        if (!event->isAccepted()) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept(QRect(event->position().toPoint(), QSize(1, 1)));
+        }
+        return;
+    }
+    if (mime && mime->hasText() && CanEdit()) {
+        event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void COrvelleView::dragMoveEvent(QDragMoveEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    const QPoint at = event->position().toPoint();
+    if (!mime || !mime->hasFormat(outlineclip::kOutlineFormat)) {
+        if (mime && mime->hasText() && CanEdit()) {
+            event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    HideCaret();
+    // Near the edges the rows scroll by one.
+    if (at.y() < (VerticalPos() == 0 ? OutlineMetrics::kTitleBand : 0) + 5) ScrollRows(-1);
+    else if (at.y() > viewport()->height() - 5) ScrollRows(1);
+    const bool fromHere = event->source() == this;
+    const DropPlace place = DropPlaceAt(at, fromHere);
+    SetDropFeedback(place);
+    if (place.position == 1 && place.target) EnsureVisible(ItemPos{0, 0, place.target});
+    viewport()->repaint();
+    if (place.position == 3) {
+        // Refused here only: the next move asks again.
+        event->ignore(QRect(at, QSize(1, 1)));
+        return;
+    }
+    const bool copy = (event->modifiers() & Qt::ControlModifier) && !(IsFilingCabinet() && !fromHere);
+    event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    // Every move asks again: the place follows the mouse.
+    event->accept(QRect(at, QSize(1, 1)));
+}
+
+void COrvelleView::dragLeaveEvent(QDragLeaveEvent*) {
+    SetDropFeedback(DropPlace{});
+    viewport()->update();
+}
+
+void COrvelleView::dropEvent(QDropEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    const QPoint at = event->position().toPoint();
+    const bool copy = event->modifiers() & Qt::ControlModifier;
+    if (mime && mime->hasFormat(outlineclip::kOutlineFormat)) {
+        const bool fromHere = event->source() == this;
+        const DropPlace place = DropPlaceAt(at, fromHere);
+        const std::optional<QString> block = outlineclip::DecodeBlock(mime->data(outlineclip::kOutlineFormat));
+        SetDropFeedback(DropPlace{});
+        const bool cabinetCopy = IsFilingCabinet() && !fromHere;
+        if (place.position != 3 && block && DropItems(place, *block, copy && !cabinetCopy, fromHere)) {
+            event->setDropAction(copy && !cabinetCopy ? Qt::CopyAction : Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    } else if (mime && mime->hasText() && CanEdit()) {
+        // Text from another program goes in where it was dropped, as a paste would.
+        DropText(at, outlineclip::NormalizeLineEnds(mime->text()));
+        event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    viewport()->update();
     CaretChanged();
     emit commandStateChanged();
 }

@@ -94,9 +94,15 @@ protected:
     // Tooltips over the note and picture markers.
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void UpdateCursor(QPoint client);
+    // Runs the drag of the armed items to its end.
+    void StartItemDrag();
 
     COrvelleDoc* doc_ = nullptr;
     ViewActions* actions_ = nullptr;

@@ -68,6 +68,7 @@ TEST(ViewPartsTest, ItemMenuOnTextInFiveGroupsEnabledByTheView) {
     Window w({"one", "two"});
     Actions actions(w.view);
     w.view.SetActions(&actions);
+    w.view.SetCabinetSink([](const QString&) { return true; });  // as the main window gives it
     const int x = w.view.Metrics().TextStart(0) + 5;
     std::unique_ptr<QMenu> menu(w.view.MakeContextMenu(QPoint(x, RowMiddle(w.view, 1))));
     ASSERT_TRUE(menu);

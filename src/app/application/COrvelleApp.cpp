@@ -262,6 +262,7 @@ bool COrvelleApp::SwitchUser(CUserItem* user, bool silently) {
 void COrvelleApp::ShowUserInWindow() {
     const CUserItem* user = Current();
     frame_->SetUserKey(user ? user->GetUserKeyName() : QString());
+    frame_->SetPreferences(&prefs_);
     frame_->SetDataFolder(prefs_.GetDataFolder());
     frame_->StartAutoSaveTimer(prefs_.GetAutoSave());
     frame_->SetBaseTitle(Title());
@@ -310,6 +311,8 @@ void COrvelleApp::RunOptions() {
         dataFolder_ = prefs_.GetDataFolder();
     }
     if (frame_) {
+        // A confirmed sheet may have changed the list font.
+        frame_->SetPreferences(&prefs_);
         frame_->SetDataFolder(prefs_.GetDataFolder());
         frame_->StartAutoSaveTimer(prefs_.GetAutoSave());
     }

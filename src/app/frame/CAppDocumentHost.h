@@ -1,6 +1,7 @@
 #pragma once
-// What the documents of the main window ask of the application: no library and no
-// categories yet; new outlines are saved in the user's documents folder. The window sets
+// What the documents of the main window ask of the application: the library and the
+// categories of the files pane, the user's preferences, and the folder new outlines go to
+// (the user's documents folder until the program names a data folder). The window sets
 // the flags of its batch saves (Save All, the automatic save), under which documents
 // save without asking.
 
@@ -8,15 +9,39 @@
 
 #include <QStandardPaths>
 
+#include "app/config/CPreferences.h"
+#include "model/OutlinePreferences.h"
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/pane/CFileViewControlBar.h"
 #include "storage/document/DocumentHost.h"
+
+// What outlines read of the preferences: the user's record once the program gives one
+// (the built-in values before), and the category the files pane has chosen for new
+// outlines. Asked at each use, so a change of preferences or of user applies at once.
+class AppOutlinePreferences : public OutlinePreferences {
+public:
+    void SetPreferences(const CPreferences* prefs) { prefs_ = prefs; }
+    void SetPane(CFileViewControlBar* pane) { pane_ = pane; }
+    platform::LogFont OutlineFont() const override { return prefs_ ? prefs_->GetOutlineFont() : defaults_.OutlineFont(); }
+    uint32_t WindowTextColor() const override { return prefs_ ? prefs_->GetDefaultTextColor() : defaults_.WindowTextColor(); }
+    bool AutoChecking() const override { return prefs_ && prefs_->GetAutoChecking() != 0; }
+    bool PasteInSingleNode() const override { return prefs_ && prefs_->GetPasteInSingleNode() != 0; }
+    QString CurrentCategory() const override {
+        return pane_ && !pane_->DataFolder().isEmpty() ? pane_->CurrentCategory() : QString();
+    }
+
+private:
+    const CPreferences* prefs_ = nullptr;
+    CFileViewControlBar* pane_ = nullptr;
+    DefaultOutlinePreferences defaults_;
+};
 
 class CAppDocumentHost : public CDocumentHost {
 public:
     // The library the files pane shows; none before the pane has one.
     CCategoryList* Categories() override { return HasLibrary() ? &pane_->Categories() : nullptr; }
-    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
+    const OutlinePreferences* OutlinePrefs() override { return &outlinePrefs_; }
+    AppOutlinePreferences& OutlinePreferencesOf() { return outlinePrefs_; }
     CRootList* Roots() override { return HasLibrary() ? &pane_->Roots() : nullptr; }
     // The current user's data folder; the documents folder until the program names one.
     QString DataFolder() override {
@@ -43,7 +68,10 @@ public:
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
     void SetSyncRunning(bool on) { sync_ = on; }
-    void SetPane(CFileViewControlBar* pane) { pane_ = pane; }
+    void SetPane(CFileViewControlBar* pane) {
+        pane_ = pane;
+        outlinePrefs_.SetPane(pane);
+    }
     void SetReopenInPlace(std::function<void(COrvelleDoc*, const QString&)> f) { reopenInPlace_ = std::move(f); }
     void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
     // A drag in the files list holds the automatic save back (there is no list yet).
@@ -57,5 +85,6 @@ private:
     bool sync_ = false;
     QString dataFolder_;
     CFileViewControlBar* pane_ = nullptr;
+    AppOutlinePreferences outlinePrefs_;
     std::function<void(COrvelleDoc*, const QString&)> reopenInPlace_;
 };

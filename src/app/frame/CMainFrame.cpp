@@ -23,7 +23,7 @@
 #include <QUrl>
 
 #include "app/config/CAppSettings.h"
-#include "attach/CAttachmentDialogs.h"
+#include "app/config/CPreferences.h"
 #include "app/config/ConfigTable.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CWindowListDlg.h"
@@ -31,10 +31,13 @@
 #include "app/ribbon/ColorGallery.h"
 #include "app/ribbon/ListGallery.h"
 #include "app/ribbon/RibbonBar.h"
+#include "attach/CAttachmentDialogs.h"
 #include "editor/CLineNrsCustomDlg.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/QtFont.h"
 #include "print/COutlinePrinter.h"
 #include "storage/document/COrvelleDoc.h"
+#include "storage/document/DocumentLibraryObserver.h"
 
 using platform::CommandId;
 
@@ -125,6 +128,8 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
 
     BuildRibbon();
     BuildFilesPane();
+    LoadListColumns();
+    SetPreferences(nullptr);
     overwrite_ = new QLabel(QStringLiteral("OVR"));
     overwrite_->setObjectName(QStringLiteral("overwriteIndicator"));
     overwrite_->setAccessibleName(QStringLiteral("Overwrite"));
@@ -152,6 +157,7 @@ CMainFrame::~CMainFrame() {
     disconnect(qApp, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
     mdi_->removeEventFilter(this);
+    filesList_->Roots().SetObserver(nullptr);
     // Views go before their documents, those of tabs closed but not yet deleted too.
     for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
     template_.closeAll();
@@ -190,9 +196,15 @@ void CMainFrame::BuildFilesPane() {
     filesList_ = new CFileViewControlBar(*this);
     filesList_->setMinimumSize(120, 80);
     filesList_->onCategoryReplaced = [this](const QString& oldName, const QString& newName) {
-        for (COrvelleDoc* doc : Documents()) doc->ReplaceDocCategory(oldName, newName);
+        // The cabinet and templates keep their categories.
+        for (COrvelleDoc* doc : Documents())
+            if (!doc->IsFilingCabinet() && !doc->IsTemplate()) doc->ReplaceDocCategory(oldName, newName);
     };
     host_.SetPane(filesList_);
+    // Open outlines follow their files when the list renames them or moves them to
+    // another root, so their next save goes to the new file.
+    libraryObserver_ = std::make_unique<CDocumentLibraryObserver>(template_);
+    filesList_->Roots().SetObserver(libraryObserver_.get());
     host_.SetReopenInPlace([this](COrvelleDoc* doc, const QString& path) {
         CloseQuietly(doc);
         OpenFile(path);
@@ -242,6 +254,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->setAccessibleName(QStringLiteral("Outline"));
     view->SetActions(this);
     view->SetCommandInputs(this);
+    view->SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
     view->SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
     view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
@@ -254,6 +267,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     // The view's own destructor has let go of the document by the time it is destroyed;
     // the tab's destroyed signal may come before its children go.
     connect(view, &QObject::destroyed, this, [this, doc] {
+        if (doc == cabinet_) cabinet_ = nullptr;
         template_.removeDocument(doc);
         if (!closing_) Refresh();
     });
@@ -384,7 +398,8 @@ bool CMainFrame::EveryDocumentMayClose() {
             return false;
         }
     }
-    return true;
+    // A cabinet without a window saves without a question like a shown one.
+    return !cabinet_ || cabinet_->firstView() || cabinet_->CanClose();
 }
 
 void CMainFrame::DestroyWindowQuietly(QMdiSubWindow* window) {
@@ -399,6 +414,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     RememberOpenDocuments();
+    StoreListColumns();
     closing_ = true;
     event->accept();
 }
@@ -417,7 +433,7 @@ bool CMainFrame::SaveAll() {
     // has shown its message and stays modified.
     host_.SetSaveAllRunning(true);
     bool ok = true;
-    for (COrvelleDoc* doc : Documents())
+    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet())
         if (doc->isModified() && !doc->SaveSilently()) ok = false;
     host_.SetSaveAllRunning(false);
     Refresh();
@@ -427,8 +443,10 @@ bool CMainFrame::SaveAll() {
 bool CMainFrame::CloseAllDocuments() {
     const bool agreed = EveryDocumentMayClose();
     // Every document has agreed: they go without another question.
-    if (agreed)
+    if (agreed) {
         for (QMdiSubWindow* w : mdi_->subWindowList()) DestroyWindowQuietly(w);
+        DropHiddenCabinet();
+    }
     Refresh();
     return agreed;
 }
@@ -478,9 +496,35 @@ void CMainFrame::RefreshListPane() {
     Refresh();
 }
 
+void CMainFrame::SetUserKey(const QString& userKey) {
+    if (userKey == userKey_) return;
+    StoreListColumns();
+    userKey_ = userKey;
+    LoadListColumns();
+}
+
+void CMainFrame::LoadListColumns() {
+    filesList_->List()->SetColumns(userKey_.isEmpty() ? FileListColumns() : FileListColumns::Load(*settings_, userKey_));
+}
+
+void CMainFrame::StoreListColumns() {
+    if (!userKey_.isEmpty()) filesList_->List()->ColumnsWithWidths().Save(*settings_, userKey_);
+}
+
+void CMainFrame::SetPreferences(const CPreferences* prefs) {
+    host_.OutlinePreferencesOf().SetPreferences(prefs);
+    filesList_->SetListFont(platform::FontFromLogFont(prefs ? prefs->GetListFont() : CPreferences::DefaultListFont()));
+}
+
 void CMainFrame::SetDataFolder(const QString& folder) {
     host_.SetDataFolder(folder);
-    if (folder != filesList_->DataFolder()) filesList_->SetLibrary(folder);
+    if (folder == filesList_->DataFolder()) return;
+    // A hidden cabinet belongs to the folder it came from: it is kept there.
+    if (cabinet_ && !cabinet_->firstView()) {
+        if (cabinet_->isModified()) cabinet_->SaveSilently();
+        DropHiddenCabinet();
+    }
+    filesList_->SetLibrary(folder);
 }
 
 // --- what the files list asks of the open outlines ----------------------------------------
@@ -556,7 +600,7 @@ void CMainFrame::AutoSave() {
         return;
     }
     host_.SetAutoSaveRunning(true);
-    for (COrvelleDoc* doc : Documents())
+    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet())
         if (doc->isModified()) doc->SaveSilently();
     host_.SetAutoSaveRunning(false);
     Refresh();
@@ -594,11 +638,6 @@ bool CMainFrame::HeldForLater(CommandId id) const {
     // The application's, when there is one.
     case CommandId::SyncSettings:
     case CommandId::Options: return !appTarget_;
-    // Their windows and dialogs come with the filing cabinet and the date and time.
-    case CommandId::ShowCabinet:
-    case CommandId::ClearCabinet:
-    case CommandId::InsertDate:
-    case CommandId::InsertTime: return true;
     default: return false;
     }
 }
@@ -636,7 +675,9 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     case CommandId::PrintPreview: st.enabled = ActiveView() && ActiveView()->IsReady(); return true;
     case CommandId::PrintSetup: st.enabled = true; return true;
     case CommandId::DeleteOutline:
-    case CommandId::EditCategories: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
+    case CommandId::EditCategories:
+    case CommandId::ShowCabinet:
+    case CommandId::ClearCabinet: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
     case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
     default: return false;
     }
@@ -672,6 +713,8 @@ bool CMainFrame::executeCommand(CommandId id) {
     case CommandId::PrintSetup: printer_->PageSetup(this); return true;
     case CommandId::DeleteOutline: filesList_->DeleteSelection(); return true;
     case CommandId::EditCategories: filesList_->EditCategories(); return true;
+    case CommandId::ShowCabinet: ShowFilingCabinet(); return true;
+    case CommandId::ClearCabinet: ClearFilingCabinet(); return true;
     case CommandId::SwitchUser: {
         const int index = ribbon_->userCombo()->currentIndex();
         if (index >= 0) emit userChosen(index);

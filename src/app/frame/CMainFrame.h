@@ -29,6 +29,7 @@ class QMdiArea;
 class QSlider;
 class QToolButton;
 class CAppSettings;
+class CPreferences;
 class COrvelleDoc;
 class CommandActions;
 class COutlinePrinter;
@@ -92,7 +93,12 @@ public:
 
 
     // The user whose documents are remembered from now on.
-    void SetUserKey(const QString& userKey) { userKey_ = userKey; }
+    // The files list's columns are kept per user: those of the user before are written
+    // and the new user's are read.
+    void SetUserKey(const QString& userKey);
+    // The user's preferences (not owned; must outlive the window): what new outlines
+    // start with and the list font of the files pane. Null: the built-in values.
+    void SetPreferences(const CPreferences* prefs);
     // Where new outlines go (the current user's data folder); the files pane shows that
     // folder's library.
     void SetDataFolder(const QString& folder);
@@ -105,6 +111,15 @@ public:
     void Open(const QString& path) override;
     void NewDocument(const QString& folder, bool isTemplate) override;
     void CategoryChanged(const QString& path, const QString& category) override;
+    // The filing cabinet: the current user's scratch outline, loaded hidden on first use
+    // (null without a data folder). Show makes its window a tab of its own; Clear empties
+    // it for good (its history goes too); Append adds a fragment at its end as one step
+    // of its own history.
+    COrvelleDoc* GetFilingCabinet();
+    COrvelleDoc* FilingCabinet() const { return cabinet_; }
+    void ShowFilingCabinet();
+    void ClearFilingCabinet();
+    bool AppendToCabinet(const QString& fragment);
     // While a sync runs, documents save without asking.
     void SetSyncRunning(bool on) { host_.SetSyncRunning(on); }
     // The window's caption names the program and the user; empty: the active outline's
@@ -182,7 +197,7 @@ private:
     class DocumentTarget;
 
     QMdiSubWindow* ActiveSub() const;
-    // A command that is in the ribbon with its guard and stays off until its part is in.
+    // The application's own commands stay off in a window that has no application.
     bool HeldForLater(platform::CommandId id) const;
     void BuildRibbon();
     void BuildFilesPane();
@@ -197,6 +212,13 @@ private:
     // Asks each document whether it may close; the first that may not is brought to the
     // front and false comes back.
     bool EveryDocumentMayClose();
+    // The open outlines and, when it has no window, the filing cabinet.
+    std::vector<COrvelleDoc*> DocumentsAndHiddenCabinet() const;
+    // The files list's columns of the current user, read and written.
+    void LoadListColumns();
+    void StoreListColumns();
+    // Lets go of a cabinet without a window (it has been saved or given up).
+    void DropHiddenCabinet();
     // Destroys a document window; its document has agreed or is given up.
     void DestroyWindowQuietly(QMdiSubWindow* window);
     void OpenWithDialog();
@@ -232,6 +254,8 @@ private:
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;
+    COrvelleDoc* cabinet_ = nullptr;  // owned by template_
+    std::unique_ptr<CLibraryObserver> libraryObserver_;
     QWidget* overwrite_ = nullptr;
     QColor chosenColor_ = Qt::red;
     QTimer autoSave_;

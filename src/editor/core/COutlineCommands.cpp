@@ -457,18 +457,17 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
         return true;
     case C::SelectAll: st.enabled = ready && !IsMultiSelection(); return true;
     case C::Overwrite: st.enabled = ready; st.checked = overwrite_; return true;
-    // Transfers and find come with the clipboard and the find dialogs; their guards
-    // already decide what is offered.
+    // The clipboard's transfers.
     case C::Copy:
     case C::Cut:
         st.enabled = ready && HasSelection() && (id == C::Copy || CanEdit());
         return true;
-    case C::Paste: st.enabled = false; return true;
+    case C::Paste: st.enabled = CanPaste(); return true;
     case C::CopyItem:
     case C::CutItem:
         st.enabled = ready && CanEdit() && !IsMultiSelection();
         return true;
-    case C::PasteItem: st.enabled = false; return true;
+    case C::PasteItem: st.enabled = CanPasteItem() || (!contextItem_ && CanPaste()); return true;
     case C::Find: st.enabled = true; return true;
     case C::FindNext:
     case C::FindPrevious:
@@ -521,6 +520,12 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
     case C::Redo: Redo(); break;
     case C::SelectAll: if (!IsMultiSelection()) SelectAll(); break;
     case C::Overwrite: ToggleOverwrite(); break;
+    case C::Copy: Copy(); break;
+    case C::Cut: Cut(); break;
+    case C::Paste: Paste(); break;
+    case C::CopyItem: CopyItem(); break;
+    case C::CutItem: CutItem(); break;
+    case C::PasteItem: PasteItem(); break;
     case C::CopyToCabinet: SendToCabinet(false); break;
     case C::CutToCabinet: SendToCabinet(true); break;
     case C::Find: OpenFindDialog(); break;

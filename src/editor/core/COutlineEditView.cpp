@@ -488,7 +488,10 @@ bool COutlineEditView::KeyDown(int key, Qt::KeyboardModifiers mods, const QStrin
         else Backspace();
         return true;
     case Qt::Key_Insert:
-        if (!shift && !ctrl) ToggleOverwrite();
+        // The older clipboard keys: Ctrl+Insert copies, Shift+Insert pastes.
+        if (ctrl && !shift) Copy();
+        else if (shift && !ctrl) Paste();
+        else if (!shift && !ctrl) ToggleOverwrite();
         return true;
     case Qt::Key_Z: if (ctrl && !shift) { Undo(); return true; } break;
     case Qt::Key_Y: if (ctrl && !shift) { Redo(); return true; } break;
@@ -523,6 +526,7 @@ void COutlineEditView::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool
         return;
     case HitResult::Mark:
         markDown_ = hit.node;
+        ArmDrag(client, hit.node, false);
         return;
     case HitResult::Checkbox: {
         if (!CanEdit()) return;
@@ -544,11 +548,26 @@ void COutlineEditView::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool
         if (CanEdit()) OpenDrawingDialog(hit.node);
         return;
     default:
+        // A press inside a multi-item selection may start dragging it; a release without
+        // a drag is the click it would have been.
+        if (hit.kind == HitResult::Text && !doubleClick && IsMultiSelection() && InMultiSelection(hit.node)) {
+            ArmDrag(client, hit.node, true);
+            pressMods_ = mods;
+            return;
+        }
         COutlineTextView::MouseDown(client, mods, doubleClick);
     }
 }
 
 void COutlineEditView::MouseUp(QPoint client) {
+    if (pendingItemClick_) {
+        DisarmDrag();
+        pressedNode_ = nullptr;
+        COutlineTextView::MouseDown(pressPoint_, pressMods_, false);
+        COutlineTextView::MouseUp(client);
+        return;
+    }
+    DisarmDrag();
     if (markDown_) {
         Node* node = markDown_;
         markDown_ = nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <QRect>
 #include <QString>
 
 #include "editor/core/AttachmentDialogs.h"
@@ -122,6 +123,50 @@ public:
     void SetCabinetSink(CabinetSink sink) { cabinetSink_ = std::move(sink); }
     // Copy (or cut) the caret's item with its subtree to the filing cabinet.
     void SendToCabinet(bool cut);
+
+    // The clipboard. Copy and Cut take a text selection as plain text, or the items of a
+    // multi-item selection as items with their plain text; Paste takes items, then rich
+    // text, then plain text, whichever the clipboard offers first. The item commands act
+    // on the context item (else the caret's) with its subtree.
+    void Copy();
+    void Cut();
+    void Paste();
+    void CopyItem();
+    void CutItem();
+    void PasteItem();
+    bool CanPaste() const;
+    bool CanPasteItem() const;
+
+    // Item drags. A press on a mark, or on text inside a multi-item selection, arms a drag;
+    // a move of more than 5 pixels starts it: BeginItemDrag gives the block of the dragged
+    // items (empty: no drag), EndItemDrag deletes them when they were moved elsewhere.
+    // A drop place is a position (0 above the first row, 1 before the target, 2 after the
+    // last row, 3 none), a target and a level.
+    struct DropPlace {
+        int position = 3;
+        Node* target = nullptr;
+        int level = 0;
+    };
+    bool IsDragArmed() const { return dragArmed_; }
+    bool DragShouldStart(QPoint client) const;
+    QString BeginItemDrag();
+    // The plain text of the items a drag carries.
+    QString DraggedText() const;
+    void EndItemDrag(bool moved);
+    bool IsDraggingFromHere() const { return dragNode_ != nullptr; }
+    // The place the mouse at client asks for, checked; position 3 when refused. fromHere:
+    // the drag started in this view.
+    DropPlace DropPlaceAt(QPoint client, bool fromHere);
+    bool CheckDropPlace(DropPlace& place, bool fromHere);
+    // Puts the dragged items at place (moved, or copied with copy) as one step; false when
+    // nothing changed. block: the drag's items, for a drag from elsewhere or of a range.
+    bool DropItems(const DropPlace& place, const QString& block, bool copy, bool fromHere);
+    const DropPlace& DropFeedback() const { return feedback_; }
+    void SetDropFeedback(const DropPlace& place) { feedback_ = place; }
+    // The feedback's glyph-sized rectangle in client coordinates (empty for position 3).
+    QRect DropFeedbackRect();
+    // Plain text dropped from another program goes in at client as Paste would put it.
+    void DropText(QPoint client, const QString& text);
     // Tells the inputs what the view holds (on focus).
     void PublishControlState();
 
@@ -205,6 +250,18 @@ protected:
     void ApplyNote(Node* node, const QString& note);
     void ApplyPicture(Node* node, const QString& name);
 
+    // The clipboard's helpers: the items first..last (one item: its subtree) as the block
+    // given and their plain text; a temporary outline's items after a node, at its level;
+    // the node an item command acts on (the context item, cleared, else the caret's).
+    void PutItems(const QString& block, Node* first, Node* last);
+    void InsertItemsAfter(COutlineMan& temp, Node* after);
+    Node* ItemCommandTarget();
+
+    void ArmDrag(QPoint client, Node* node, bool pendingClick);
+    void DisarmDrag();
+    // The dragged items leave: the range's, or the drag node with its subtree.
+    void DeleteDraggedItems();
+
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or
     // text go as one step of kind. false when nothing was selected.
@@ -259,6 +316,19 @@ protected:
     bool replaced_ = false;  // something was replaced in the open Replace step
     bool filingCabinet_ = false;
     CabinetSink cabinetSink_;
+    // The drag: armed by a press, the press point, the item and range it carries, whether
+    // a drop of it was carried out here, and the feedback of the place under the mouse.
+    bool dragArmed_ = false;
+    bool pendingItemClick_ = false;
+    Qt::KeyboardModifiers pressMods_;
+    QPoint pressPoint_;
+    Node* pressedNode_ = nullptr;
+    Node* dragNode_ = nullptr;
+    Node* dragFirst_ = nullptr;
+    Node* dragLast_ = nullptr;
+    std::vector<Node*> draggedNodes_;
+    bool droppedHere_ = false;
+    DropPlace feedback_;
     int dpiY_ = 96;
     mutable platform::LogFont fontCache_;
     mutable const COutlineMan* fontCacheOf_ = nullptr;

@@ -19,7 +19,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/config/CPreferences.h"
 #include "app/ribbon/ListGallery.h"
+#include "library/CRootList.h"
+#include "library/ui/categories/CComboCat.h"
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/list/FileListModel.h"
 #include "library/ui/pane/CFileViewControlBar.h"
@@ -365,6 +368,95 @@ TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
     EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline) != nullptr);
     frame.Actions().update();
     EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline)->isEnabled());
+}
+
+TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheChosenCategory) {
+    platform::MemorySettingsStore store;
+    CAppSettings settings(store);
+    platform::ScopedPrompter scoped(&prompts);
+    const QString data = home.path() + "/data";
+    QDir().mkpath(data);
+    {
+        QFile f(data + "/Categories.xml");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<OrvelleCategories><Version>1</Version><Categories>"
+                "<Item><UID>000000000000FFFF</UID><Name>Unfiled</Name></Item>"
+                "<Item><UID>0102030405060708</UID><Name>Work</Name></Item>"
+                "</Categories></OrvelleCategories>");
+    }
+    auto titleWidth = [](CMainFrame& f) { return f.FilesList()->List()->ColumnsWithWidths().Records().at(0).width; };
+    {
+        CMainFrame frame(&settings, QStringLiteral("Anna"));
+        frame.SetDataFolder(data);
+        frame.show();
+        frame.FilesList()->List()->setColumnWidth(0, 321);
+        // Another user finds the default columns; Anna's are written as she goes.
+        frame.SetUserKey(QStringLiteral("Ben"));
+        EXPECT_NE(titleWidth(frame), 321);
+        frame.FilesList()->List()->setColumnWidth(0, 123);
+        frame.SetUserKey(QStringLiteral("Anna"));
+        EXPECT_EQ(titleWidth(frame), 321);
+
+        // The category chosen in the box is the one a new outline gets when first saved.
+        CComboCat* box = frame.FilesList()->CategoryBox();
+        const int work = box->findText(QStringLiteral("Work"));
+        ASSERT_GE(work, 0);
+        emit box->activated(work);
+        ASSERT_TRUE(frame.NewFile());
+        QTest::keyClicks(frame.ActiveView(), "plan");
+        ASSERT_TRUE(frame.SaveActive());
+        COutlineMan saved;
+        ASSERT_EQ(saved.Open(frame.ActiveDocument()->pathName()), 1);
+        QString category;
+        saved.GetCategory(category);
+        EXPECT_EQ(category, QStringLiteral("Work"));
+        EXPECT_TRUE(frame.close());
+    }
+    // Each user's columns come back with the next window.
+    CMainFrame again(&settings, QStringLiteral("Ben"));
+    EXPECT_EQ(titleWidth(again), 123);
+    again.SetUserKey(QStringLiteral("Anna"));
+    EXPECT_EQ(titleWidth(again), 321);
+}
+
+TEST_F(MainFrameTest, TheFilesPaneUsesTheListFontOfThePreferences) {
+    CMainFrame frame;
+    CPreferences prefs;
+    platform::LogFont font = CPreferences::DefaultListFont();
+    font.setFaceName(QStringLiteral("DejaVu Serif"));
+    font.height = -21;  // 16 points at 96 dots per inch
+    prefs.SetListFont(font);
+    frame.SetPreferences(&prefs);
+    EXPECT_EQ(frame.FilesList()->List()->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(frame.FilesList()->CategoryBox()->font().family(), QStringLiteral("DejaVu Serif"));
+}
+
+TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    const QString data = home.path() + "/data";
+    QDir().mkpath(data);
+    MakeFile("data/Trip.orv", {"pack"});
+    frame.SetDataFolder(data);
+    frame.show();
+    ASSERT_TRUE(frame.OpenFile(data + "/Trip.orv"));
+    COrvelleDoc* doc = frame.ActiveDocument();
+    CRootList& roots = frame.FilesList()->Roots();
+
+    ASSERT_TRUE(roots.RenameFile(roots.FindFile(data + "/Trip.orv"), roots.FindRootOf(data + "/Trip.orv"), "Journey"));
+    EXPECT_EQ(doc->pathName(), data + "/Journey.orv");
+    EXPECT_EQ(doc->title(), QStringLiteral("Journey"));
+    // The next save goes to the renamed file; the old name does not come back.
+    QTest::keyClicks(frame.ActiveView(), "x");
+    ASSERT_TRUE(frame.SaveActive());
+    EXPECT_FALSE(QFile::exists(data + "/Trip.orv"));
+    COutlineMan saved;
+    ASSERT_EQ(saved.Open(data + "/Journey.orv"), 1);
+    EXPECT_EQ(modeltest::ShapeOf(saved), "xpack");
+
+    QString target = data + "/Journey.ort";  // templates sit beside the outlines
+    ASSERT_TRUE(roots.MoveToRoot(data + "/Journey.orv", target));
+    EXPECT_EQ(doc->pathName(), target);
 }
 
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {

@@ -166,9 +166,56 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"HideCheckboxesNotChecked", {"a"}, "", CommandId::HideCheckboxes, true, false},
         UpdateCase{"OverwriteCheckedAfterInsert", {"a"}, "Ins", CommandId::Overwrite, true, true},
         UpdateCase{"EditNoteNeedsAContextItem", {"a"}, "", CommandId::EditNote, false, false},
-        UpdateCase{"CopyToCabinetOn", {"a"}, "", CommandId::CopyToCabinet, true, false},
-        UpdateCase{"PasteNotYetOffered", {"a"}, "", CommandId::Paste, false, false}),
+        UpdateCase{"CopyToCabinetOffWithoutACabinet", {"a"}, "", CommandId::CopyToCabinet, false, false},
+        UpdateCase{"PasteOffWithAnEmptyClipboard", {"a"}, "", CommandId::Paste, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {
+    // {keys, cut, cabinet takes it} -> fragments handed over, outline after.
+    struct Case {
+        const char* keys;
+        bool cut;
+        bool taken;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", false, true, "a(b) c"},
+        {"", true, true, "c"},
+        {"", true, false, "a(b) c"},  // a cabinet that could not take it keeps the item
+        {"C-End", true, true, "a(b)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.cut ? " cut" : " copy"));
+        Fixture f({"a", " b", "c"});
+        std::vector<QString> handed;
+        f.view.SetCabinetSink([&](const QString& fragment) {
+            handed.push_back(fragment);
+            return c.taken;
+        });
+        f.Keys(c.keys);
+        f.view.executeCommand(c.cut ? CommandId::CutToCabinet : CommandId::CopyToCabinet);
+        ASSERT_EQ(handed.size(), 1u);
+        COutlineMan copy;
+        copy.InitNew(false);
+        ASSERT_TRUE(COutlineMan::ParseFragment(handed[0], copy, true));
+        EXPECT_EQ(modeltest::ShapeOf(copy), std::string(c.keys).empty() ? "a(b)" : "c");
+        EXPECT_EQ(modeltest::ShapeOf(f.outline), c.after);
+    }
+
+    // Off in the cabinet's own window and while several items are selected.
+    Fixture f({"a", "b"});
+    f.view.SetCabinetSink([](const QString&) { return true; });
+    platform::CommandState st;
+    f.view.updateCommand(CommandId::CutToCabinet, st);
+    EXPECT_TRUE(st.enabled);
+    f.Keys("S-Down");
+    f.view.updateCommand(CommandId::CutToCabinet, st);
+    EXPECT_FALSE(st.enabled);
+    f.Keys("Up");
+    f.view.SetFilingCabinet(true);
+    f.view.updateCommand(CommandId::CopyToCabinet, st);
+    EXPECT_FALSE(st.enabled);
+}
 
 TEST(CommandsTest, UndoAndRedoTextsNameTheStep) {
     Fixture f({"a", "b"});

@@ -135,12 +135,16 @@ void CFileTreeListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CFileTreeListCtrl::OnClicked(const QModelIndex& index) {
-    if (m_pressWithModifier) return;
-    const QString path = m_model->data(index, FileListModel::PathRole).toString();
-    if (path.isEmpty()) return;
+    if (!m_pressWithModifier) OpenRow(index);
+}
+
+bool CFileTreeListCtrl::OpenRow(const QModelIndex& index) {
+    const QString path = m_model->data(index.siblingAtColumn(0), FileListModel::PathRole).toString();
+    if (path.isEmpty()) return false;
     const CFileTreeRoot* root = m_model->RootAt(index);
     emit openRequested(path);
     if (root && root->GetKind() == kRootConflicts) emit conflictOpened(path);
+    return true;
 }
 
 void CFileTreeListCtrl::keyPressEvent(QKeyEvent* event) {
@@ -158,6 +162,11 @@ void CFileTreeListCtrl::keyPressEvent(QKeyEvent* event) {
             return;
         default: break;
         }
+    }
+    // Return opens the current file as a click would, so the list works without a mouse.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        if (OpenRow(currentIndex())) return;
     }
     QTreeView::keyPressEvent(event);
 }
@@ -197,7 +206,15 @@ QMenu* CFileTreeListCtrl::MakeMenu(const QList<int>& commands, QWidget* parent) 
 }
 
 void CFileTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex hit = indexAt(event->pos());
+    // From the keyboard (the menu key, Shift+F10) the menu is the current row's, shown
+    // at that row.
+    QModelIndex hit = indexAt(event->pos());
+    QPoint global = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        hit = currentIndex().siblingAtColumn(0);
+        const QRect rect = visualRect(hit);
+        global = viewport()->mapToGlobal(QPoint(rect.left() + rect.height(), rect.bottom()));
+    }
     if (!hit.isValid()) return;
     const QModelIndex row = hit.siblingAtColumn(0);
     const filelist::RowRef ref = RefOf(row);
@@ -205,7 +222,7 @@ void CFileTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (hit.column() != 0) {
         if (columnId == FileListColumns::kCategory && !ref.isRoot && ref.rootKind == kRootOutlines) {
             if (!selectionModel()->isSelected(row) && SelectedRows().size() < 2) setCurrentIndex(row);
-            emit categoryMenuRequested(row, event->globalPos());
+            emit categoryMenuRequested(row, global);
         }
         return;
     }
@@ -215,7 +232,7 @@ void CFileTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (entries.empty()) return;
     QList<int> ids;
     for (auto c : entries) ids << static_cast<int>(c);
-    emit contextMenuRequested(row, event->globalPos(), ids);
+    emit contextMenuRequested(row, global, ids);
 }
 
 QString CFileTreeListCtrl::MimeType() { return FileListModel::MimeType(); }

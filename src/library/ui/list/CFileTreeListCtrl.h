@@ -95,6 +95,8 @@ private:
     void OnRowsRebuilt();
     void OnHeaderClicked(int section);
     void OnClicked(const QModelIndex& index);
+    // Asks to open the file of a file row; false for a root row.
+    bool OpenRow(const QModelIndex& index);
     void ShowSortMark();
     // The rows a drag carries, back from its data; false when the data is not a drag of
     // this list's rows or names a row no longer shown.

@@ -1,5 +1,6 @@
 #include "library/ui/list/FileListCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "library/CFileTreeRoot.h"
@@ -18,6 +19,14 @@ QString NameOf(const QString& path) { return QFileInfo(path).completeBaseName();
 bool Confirmed(const QString& question) {
     return platform::prompter().ask(question, platform::PromptButtons::YesNo, platform::PromptIcon::Question) ==
            platform::PromptAnswer::Yes;
+}
+
+// A file operation that failed is said, naming the file: the library has left the files
+// as they were, and the person must know the step did not happen.
+void Failed(const QString& message, const QString& path, const QString& other = QString()) {
+    QString text = message.arg(QDir::toNativeSeparators(path));
+    if (!other.isEmpty()) text = text.arg(QDir::toNativeSeparators(other));
+    platform::prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 }  // namespace
@@ -45,7 +54,14 @@ CommandResult FileListCommands::Rename(const CTreeData& file, CFileTreeRoot& roo
     const QString newPath =
         m_roots.MakeFilePath(root.GetFolder(), MakeFileTitle(text->trimmed()), root.GetKind(), file.GetPath());
     CTreeData* info = root.Find(file.GetPath());
-    if (!info || !m_roots.RenameFile(info, &root, *text)) return {};
+    if (!info) return {};
+    // An empty or unchanged title renames nothing and is no failure.
+    const QString title = text->trimmed();
+    if (title.isEmpty() || title == file.GetTitle()) return {};
+    if (!m_roots.RenameFile(info, &root, title)) {
+        Failed(QString::fromUtf16(kRenameFailed), file.GetPath());
+        return {true, {}};
+    }
     return {true, newPath};
 }
 
@@ -58,7 +74,10 @@ CommandResult FileListCommands::Duplicate(const CTreeData& file, const CFileTree
     const QString target = m_roots.MakeFilePath(root.GetFolder(), MakeFileTitle(title), root.GetKind());
     if (target.isEmpty()) return {};
     if (!m_documents.SaveIfModified(source)) return {};
-    m_roots.DuplicateFile(source, target, title);
+    if (!m_roots.DuplicateFile(source, target, title)) {
+        Failed(QString::fromUtf16(kCopyFailed), source, target);
+        return {true, {}};
+    }
     return {true, target};
 }
 
@@ -66,7 +85,7 @@ CommandResult FileListCommands::Delete(const CTreeData& file) {
     const QString path = file.GetPath();
     if (!Confirmed(QString::fromUtf16(kDeleteOneQuestion).arg(file.GetTitle()))) return {};
     m_documents.CloseWithoutSaving(path);
-    m_roots.RemoveFile(path);
+    if (!m_roots.RemoveFile(path)) Failed(QString::fromUtf16(kDeleteFailed), path);
     return {true, {}};
 }
 
@@ -75,11 +94,14 @@ CommandResult FileListCommands::DeleteSeveral(const std::vector<const CTreeData*
     for (const CTreeData* f : files) paths << f->GetPath();
     if (!Confirmed(QString::fromUtf16(kDeleteSeveralQuestion))) return {};
     Bulk(true);
+    QStringList failed;
     for (const QString& path : paths) {
         m_documents.CloseWithoutSaving(path);
-        m_roots.RemoveFile(path);
+        if (!m_roots.RemoveFile(path)) failed << QDir::toNativeSeparators(path);
     }
     Bulk(false);
+    // One message for all that stayed, after the rest went.
+    if (!failed.isEmpty()) Failed(QString::fromUtf16(kDeleteFailed), failed.join(QLatin1Char('\n')));
     return {true, {}};
 }
 
@@ -98,7 +120,7 @@ CommandResult FileListCommands::SaveAsTemplate(const CTreeData& outline) {
     const QString target =
         NumberedIfTaken(m_roots.MakeFilePath(templates->GetFolder(), NameOf(source), kRootTemplates));
     if (target.isEmpty()) return {};
-    m_roots.CopyAsNew(source, target);
+    if (!m_roots.CopyAsNew(source, target)) Failed(QString::fromUtf16(kCopyFailed), source, target);
     return {true, {}};
 }
 
@@ -107,7 +129,11 @@ CommandResult FileListCommands::NewFromTemplate(const CTreeData& templateFile, c
     if (!outlines) return {};
     const QString source = templateFile.GetPath();
     const QString target = NumberedIfTaken(m_roots.MakeFilePath(outlines->GetFolder(), NameOf(source), kRootOutlines));
-    if (target.isEmpty() || !m_roots.CopyAsNew(source, target, currentCategory)) return {};
+    if (target.isEmpty()) return {};
+    if (!m_roots.CopyAsNew(source, target, currentCategory)) {
+        Failed(QString::fromUtf16(kCopyFailed), source, target);
+        return {true, {}};
+    }
     m_documents.Open(target);
     return {true, {}};
 }
@@ -122,7 +148,10 @@ CommandResult FileListCommands::ChangeCategory(const std::vector<const CTreeData
         if (f->GetCategory() != category) paths << f->GetPath();
     }
     for (const QString& path : paths) {
-        if (!SetFileCategory(path, true, QString(), category)) continue;
+        if (!SetFileCategory(path, true, QString(), category)) {
+            Failed(QString::fromUtf16(kCategoryFailed), path);
+            continue;
+        }
         m_documents.CategoryChanged(path, category);
         m_roots.UpdateFile(path);
     }
@@ -140,6 +169,8 @@ CommandResult FileListCommands::Drop(const QStringList& paths, const CFileTreeRo
         if (!m_documents.SaveIfOpen(path)) continue;
         const DropPlan plan = PlanDrop(m_roots, *source, target, path, filterCategory);
         last = ApplyDrop(m_roots, path, plan);
+        if (last.isEmpty() && !plan.targetPath.isEmpty())
+            Failed(QString::fromUtf16(plan.copy ? kCopyFailed : kMoveFailed), path, plan.targetPath);
     }
     if (several) Bulk(false);
     return {true, several ? QString() : last};

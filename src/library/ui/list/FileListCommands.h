@@ -27,6 +27,12 @@ inline constexpr char16_t kNameLabel[] = u"New Name";
 inline constexpr char16_t kDeleteOneQuestion[] = u"Are you sure you want to delete \"%1\"?";
 inline constexpr char16_t kDeleteSeveralQuestion[] = u"Are you sure you want to delete?";
 inline constexpr char16_t kSelectFileMessage[] = u"Please select a file!";
+// What a failed file operation says; the files stay as they were.
+inline constexpr char16_t kRenameFailed[] = u"%1 could not be renamed.";
+inline constexpr char16_t kCopyFailed[] = u"%1 could not be copied to %2.";
+inline constexpr char16_t kMoveFailed[] = u"%1 could not be moved to %2.";
+inline constexpr char16_t kDeleteFailed[] = u"%1 could not be deleted.";
+inline constexpr char16_t kCategoryFailed[] = u"The category of %1 could not be changed.";
 // Shown once a file of the Conflicts root is open.
 QString ConflictMessage();
 

@@ -65,6 +65,11 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
 
 CFileViewControlBar::~CFileViewControlBar() = default;
 
+void CFileViewControlBar::SetListFont(const QFont& font) {
+    list_->SetListFont(font);
+    combo_->setListFont(font);
+}
+
 void CFileViewControlBar::SetLibrary(const QString& dataFolder) {
     dataFolder_ = dataFolder;
     categories_.RemoveAll();

@@ -52,6 +52,8 @@ public:
     QString CurrentCategory() const;
     CFileTreeListCtrl* List() const { return list_; }
     CComboCat* CategoryBox() const { return combo_; }
+    // The list font of the preferences, for the list and the category box alike.
+    void SetListFont(const QFont& font);
 
 private:
     void RunCommand(int command, const QModelIndex& row);

@@ -121,6 +121,26 @@ TEST_F(FileTreeListCtrlTest, PlainClickOnAFileAsksToOpenIt) {
     }
 }
 
+TEST_F(FileTreeListCtrlTest, ReturnOpensTheCurrentFileAndTheMenuKeyOffersItsMenu) {
+    QSignalSpy open(&view_, &CFileTreeListCtrl::openRequested);
+    QSignalSpy menu(&view_, &CFileTreeListCtrl::contextMenuRequested);
+    view_.setCurrentIndex(file(0, 1));
+    QTest::keyClick(&view_, Qt::Key_Return);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0][0].toString(), data_.path("b.orv"));
+    view_.setCurrentIndex(root(0));
+    QTest::keyClick(&view_, Qt::Key_Return);
+    EXPECT_EQ(open.size(), 1) << "a root row opens nothing";
+
+    // The menu key: the current row's menu, whatever lies under the mouse.
+    view_.setCurrentIndex(file(1, 0));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-50, -50), view_.viewport()->mapToGlobal(QPoint(-50, -50)));
+    QApplication::sendEvent(view_.viewport(), &event);
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu[0][0].value<QModelIndex>(), file(1, 0));
+    EXPECT_TRUE(view_.viewport()->rect().contains(view_.viewport()->mapFromGlobal(menu[0][1].toPoint())));
+}
+
 TEST_F(FileTreeListCtrlTest, ShiftAndCtrlSelectSeveralInListOrder) {
     click(file(0, 2));
     click(file(0, 0), Qt::ControlModifier);

@@ -1,6 +1,8 @@
 #include "library/ui/list/FileListCommands.h"
 
+#include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "ListFixture.h"
@@ -121,6 +123,42 @@ TEST_F(FileListCommandsTest, DeleteAsksClosesAndRemoves) {
     EXPECT_EQ(docs_.calls, QStringList{"close " + data_.path("Work.orv")});
     EXPECT_FALSE(QFile::exists(data_.path("Work.orv")));
     EXPECT_TRUE(librarytest::readFile(data_.path("DeletedFiles.xml")).contains("00010AFF00000002"));
+}
+
+TEST_F(FileListCommandsTest, AFileThatCannotBeHandledIsNamedAndLeftAsItWas) {
+    // The list still shows Notes, but its file no longer reads: each command fails on it,
+    // says so naming the file, and leaves the folder as it was.
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* message;
+    };
+    const QString notes = data_.path("Notes.orv");
+    const Case cases[] = {
+        {"rename", [&] { name_ = "Trip"; commands_.Rename(info("Notes.orv"), rootOf("Notes.orv")); }, "could not be renamed"},
+        {"duplicate", [&] { name_ = "Copy"; commands_.Duplicate(info("Notes.orv"), rootOf("Notes.orv")); }, "could not be copied"},
+        {"delete", [&] { prompter_.push(PromptAnswer::Yes); commands_.Delete(info("Notes.orv")); }, "could not be deleted"},
+        {"delete several",
+         [&] { prompter_.push(PromptAnswer::Yes); commands_.DeleteSeveral({&info("Notes.orv")}); }, "could not be deleted"},
+        {"save as template", [&] { commands_.SaveAsTemplate(info("Notes.orv")); }, "could not be copied"},
+        {"category", [&] { commands_.ChangeCategory({&info("Notes.orv")}, "Work"); }, "could not be changed"},
+        {"drop on templates", [&] { commands_.Drop({notes}, *data_.roots().FindRoot(kRootTemplates), std::nullopt); },
+         "could not be"},
+    };
+    const QByteArray broken = "<OrvelleDoc><Header><Title>Notes";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        librarytest::writeFile(notes, broken);
+        const QStringList before = QDir(data_.path("")).entryList(QDir::Files);
+        prompter_.clear();
+        c.run();
+        ASSERT_FALSE(prompter_.texts().empty());
+        const QString said = prompter_.texts().back();
+        EXPECT_TRUE(said.contains(c.message)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(notes))) << said.toStdString();
+        EXPECT_EQ(librarytest::readFile(notes), broken);
+        EXPECT_EQ(QDir(data_.path("")).entryList(QDir::Files), before);
+    }
 }
 
 TEST_F(FileListCommandsTest, TheDeleteCommandFitsTheSelection) {

@@ -1,0 +1,164 @@
+// The outline window's clipboard commands: text and items out, and items, rich text or
+// plain text in, each change one undo step.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "editor/core/COutlineEditView.h"
+#include "editor/core/OutlineClipboard.h"
+
+namespace {
+
+const QMimeData* ClipboardData() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+void PutOnClipboard(QMimeData* mime) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(mime);
+    else delete mime;
+}
+
+// The items of a private-format block in an empty outline; false when it holds none.
+bool ParseBlock(const QMimeData* mime, COutlineMan& temp) {
+    if (!mime || !mime->hasFormat(outlineclip::kOutlineFormat)) return false;
+    const std::optional<QString> text = outlineclip::DecodeBlock(mime->data(outlineclip::kOutlineFormat));
+    return text && COutlineMan::ParseFragment(*text, temp, true);
+}
+
+}  // namespace
+
+bool COutlineEditView::CanPaste() const {
+    return ready_ && outline_ && CanEdit() && !IsMultiSelection() &&
+           outlineclip::KindOf(ClipboardData()) != outlineclip::PasteKind::None;
+}
+
+bool COutlineEditView::CanPasteItem() const {
+    const QMimeData* mime = ClipboardData();
+    return ready_ && outline_ && CanEdit() && !IsMultiSelection() && mime && mime->hasFormat(outlineclip::kOutlineFormat);
+}
+
+void COutlineEditView::PutItems(const QString& block, Node* first, Node* last) {
+    QString plain;
+    if (first == last) outline_->GetSubtreeText(first, plain);
+    else outline_->GetRangeText(first, last, plain);
+    // Without a block (it could not be made) the plain text still goes.
+    PutOnClipboard(outlineclip::MakeMimeData(block, plain));
+}
+
+void COutlineEditView::Copy() {
+    if (!ready_ || !outline_ || !HasSelection()) return;
+    if (IsMultiSelection()) {
+        PutItems(outline_->CopyRange(selStart_.node, selEnd_.node), selStart_.node, selEnd_.node);
+        return;
+    }
+    const LogicalPos a = ToLogical(selStart_);
+    const LogicalPos b = ToLogical(selEnd_);
+    PutOnClipboard(outlineclip::MakeMimeData(QString(), outline_->GetRangeText(a.node, a.pos, b.pos)));
+}
+
+void COutlineEditView::Cut() {
+    if (!ready_ || !outline_ || !CanEdit() || !HasSelection()) return;
+    Copy();
+    HideCaret();
+    if (IsMultiSelection()) {
+        Begin(kActionCutNodes, false);
+        DeleteSelectedItems();
+    } else {
+        Begin(kActionCut, false);
+        DeleteSelectedText();
+    }
+    End();
+    FinishEdit(ToLogical(caret_));
+}
+
+void COutlineEditView::InsertItemsAfter(COutlineMan& temp, Node* after) {
+    outline_->InsertTree(temp, outline_->GetParent(after), after);
+    SyncIndex();
+}
+
+void COutlineEditView::Paste() {
+    if (!CanPaste()) return;
+    const QMimeData* mime = ClipboardData();
+    HideCaret();
+    const LogicalPos at = ToLogical(caret_);
+    switch (outlineclip::KindOf(mime)) {
+    case outlineclip::PasteKind::Items:
+    case outlineclip::PasteKind::RichText: {
+        COutlineMan temp;
+        temp.InitNew(false);
+        const bool items = outlineclip::KindOf(mime) == outlineclip::PasteKind::Items;
+        if (items ? !ParseBlock(mime, temp) : !outlineclip::OutlineFromRichText(mime, temp)) break;
+        Begin(kActionPasteNodes, false);
+        InsertItemsAfter(temp, at.node);
+        End();
+        // The caret stays where it was.
+        FinishEdit(at);
+        return;
+    }
+    case outlineclip::PasteKind::PlainText: {
+        const QString text = outlineclip::NormalizeLineEnds(mime->text());
+        Begin(kActionPaste, false);
+        if (HasSelection()) DeleteSelectedText();
+        const LogicalPos from = ToLogical(caret_);
+        Node* last = from.node;
+        TextPos end = from.pos;
+        outline_->PasteText(from.node, from.pos, text, &last, &end);
+        SyncIndex();
+        End();
+        FinishEdit(LogicalPos{end, last});
+        return;
+    }
+    case outlineclip::PasteKind::None: break;
+    }
+    ShowCaret();
+}
+
+COutlineEditView::Node* COutlineEditView::ItemCommandTarget() {
+    Node* node = contextItem_ ? contextItem_ : caret_.node;
+    contextItem_ = nullptr;
+    return node;
+}
+
+void COutlineEditView::CopyItem() {
+    if (!ready_ || !outline_ || !CanEdit() || IsMultiSelection()) return;
+    Node* node = ItemCommandTarget();
+    if (node) PutItems(outline_->CopySubtree(node), node, node);
+}
+
+void COutlineEditView::CutItem() {
+    if (!ready_ || !outline_ || !CanEdit() || IsMultiSelection()) return;
+    Node* node = ItemCommandTarget();
+    if (!node) return;
+    PutItems(outline_->CopySubtree(node), node, node);
+    HideCaret();
+    CollapseSelection();
+    Node* before = PrevDisplayed(node);
+    Begin(kActionCutNodes, false);
+    outline_->DeleteItem(node);
+    SyncIndex();
+    caret_ = before && index_.Find(before) ? EndOfItem(before) : ItemPos{};
+    EnsureVisibleItem();
+    End();
+    FinishEdit(ToLogical(caret_));
+}
+
+void COutlineEditView::PasteItem() {
+    if (!contextItem_) {
+        Paste();
+        return;
+    }
+    Node* target = ItemCommandTarget();
+    if (!CanPasteItem()) return;
+    COutlineMan temp;
+    temp.InitNew(false);
+    if (!ParseBlock(ClipboardData(), temp)) return;
+    HideCaret();
+    Begin(kActionPasteNodes, false);
+    InsertItemsAfter(temp, target);
+    End();
+    caret_ = anchor_ = StartOfItem(target);
+    CollapseSelection();
+    FinishEdit(ToLogical(caret_));
+}

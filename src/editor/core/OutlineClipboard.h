@@ -1,0 +1,61 @@
+#pragma once
+// What the outline window puts on the clipboard and reads back: items in the private
+// format (a whole outline document as UTF-16 text ending in a NUL, under the format's name
+// as it stands, trailing blank included), plain text (UTF-8; item texts joined with CR LF),
+// and, from other programs, HTML and RTF turned into leveled items by their indents.
+
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class COutlineMan;
+class QMimeData;
+
+namespace outlineclip {
+
+// The private format's name, used as the MIME format string.
+inline const QString kOutlineFormat = QStringLiteral("OutlineData 1.0 ");
+inline const QString kHtmlFormat = QStringLiteral("text/html");
+inline const QStringList kRtfFormats = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                        QStringLiteral("text/richtext")};
+
+// The block of a document's text: UTF-16 (little-endian) with a NUL after it.
+QByteArray EncodeBlock(const QString& document);
+// The document text of a block: up to its first NUL, cut after its last '>'; nullopt
+// when nothing of a document is there.
+std::optional<QString> DecodeBlock(const QByteArray& block);
+
+// The mime data of a copy: the block (when there is one) and the plain text.
+QMimeData* MakeMimeData(const QString& document, const QString& plainText);
+
+// What the clipboard offers a paste, in the order a paste takes them.
+enum class PasteKind { None, Items, RichText, PlainText };
+PasteKind KindOf(const QMimeData* mime);
+
+// One line of rich text: its characters and the left indent of its paragraph in twips.
+struct RichLine {
+    QString text;
+    int indent = 0;
+};
+// The lines of an HTML text, by block indents and list nesting.
+std::vector<RichLine> LinesFromHtml(const QString& html);
+// The lines of an RTF text, by paragraph left indents (\li); a small reader that skips
+// what it does not know.
+std::vector<RichLine> LinesFromRtf(const QByteArray& rtf);
+// Levels 0..9 for indents in order of appearance: an indent seen before keeps its level;
+// a new one takes the level of the nearest larger known indent minus one when that is
+// less than 10000 twips larger, else the next unused level.
+std::vector<int> LevelsFromIndents(const std::vector<int>& indents);
+// Fills an empty outline (InitNew(false)) with the non-empty lines at their levels, as a
+// document read from disk would be; false when no line is left.
+bool BuildOutline(const std::vector<RichLine>& lines, COutlineMan& outline);
+// The rich text of mime as an outline; false when it gives no item.
+bool OutlineFromRichText(const QMimeData* mime, COutlineMan& outline);
+
+// Plain text from the clipboard with its line ends as item texts take them (CR LF).
+QString NormalizeLineEnds(const QString& text);
+
+}  // namespace outlineclip

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The clipboard between the real program and another program (xclip) under a virtual
+# display: items the program copies read as plain text lines; an HTML list put on the
+# clipboard pastes as items with their levels; plain text pastes into the item's text.
+# usage: ClipboardX11.sh PROGRAM
+# Exit 77 (a skip) only when the virtual display, xdotool or xclip is missing.
+set -uo pipefail
+program="$1"
+source "$(dirname "$0")/support.sh"
+need_tools Xvfb xdotool xclip
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null; stop_display 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME"
+skip_first_start
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+start_display 1000x700 || exit 1
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/program.log" ] && cat "$work/program.log"
+  exit 1
+}
+
+make_outline "$work/list.orv" "Shop" 2
+"$program" "$work/list.orv" >"$work/program.log" 2>&1 &
+pid=$!
+win=""
+for _ in $(seq 1 100); do
+  win=$(xdotool search --onlyvisible --name "Orvelle" 2>/dev/null | head -1)
+  [ -n "$win" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
+  sleep 0.2
+done
+[ -n "$win" ] || fail "no window"
+sleep 1
+xdotool windowfocus --sync "$win"
+sleep 0.3
+
+# Both items selected and copied: another program reads their texts, a line each.
+xdotool key --delay 80 ctrl+Home shift+Down ctrl+c
+sleep 0.5
+copied="$(xclip -o -selection clipboard | tr -d '\r')"
+expected=$'Shop item 1 of the outline\nShop item 2 of the outline'
+[ "$copied" = "$expected" ] || fail "the clipboard held: $copied"
+
+# An HTML list from another program: items after the caret's, nested as in the list.
+printf '<ul><li>alpha<ul><li>beta</li></ul></li></ul>' | xclip -i -selection clipboard -t text/html
+sleep 0.3
+xdotool key --delay 80 ctrl+End ctrl+v
+sleep 0.5
+# Plain text: into the text of the caret's item.
+printf 'gamma ' | xclip -i -selection clipboard -t text/plain
+sleep 0.3
+xdotool key --delay 80 ctrl+Home ctrl+v
+sleep 0.5
+xdotool key --delay 100 ctrl+s
+sleep 0.5
+xdotool key --delay 100 ctrl+q
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"
+  fail "the window did not close"
+fi
+wait "$pid" || fail "the program ended with status $?"
+
+dump="$("$program" --dump "$work/list.orv")"
+echo "$dump"
+expected=$'[ ] gamma Shop item 1 of the outline\n  [ ] Shop item 2 of the outline\n  [ ] alpha\n    [ ] beta'
+[ "$(grep -F '[ ]' <<<"$dump")" = "$expected" ] || fail "expected the items
+$expected"
+echo "PASS"

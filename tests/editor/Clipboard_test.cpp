@@ -1,0 +1,202 @@
+// The outline window's clipboard, offscreen, through the real QClipboard: items travel
+// between two windows with their levels and fields; text selections travel as text; plain
+// text of several lines becomes items or stays in one by the preference; HTML lists and
+// RTF indents paste as leveled items; cuts are one undo step each.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+#include "ViewTestSupport.h"
+#include "editor/core/OutlineClipboard.h"
+#include "model/OutlinePreferences.h"
+#include "platform/CommandIds.h"
+
+using platform::CommandId;
+using viewtest::Window;
+
+namespace {
+
+void Keys(Window& w, std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+    for (const auto& [key, mods] : keys) QTest::keyClick(&w.view, key, mods);
+}
+std::string Shape(Window& w) { return modeltest::ShapeOf(w.doc.GetOutline()); }
+void Put(const QString& format, const QByteArray& data, const QString& plain = QString()) {
+    auto* mime = new QMimeData;
+    if (!format.isEmpty()) mime->setData(format, data);
+    if (!plain.isEmpty()) mime->setText(plain);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+TEST(ClipboardTest, ItemsCopiedInOneWindowPasteInAnotherWithTheirLevelsAndFields) {
+    Window from({"a", " b", "  *c", "  d", "e"});
+    from.doc.GetOutline().SetNote(modeltest::Find(from.doc.GetOutline(), "b"), QStringLiteral("a note"));
+    // b, c and d: levels 1, 2, 2 -- they arrive as one item with two children.
+    Keys(from, {{Qt::Key_Down, {}}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
+    ASSERT_TRUE(from.view.IsMultiSelection());
+    from.view.Execute(CommandId::Copy);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime->hasFormat(QStringLiteral("OutlineData 1.0 ")));
+    EXPECT_EQ(mime->text(), QStringLiteral("b\r\nc\r\nd\r\n"));
+
+    Window to({"x", "y"});
+    EXPECT_TRUE(to.view.CanPaste());
+    to.view.Execute(CommandId::Paste);
+    EXPECT_EQ(Shape(to), "x b(c* d) y");
+    const COutlineNode* b = modeltest::Find(to.doc.GetOutline(), "b");
+    EXPECT_EQ(b->item.note, QStringLiteral("a note"));
+    EXPECT_TRUE(to.doc.isModified());
+    EXPECT_EQ(to.view.Caret().node->item.GetText(), QStringLiteral("x")) << "the caret stays";
+    to.view.Execute(CommandId::Undo);
+    EXPECT_EQ(Shape(to), "x y") << "the paste is one step";
+    EXPECT_EQ(Shape(from), "a(b(c* d)) e");
+}
+
+TEST(ClipboardTest, ARangeEndingOnACollapsedItemCarriesItsSubtree) {
+    Window from({"a", "-b", " c", "  d", "e"});
+    Keys(from, {{Qt::Key_Down, Qt::ShiftModifier}});
+    from.view.Execute(CommandId::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
+    Window to({"x"});
+    to.view.Execute(CommandId::Paste);
+    EXPECT_EQ(Shape(to), "x a b(c(d))");
+}
+
+TEST(ClipboardTest, TextTravelsAsTextOnly) {
+    Window from({"hello world"});
+    Keys(from, {{Qt::Key_End, Qt::ShiftModifier}});
+    from.view.Execute(CommandId::Copy);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(mime->hasFormat(outlineclip::kOutlineFormat));
+    EXPECT_EQ(mime->text(), QStringLiteral("hello world"));
+
+    Window to({"ab"});
+    Keys(to, {{Qt::Key_Right, {}}});
+    to.view.Execute(CommandId::Paste);
+    EXPECT_EQ(Shape(to), "ahello worldb");
+    // A cut takes the text away in one step.
+    Keys(from, {{Qt::Key_Home, {}}, {Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier}});
+    from.view.Execute(CommandId::Cut);
+    EXPECT_EQ(Shape(from), "world");
+    from.view.Execute(CommandId::Undo);
+    EXPECT_EQ(Shape(from), "hello world");
+}
+
+TEST(ClipboardTest, PlainTextOfSeveralLinesFollowsThePreference) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool singleNode;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"lines become siblings, the rest goes last", "one\ntwo\nthree", false, "abone two threecd"},
+        {"CR LF too", "one\r\ntwo", false, "abone twocd"},
+        {"one item keeps the lines", "one\ntwo", true, "abone\r\ntwocd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w({"abcd"});
+        DefaultOutlinePreferences prefs;
+        prefs.pasteInSingleNode = c.singleNode;
+        w.doc.GetOutline().SetPreferences(&prefs);
+        Keys(w, {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}});
+        Put(QString(), {}, c.text);
+        w.view.Execute(CommandId::Paste);
+        std::string shape;
+        for (const COutlineNode* n = w.doc.GetOutline().GetFirstChild(nullptr); n; n = n->next)
+            shape += (shape.empty() ? "" : " ") + n->item.GetText().toStdString();
+        EXPECT_EQ(shape, c.after);
+        w.view.Execute(CommandId::Undo);
+        EXPECT_EQ(Shape(w), "abcd");
+        w.doc.GetOutline().SetPreferences(nullptr);
+    }
+}
+
+TEST(ClipboardTest, RichTextPastesAsItemsLeveledByTheirIndents) {
+    struct Case {
+        const char* name;
+        QString format;
+        QByteArray data;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"an HTML list with a nested list", "text/html",
+         "<ul><li>fruit<ul><li>apple</li><li>pear</li></ul></li><li>bread</li></ul>", "x fruit(apple pear) bread y"},
+        {"HTML paragraphs and a quote", "text/html",
+         "<p>top</p><p style=\"margin-left:80px\">deep</p><p>again</p>", "x top(deep) again y"},
+        {"RTF paragraphs by left indent", "text/rtf",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard one\\par\\pard\\li720 two\\par\\li1440 three\\par\\pard four\\par}",
+         "x one(two(three)) four y"},
+        {"RTF with escapes and a skipped destination", "text/rtf",
+         "{\\rtf1{\\*\\generator x;}\\pard caf\\'e9 \\u8364?\\par}", "x caf\xC3\xA9 \xE2\x82\xAC y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w({"x", "y"});
+        Put(c.format, c.data, QStringLiteral("plain stays unused"));
+        w.view.Execute(CommandId::Paste);
+        EXPECT_EQ(Shape(w), c.after);
+        w.view.Execute(CommandId::Undo);
+        EXPECT_EQ(Shape(w), "x y");
+    }
+}
+
+TEST(ClipboardTest, ItemCommandsTakeTheWholeSubtree) {
+    Window w({"a", " b", "c"});
+    w.view.Execute(CommandId::CutItem);
+    EXPECT_EQ(Shape(w), "c");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\r\nb\r\n"));
+    // Paste Item on the context item puts them after it and the caret on it.
+    w.view.SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
+    w.view.Execute(CommandId::PasteItem);
+    EXPECT_EQ(Shape(w), "c a(b)");
+    EXPECT_EQ(w.view.Caret().node->item.GetText(), QStringLiteral("c"));
+    EXPECT_EQ(w.view.ContextItem(), nullptr);
+    w.view.Execute(CommandId::Undo);
+    w.view.Execute(CommandId::Undo);
+    EXPECT_EQ(Shape(w), "a(b) c");
+    // Without items on the clipboard Paste Item stays off; Copy Item leaves the outline.
+    Put(QString(), {}, QStringLiteral("text"));
+    w.view.SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
+    EXPECT_FALSE(w.view.CanPasteItem());
+    w.view.Execute(CommandId::CopyItem);
+    EXPECT_EQ(Shape(w), "a(b) c");
+    EXPECT_TRUE(w.view.CanPasteItem());
+}
+
+TEST(ClipboardTest, LevelsComeFromIndentsInTheOrderTheyAppear) {
+    struct Case {
+        std::vector<int> indents;
+        std::vector<int> levels;
+    };
+    const Case cases[] = {
+        {{0, 720, 1440, 720, 0}, {0, 1, 2, 1, 0}},
+        {{720, 0}, {0, 0}},              // smaller than a known one: one level above it
+        {{0, 12000, 5000}, {0, 1, 0}},   // 12000 (level 1) is less than 10000 larger: level 0
+        {{0, 20000, 5000}, {0, 1, 2}},   // 20000 is too far above: the next unused level
+        {{0, 30000, 40000}, {0, 1, 2}},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outlineclip::LevelsFromIndents(c.indents), c.levels);
+}
+
+TEST(ClipboardTest, APrivateBlockIsReadUpToItsNulAndLastTag) {
+    const QString doc = QStringLiteral("<OrvelleDoc><x/></OrvelleDoc>");
+    QByteArray block = outlineclip::EncodeBlock(doc);
+    EXPECT_EQ(block.size(), (doc.size() + 1) * 2);
+    block.append("j\0u\0n\0k\0", 8);
+    EXPECT_EQ(outlineclip::DecodeBlock(block), doc);
+    EXPECT_EQ(outlineclip::DecodeBlock(QByteArray("n\0o\0", 4)), std::nullopt);
+    // A block that holds no items pastes nothing.
+    Window w({"x"});
+    Put(outlineclip::kOutlineFormat, outlineclip::EncodeBlock(doc));
+    w.view.Execute(CommandId::Paste);
+    EXPECT_EQ(Shape(w), "x");
+    EXPECT_FALSE(w.doc.isModified());
+}
+
+}  // namespace

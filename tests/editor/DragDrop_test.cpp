@@ -70,7 +70,9 @@ TEST(DragDropTest, DropsWithinOneWindow) {
         ASSERT_FALSE(block.isEmpty());
         Place place{c.position, c.target ? Item(w, c.target) : nullptr, c.level};
         ASSERT_EQ(w.view.CheckDropPlace(place, true), c.accepted);
-        if (c.accepted) EXPECT_TRUE(w.view.DropItems(place, block, c.copy, true));
+        if (c.accepted) {
+            EXPECT_TRUE(w.view.DropItems(place, block, c.copy, true));
+        }
         // A refused drop ends the drag without a move.
         w.view.EndItemDrag(c.accepted && c.after != before && !c.copy);
         EXPECT_EQ(Shape(w), c.after);

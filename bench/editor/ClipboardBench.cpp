@@ -12,70 +12,31 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include "BenchWindow.h"
 #include "editor/COrvelleView.h"
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentHost.h"
 
 namespace {
 
-class NoHost : public CDocumentHost {
-public:
-    CCategoryList* Categories() override { return nullptr; }
-    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
-    CRootList* Roots() override { return nullptr; }
-    QString DataFolder() override { return QString(); }
-    bool IsSaveAllRunning() override { return false; }
-    bool IsAutoSaveRunning() override { return false; }
-    bool IsSyncRunning() override { return false; }
-    void RefreshFileList(const QString&) override {}
-    void RefreshCategoryUI() override {}
-    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
-    void AddToRecentFiles(const QString&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
-
 constexpr int kItems = 100000;
 constexpr int kCopied = 10000;
 
-struct Window {
-    explicit Window(const QString& word) : doc(host) {
-        COutlineMan& o = doc.GetOutline();
-        o.InitNew(false);
-        auto* records = o.GetDatabase()->GetRecords();
-        for (int i = 0; i < kItems; ++i) {
-            COutlineRecord* r = records->AddNew();
-            r->indent = static_cast<uint8_t>(i % 3);
-            r->text = QStringLiteral("%1 item %2 of the outline").arg(word).arg(i);
-        }
-        o.BuildTree();
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.OpenDocument(&doc);
-        view.setFocus();
-        view.SetFocus(true);
-        view.viewport()->repaint();
-        while (view.WrapSomeMore(100000)) {
-        }
-    }
-    ~Window() { doc.removeView(&view); }
-    COutlineNode* Item(int index) {
-        COutlineNode* n = doc.GetOutline().GetFirstChild(nullptr);
-        for (int i = 0; i < index && n; ++i) n = doc.GetOutline().GetNextInPreorder(n);
-        return n;
-    }
-    NoHost host;
-    COrvelleDoc doc;
-    COrvelleView view;
-};
+using Window = BenchWindow;
+
+Window* MakeWindow(const QString& word) {
+    return new Window(kItems, [word](int i, COutlineRecord& r) {
+        r.indent = static_cast<uint8_t>(i % 3);
+        r.text = QStringLiteral("%1 item %2 of the outline").arg(word).arg(i);
+    });
+}
 
 Window& Source() {
-    static Window* w = new Window(QStringLiteral("source"));
+    static Window* w = MakeWindow(QStringLiteral("source"));
     return *w;
 }
 Window& Target() {
-    static Window* w = new Window(QStringLiteral("target"));
+    static Window* w = MakeWindow(QStringLiteral("target"));
     return *w;
 }
 
@@ -97,8 +58,7 @@ void BM_Paste10000Items(benchmark::State& state) {
     Window& w = Target();
     for (auto _ : state) {
         state.PauseTiming();
-        w.view.SetCaret(ItemPos{0, 0, w.Item(50000)});
-        w.view.CollapseSelection();
+        w.CaretTo(50000);
         state.ResumeTiming();
         w.view.Execute(platform::CommandId::Paste);
         state.PauseTiming();
@@ -114,8 +74,7 @@ void BM_UndoPasteOf10000Items(benchmark::State& state) {
     Window& w = Target();
     for (auto _ : state) {
         state.PauseTiming();
-        w.view.SetCaret(ItemPos{0, 0, w.Item(50000)});
-        w.view.CollapseSelection();
+        w.CaretTo(50000);
         w.view.Execute(platform::CommandId::Paste);
         state.ResumeTiming();
         w.view.Execute(platform::CommandId::Undo);

@@ -30,22 +30,7 @@
 
 namespace {
 
-class NoHost : public CDocumentHost {
-public:
-    CCategoryList* Categories() override { return nullptr; }
-    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
-    CRootList* Roots() override { return nullptr; }
-    QString DataFolder() override { return QString(); }
-    bool IsSaveAllRunning() override { return false; }
-    bool IsAutoSaveRunning() override { return false; }
-    bool IsSyncRunning() override { return false; }
-    void RefreshFileList(const QString&) override {}
-    void RefreshCategoryUI() override {}
-    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
-    void AddToRecentFiles(const QString&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
+using NoHost = CNoDocumentHost;
 
 // `top` top-level items, each with 10 children, 100 grandchildren and 1,000 great-
 // grandchildren, as the model benchmarks make them (1,111 items each); in the larger

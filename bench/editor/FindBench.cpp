@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include "BenchWindow.h"
 #include "editor/COrvelleView.h"
 #include "editor/find/FindChoice.h"
 #include "storage/document/COrvelleDoc.h"
@@ -18,60 +19,18 @@
 
 namespace {
 
-class NoHost : public CDocumentHost {
-public:
-    CCategoryList* Categories() override { return nullptr; }
-    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
-    CRootList* Roots() override { return nullptr; }
-    QString DataFolder() override { return QString(); }
-    bool IsSaveAllRunning() override { return false; }
-    bool IsAutoSaveRunning() override { return false; }
-    bool IsSyncRunning() override { return false; }
-    void RefreshFileList(const QString&) override {}
-    void RefreshCategoryUI() override {}
-    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
-    void AddToRecentFiles(const QString&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
-
 constexpr int kItems = 100000;
 
-struct Window {
-    Window() : doc(host) {
-        COutlineMan& o = doc.GetOutline();
-        o.InitNew(false);
-        auto* records = o.GetDatabase()->GetRecords();
-        for (int i = 0; i < kItems; ++i) {
-            COutlineRecord* r = records->AddNew();
-            r->indent = i % 10 == 0 ? 0 : 1;
-            r->text = i == kItems - 1 ? QStringLiteral("the needle at the end")
-                      : i % 2 == 0    ? QStringLiteral("item %1 with a cat in it").arg(i)
-                                      : QStringLiteral("item %1 with a dog in it").arg(i);
-        }
-        o.BuildTree();
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.OpenDocument(&doc);
-        view.setFocus();
-        view.SetFocus(true);
-        view.viewport()->repaint();
-        while (view.WrapSomeMore(100000)) {
-        }
-    }
-    ~Window() { doc.removeView(&view); }
-    void CaretToTop() {
-        view.SetCaret(ItemPos{0, 0, doc.GetOutline().GetFirstChild(nullptr)});
-        view.CollapseSelection();
-    }
-    NoHost host;
-    COrvelleDoc doc;
-    COrvelleView view;
-};
+using Window = BenchWindow;
 
 Window& TheWindow() {
-    static Window* w = new Window;  // lives until the process ends, after the benchmarks
+    // Lives until the process ends, after the benchmarks.
+    static Window* w = new Window(kItems, [](int i, COutlineRecord& r) {
+        r.indent = i % 10 == 0 ? 0 : 1;
+        r.text = i == kItems - 1 ? QStringLiteral("the needle at the end")
+                 : i % 2 == 0    ? QStringLiteral("item %1 with a cat in it").arg(i)
+                                 : QStringLiteral("item %1 with a dog in it").arg(i);
+    });
     return *w;
 }
 
@@ -83,7 +42,7 @@ void BM_ReplaceAll50000(benchmark::State& state) {
     int replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.CaretToTop();
+        w.CaretTo(0);
         state.ResumeTiming();
         {
             ReplaceChoice choice(w.view, s);
@@ -103,7 +62,7 @@ void BM_FindNextToTheLastItem(benchmark::State& state) {
     w.view.SetSearch(QStringLiteral("needle"), 0);
     for (auto _ : state) {
         state.PauseTiming();
-        w.CaretToTop();
+        w.CaretTo(0);
         state.ResumeTiming();
         w.view.Execute(platform::CommandId::FindNext);
     }

@@ -10,22 +10,7 @@
 
 namespace viewtest {
 
-class NoHost : public CDocumentHost {
-public:
-    CCategoryList* Categories() override { return nullptr; }
-    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
-    CRootList* Roots() override { return nullptr; }
-    QString DataFolder() override { return QString(); }
-    bool IsSaveAllRunning() override { return false; }
-    bool IsAutoSaveRunning() override { return false; }
-    bool IsSyncRunning() override { return false; }
-    void RefreshFileList(const QString&) override {}
-    void RefreshCategoryUI() override {}
-    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
-    void AddToRecentFiles(const QString&) override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-};
+using NoHost = CNoDocumentHost;
 
 struct Window {
     explicit Window(const std::vector<std::string>& lines) : doc(host) {

@@ -132,16 +132,7 @@ void COutlineEditView::CutItem() {
     Node* node = ItemCommandTarget();
     if (!node) return;
     PutItems(outline_->CopySubtree(node), node, node);
-    HideCaret();
-    CollapseSelection();
-    Node* before = PrevDisplayed(node);
-    Begin(kActionCutNodes, false);
-    outline_->DeleteItem(node);
-    SyncIndex();
-    caret_ = before && index_.Find(before) ? EndOfItem(before) : ItemPos{};
-    EnsureVisibleItem();
-    End();
-    FinishEdit(ToLogical(caret_));
+    DeleteItemAs(node, kActionCutNodes);
 }
 
 void COutlineEditView::PasteItem() {

@@ -135,11 +135,7 @@ void COutlineEditView::ChangeCheckMode(int mode) {
     if (!MoveCaretOffHidden(old)) CreateFirstItemStep(kActionPaste);
     anchor_ = selStart_ = selEnd_ = caret_;
     SavePositions();
-    UpdateScrollBars();
-    RestorePositions();
-    EnsureVisible(caret_);
-    ShowCaret();
-    Invalidate();
+    Refresh();
 }
 
 // --- the font ---------------------------------------------------------------------------
@@ -169,11 +165,7 @@ void COutlineEditView::ApplyFontRecord(const platform::LogFont& lf) {
     HideCaret();
     docWidth_ = 0;
     SavePositions();
-    UpdateScrollBars();
-    RestorePositions();
-    EnsureVisible(caret_);
-    ShowCaret();
-    Invalidate();
+    Refresh();
 }
 
 void COutlineEditView::SetFontFace(const QString& face) {
@@ -260,11 +252,7 @@ void COutlineEditView::SetHeadingSlider(int position) {
     CollapseSelection();
     MarkModified();
     SavePositions();
-    UpdateScrollBars();
-    RestorePositions();
-    EnsureVisible(caret_);
-    ShowCaret();
-    Invalidate();
+    Refresh();
 }
 
 int COutlineEditView::DividerEntry() const {

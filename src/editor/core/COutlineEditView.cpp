@@ -28,11 +28,7 @@ void COutlineEditView::FinishEdit(const LogicalPos& at) {
     anchor_ = caret_;
     selStart_ = selEnd_ = caret_;
     SavePositions();
-    UpdateScrollBars();
-    RestorePositions();
-    EnsureVisible(caret_);
-    ShowCaret();
-    Invalidate();
+    Refresh();
 }
 
 void COutlineEditView::EnsureVisibleItem() {
@@ -258,11 +254,14 @@ void COutlineEditView::NewItem() {
 
 void COutlineEditView::DeleteItem() {
     if (!ready_ || !CanEdit() || IsMultiSelection() || !caret_.node) return;
+    DeleteItemAs(caret_.node, kActionDeleteNode);
+}
+
+void COutlineEditView::DeleteItemAs(Node* node, int32_t kind) {
     HideCaret();
     CollapseSelection();
-    Node* node = caret_.node;
     Node* before = PrevDisplayed(node);
-    Begin(kActionDeleteNode, false);
+    Begin(kind, false);
     outline_->DeleteItem(node);
     SyncIndex();
     caret_ = before && index_.Find(before) ? EndOfItem(before) : ItemPos{};

@@ -262,6 +262,9 @@ protected:
     // The dragged items leave: the range's, or the drag node with its subtree.
     void DeleteDraggedItems();
 
+    // node with its subtree goes as one step of kind; the caret to the end of the item
+    // shown before it.
+    void DeleteItemAs(Node* node, int32_t kind);
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or
     // text go as one step of kind. false when nothing was selected.

@@ -115,11 +115,7 @@ void COutlineEditView::EndReplaceStep() {
     SetFindHighlight(false);
     CollapseSelection();
     SavePositions();
-    UpdateScrollBars();
-    RestorePositions();
-    EnsureVisible(caret_);
-    ShowCaret();
-    Invalidate();
+    Refresh();
 }
 
 bool COutlineEditView::CanInsertDateTime() const {

@@ -48,3 +48,22 @@ public:
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 };
+
+// A host with nothing around the document: no library, no categories, the built-in
+// preferences, no data folder. For a document shown on its own (benchmarks, tests).
+class CNoDocumentHost : public CDocumentHost {
+public:
+    CCategoryList* Categories() override { return nullptr; }
+    const OutlinePreferences* OutlinePrefs() override { return nullptr; }
+    CRootList* Roots() override { return nullptr; }
+    QString DataFolder() override { return QString(); }
+    bool IsSaveAllRunning() override { return false; }
+    bool IsAutoSaveRunning() override { return false; }
+    bool IsSyncRunning() override { return false; }
+    void RefreshFileList(const QString&) override {}
+    void RefreshCategoryUI() override {}
+    void ReopenInPlace(COrvelleDoc*, const QString&) override {}
+    void AddToRecentFiles(const QString&) override {}
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+};

@@ -16,26 +16,8 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1000x700 || exit 1
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/program.log" ] && cat "$work/program.log"
-  exit 1
-}
-
 make_outline "$work/list.orv" "Shop" 2
-"$program" "$work/list.orv" >"$work/program.log" 2>&1 &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --onlyvisible --name "Orvelle" 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-  sleep 0.2
-done
-[ -n "$win" ] || fail "no window"
-sleep 1
-xdotool windowfocus --sync "$win"
-sleep 0.3
+start_program "$work/list.orv"
 
 # Both items selected and copied: another program reads their texts, a line each.
 xdotool key --delay 80 ctrl+Home shift+Down ctrl+c
@@ -56,16 +38,7 @@ xdotool key --delay 80 ctrl+Home ctrl+v
 sleep 0.5
 xdotool key --delay 100 ctrl+s
 sleep 0.5
-xdotool key --delay 100 ctrl+q
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill "$pid"
-  fail "the window did not close"
-fi
-wait "$pid" || fail "the program ended with status $?"
+quit_program
 
 dump="$("$program" --dump "$work/list.orv")"
 echo "$dump"

@@ -16,25 +16,8 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1000x700 || exit 1
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/program.log" ] && cat "$work/program.log"
-  exit 1
-}
-
 make_outline "$work/drag.orv" "Drag" 4
-"$program" "$work/drag.orv" >"$work/program.log" 2>&1 &
-pid=$!
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --onlyvisible --name "Orvelle" 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-  sleep 0.2
-done
-[ -n "$win" ] || fail "no window"
-sleep 1
-xdotool windowfocus --sync "$win"
+start_program "$work/drag.orv"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # The first item's mark sits at the left of the outline's first row, beside the pane.
 xdotool mousemove $((X + 322)) $((Y + 235)) mousedown 1
@@ -48,16 +31,7 @@ xdotool mouseup 1
 sleep 0.8
 xdotool key --delay 100 ctrl+s
 sleep 0.5
-xdotool key --delay 100 ctrl+q
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill "$pid"
-  fail "the window did not close"
-fi
-wait "$pid" || fail "the program ended with status $?"
+quit_program
 dump="$("$program" --dump "$work/drag.orv")"
 echo "$dump"
 expected=$'[ ] Drag item 4 of the outline\n[ ] Drag item 1 of the outline\n  [ ] Drag item 2 of the outline\n    [ ] Drag item 3 of the outline'

@@ -20,7 +20,6 @@ trap 'stop_display; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1400x900 || exit 1
-fail() { echo "FAIL: $*"; [ -f "$work/program.log" ] && cat "$work/program.log"; exit 1; }
 
 use_home() { # a fresh home of the given name
   export HOME="$work/$1" XDG_CONFIG_HOME="$work/$1/.config"

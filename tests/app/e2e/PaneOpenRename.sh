@@ -19,41 +19,6 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1000x700 || exit 1
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/program.log" ] && cat "$work/program.log"
-  exit 1
-}
-
-# Starts the program, waits for its window; sets pid and win.
-start_program() {
-  "$program" >"$work/program.log" 2>&1 &
-  pid=$!
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --name "Orvelle" 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no window"
-  sleep 1
-}
-
-quit_program() {
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key --delay 100 ctrl+q
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    fail "the window did not close"
-  fi
-  wait "$pid" || fail "the program ended with status $?"
-}
-
 # The band of the list's selection on the screen: "x y" of its middle, or nothing.
 selection_middle() {
   import -window root "$work/screen.png" || return

@@ -72,3 +72,42 @@ skip_first_start() {
   mkdir -p "$XDG_CONFIG_HOME/Varnholt"
   printf '[Workspace]\nFirstSync=0\n' >>"$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
 }
+
+# The test ends with a message and the program's output (kept in $work/program.log).
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/program.log" ] && cat "$work/program.log"
+  exit 1
+}
+
+# Starts the program with the arguments given, its output in $work/program.log, and waits
+# for its window: sets pid and win.
+start_program() {
+  "$program" "$@" >"$work/program.log" 2>&1 &
+  pid=$!
+  win=""
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --onlyvisible --name "Orvelle" 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
+    sleep 0.2
+  done
+  [ -n "$win" ] || fail "no window"
+  sleep 1
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}
+
+# Ctrl+Q, then the program must end, with status 0, within ten seconds.
+quit_program() {
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool key --delay 100 ctrl+q
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "the window did not close"
+  fi
+  wait "$pid" || fail "the program ended with status $?"
+}

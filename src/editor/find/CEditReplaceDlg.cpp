@@ -8,25 +8,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/find/FindControls.h"
+
 CEditReplaceDlg::CEditReplaceDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent)
     : QDialog(parent), choice_(std::make_unique<ReplaceChoice>(view, stored)) {
     setWindowTitle(QStringLiteral("Replace"));
     setObjectName(QStringLiteral("Replace"));
 
-    auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
-    findWhat_ = new QLineEdit(choice_->findWhat, this);
-    findWhat_->setAccessibleName(QStringLiteral("Find what"));
-    findLabel->setBuddy(findWhat_);
+    const FindControls shared(this, choice_->findWhat, choice_->wholeWord, choice_->matchCase);
+    auto* findLabel = shared.label;
+    findWhat_ = shared.findWhat;
+    wholeWord_ = shared.wholeWord;
+    matchCase_ = shared.matchCase;
     auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
     replaceWith_ = new QLineEdit(choice_->replaceWith, this);
     replaceWith_->setAccessibleName(QStringLiteral("Replace with"));
     replaceLabel->setBuddy(replaceWith_);
-    wholeWord_ = new QCheckBox(QStringLiteral("Match &whole word only"), this);
-    wholeWord_->setAccessibleName(QStringLiteral("Match whole word only"));
-    wholeWord_->setChecked(choice_->wholeWord);
-    matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
-    matchCase_->setAccessibleName(QStringLiteral("Match case"));
-    matchCase_->setChecked(choice_->matchCase);
 
     auto button = [this](const QString& text, const QString& name) {
         auto* b = new QPushButton(text, this);

@@ -10,21 +10,18 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/find/FindControls.h"
+
 CFindTextDlg::CFindTextDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent)
     : QDialog(parent), choice_(std::make_unique<FindTextChoice>(view, stored)) {
     setWindowTitle(QStringLiteral("Find"));
     setObjectName(QStringLiteral("Find"));
 
-    auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
-    findWhat_ = new QLineEdit(choice_->findWhat, this);
-    findWhat_->setAccessibleName(QStringLiteral("Find what"));
-    label->setBuddy(findWhat_);
-    wholeWord_ = new QCheckBox(QStringLiteral("Match &whole word only"), this);
-    wholeWord_->setAccessibleName(QStringLiteral("Match whole word only"));
-    wholeWord_->setChecked(choice_->wholeWord);
-    matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
-    matchCase_->setAccessibleName(QStringLiteral("Match case"));
-    matchCase_->setChecked(choice_->matchCase);
+    const FindControls shared(this, choice_->findWhat, choice_->wholeWord, choice_->matchCase);
+    auto* label = shared.label;
+    findWhat_ = shared.findWhat;
+    wholeWord_ = shared.wholeWord;
+    matchCase_ = shared.matchCase;
 
     auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
     direction->setAccessibleName(QStringLiteral("Direction"));

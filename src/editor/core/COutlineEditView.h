@@ -153,7 +153,6 @@ public:
     // The plain text of the items a drag carries.
     QString DraggedText() const;
     void EndItemDrag(bool moved);
-    bool IsDraggingFromHere() const { return dragNode_ != nullptr; }
     // The place the mouse at client asks for, checked; position 3 when refused. fromHere:
     // the drag started in this view.
     DropPlace DropPlaceAt(QPoint client, bool fromHere);

@@ -132,8 +132,11 @@ StructureScan ScanStructure(const char* begin, const char* end, const char* cont
                 if (!q) return scan;
                 p = q + 3;
             } else {
-                // A declaration (DOCTYPE): to its '>' outside brackets, quotes and comments.
-                int brackets = 0;
+                // A declaration (DOCTYPE): to the first '>' that closes no declaration
+                // nested in it, past quotes, comments, processing instructions and
+                // conditional sections. Brackets are not counted, as the parser counts
+                // none: an internal subset left open ends where the parser ends it.
+                int nested = 0;
                 const char* q = p + 2;
                 for (; q < end; ++q) {
                     if (*q == '"' || *q == '\'') {
@@ -144,12 +147,33 @@ StructureScan ScanStructure(const char* begin, const char* end, const char* cont
                         const char* close = FindIn(q + 4, end, "-->", 3);
                         if (!close) return scan;
                         q = close + 2;
-                    } else if (*q == '[') {
-                        ++brackets;
-                    } else if (*q == ']') {
-                        --brackets;
-                    } else if (*q == '>' && brackets <= 0) {
-                        break;
+                    } else if (*q == '<' && StartsWith(q, end, "<?", 2)) {
+                        const char* close = FindIn(q + 2, end, "?>", 2);
+                        if (!close) return scan;
+                        q = close + 1;
+                    } else if (*q == '<' && StartsWith(q, end, "<![", 3)) {
+                        // A conditional section, with the sections nested in it.
+                        int sections = 1;
+                        const char* r = q + 3;
+                        for (; r < end && sections > 0; ++r) {
+                            if (StartsWith(r, end, "<![", 3)) {
+                                ++sections;
+                                r += 2;
+                            } else if (StartsWith(r, end, "]]>", 3)) {
+                                --sections;
+                                r += 2;
+                            }
+                        }
+                        if (sections > 0) return scan;
+                        q = r - 1;
+                    } else if (*q == '<' && StartsWith(q, end, "<!", 2) && !StartsWith(q, end, "<!-", 3)) {
+                        ++nested;
+                        ++q;
+                    } else if (*q == '<') {
+                        return scan;  // no tag may stand in a declaration
+                    } else if (*q == '>') {
+                        if (nested == 0) break;
+                        --nested;
                     }
                 }
                 if (q >= end) return scan;

@@ -370,6 +370,11 @@ TEST(COutlineDatabaseOpen, OpenReleasedReadsWhatTheWholeDocumentHolds) {
                                                    "<Header/><OutlineItems/><Item><Id>3</Id></Item></OrvelleDoc>"},
         {"doctype", "<!DOCTYPE OrvelleDoc [<!ELEMENT OrvelleDoc ANY> <!-- ] > -->]>" + head +
                     "<OutlineItems>" + ManyItems(plain, 3000) + "</OutlineItems></OrvelleDoc>"},
+        {"doctype whose internal subset is left open", "<!DOCTYPE OrvelleDoc [<!ELEMENT x ANY>)><!-- <OutlineItems> -->" +
+                    head + "<OutlineItems>" + ManyItems(plain, 3000) + "</OutlineItems></OrvelleDoc>"},
+        {"doctype with a conditional section and an instruction", "<!DOCTYPE OrvelleDoc [<![IGNORE[ <a> > "
+                    "<![ ]]> ]]><?pi > ?>]>" + head + "<OutlineItems>" + ManyItems(plain, 3000) +
+                    "</OutlineItems></OrvelleDoc>"},
         {"items nested ten deep", head + "<OutlineItems>" + ManyItems(plain, 3000) + QByteArray("<Item><Id>1</Id>")
                                       .repeated(10) + "<Text>deepest</Text>" + QByteArray("</Item>").repeated(10) +
                                       "</OutlineItems></OrvelleDoc>"},

@@ -1,11 +1,23 @@
 #include "sync/CUserItem.h"
 
+#include <QUuid>
+
 #include "app/config/CAppSettings.h"
 #include "app/config/ConfigTable.h"
 #include "app/config/DataFolders.h"
 
-QString CUserItem::StandaloneDeviceID() { return QStringLiteral("Standalone_123456789"); }
+QString CUserItem::LegacyStandaloneDeviceID() { return QStringLiteral("Standalone_123456789"); }
+QString CUserItem::StandaloneIDPrefix() { return QStringLiteral("Standalone_"); }
 QString CUserItem::HandheldKind() { return QStringLiteral("IPhone"); }
+QString CUserItem::StandaloneKind() { return QStringLiteral("Standalone"); }
+
+QString CUserItem::MakeStandaloneDeviceID() {
+    return StandaloneIDPrefix() + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+bool CUserItem::IsStandaloneLikeID(const QString& deviceId) {
+    return deviceId.trimmed().startsWith(StandaloneIDPrefix(), Qt::CaseInsensitive);
+}
 
 QString CUserItem::CutToLength(const QString& text, int max) {
     if (text.size() <= max) return text;
@@ -18,7 +30,7 @@ CUserItem::CUserItem(const UserRecord& record)
     : m_name(CutToLength(record.name, kMaxNameLength)),
       m_deviceId(record.deviceId),
       m_kind(CutToLength(record.kind, kMaxKindLength)),
-      m_standalone(record.deviceId == StandaloneDeviceID()) {}
+      m_standalone(record.kind == StandaloneKind()) {}
 
 QString CUserItem::GetUserKeyName() const {
     const QString kind = m_standalone ? QStringLiteral("Standalone") : HandheldKind();

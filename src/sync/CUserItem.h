@@ -10,7 +10,7 @@ class CAppSettings;
 struct UserRecord {
     QString name;      // display name: the device name the handheld gave
     QString deviceId;  // unique among users
-    QString kind;      // "IPhone" for every user the program creates
+    QString kind;      // "IPhone" for a handheld's user, "Standalone" for the standalone user
 };
 
 class CUserItem {
@@ -20,14 +20,26 @@ public:
     static constexpr int kMaxNameLength = 199;
     static constexpr int kMaxKindLength = 47;
 
-    static QString StandaloneDeviceID();  // "Standalone_123456789"
-    static QString HandheldKind();        // "IPhone"
+    // The device ID every standalone user had before each installation made its own. A
+    // user stored under it is still the standalone user (its key says so), and no peer
+    // presenting it is served.
+    static QString LegacyStandaloneDeviceID();  // "Standalone_123456789"
+    // What every standalone device ID begins with; handhelds never present such an ID.
+    static QString StandaloneIDPrefix();  // "Standalone_"
+    // A new standalone device ID: the prefix and 32 random hexadecimal digits.
+    static QString MakeStandaloneDeviceID();
+    static QString HandheldKind();     // "IPhone"
+    static QString StandaloneKind();   // "Standalone"
+    // Whether a peer presenting this ID claims to be a standalone user (old or new form).
+    static bool IsStandaloneLikeID(const QString& deviceId);
 
     explicit CUserItem(const UserRecord& record);
 
     QString GetName() const { return m_name; }
     QString GetDeviceID() const { return m_deviceId; }
     QString GetKind() const { return m_kind; }
+    // Set for the kind "Standalone" (how the store keeps the standalone user), never
+    // from the ID's text: a handheld cannot make itself the standalone user.
     bool IsStandalone() const { return m_standalone; }
 
     // "IPhone - <device>" ("Standalone - <device>" for the standalone user), the device

@@ -18,12 +18,23 @@ QString CUserList::UserKeyPrefix() {
     return CUserItem::HandheldKind() + QStringLiteral(" - ");
 }
 
+QString CUserList::StandaloneKeyPrefix() {
+    return CUserItem::StandaloneKind() + QStringLiteral(" - ");
+}
+
 int CUserList::LoadUsers() {
     if (!m_settings.SectionExists(QString())) return 0;
-    const QString prefix = UserKeyPrefix();
     int added = 0;
     for (const QString& key : m_settings.Subkeys()) {
-        if (!key.startsWith(prefix)) continue;
+        QString prefix, kind;
+        if (key.startsWith(UserKeyPrefix())) {
+            prefix = UserKeyPrefix();
+        } else if (key.startsWith(StandaloneKeyPrefix())) {
+            prefix = StandaloneKeyPrefix();
+            kind = CUserItem::StandaloneKind();
+        } else {
+            continue;
+        }
         const QString name = m_settings.GetString(key, config::kUserDisplayName, QString());
         if (name.isEmpty()) break;
         const QString rest = key.mid(prefix.size());
@@ -32,7 +43,7 @@ int CUserList::LoadUsers() {
         if (!deviceId) continue;
         std::lock_guard lock(m_mutex);
         if (FindLocked(*deviceId)) continue;
-        m_users.push_back(std::make_unique<CUserItem>(UserRecord{name, *deviceId, QString()}));
+        m_users.push_back(std::make_unique<CUserItem>(UserRecord{name, *deviceId, kind}));
         ++added;
     }
     return added;
@@ -50,7 +61,26 @@ CUserItem* CUserList::FindByID(const QString& deviceId) const {
     return FindLocked(deviceId);
 }
 
+CUserItem* CUserList::FindStandalone() const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& user : m_users)
+        if (user->IsStandalone()) return user.get();
+    return nullptr;
+}
+
+CUserItem* CUserList::CreateStandaloneUser(const QString& name) {
+    if (CUserItem* existing = FindStandalone()) return existing;
+    QString id;
+    do id = CUserItem::MakeStandaloneDeviceID();
+    while (FindByID(id));
+    return Create(name, id, CUserItem::StandaloneKind());
+}
+
 CUserItem* CUserList::CreateUser(const QString& name, const QString& deviceId) {
+    return Create(name, deviceId, CUserItem::HandheldKind());
+}
+
+CUserItem* CUserList::Create(const QString& name, const QString& deviceId, const QString& kind) {
     {
         std::lock_guard lock(m_mutex);
         if (CUserItem* existing = FindLocked(deviceId)) return existing;
@@ -59,7 +89,7 @@ CUserItem* CUserList::CreateUser(const QString& name, const QString& deviceId) {
     // every user after it, so a handheld without a name is named after its device.
     QString displayName = name.trimmed().isEmpty() ? deviceId : name;
     if (displayName.trimmed().isEmpty()) displayName = CUserItem::HandheldKind();
-    auto user = std::make_unique<CUserItem>(UserRecord{displayName, deviceId, CUserItem::HandheldKind()});
+    auto user = std::make_unique<CUserItem>(UserRecord{displayName, deviceId, kind});
     QDir().mkpath(user->GetDefaultDataFolder());
     user->StoreName(m_settings);
     std::lock_guard lock(m_mutex);

@@ -24,11 +24,14 @@ public:
     CUserList(const CUserList&) = delete;
     CUserList& operator=(const CUserList&) = delete;
 
-    // The prefix of every handheld user's key: "IPhone - ".
+    // The prefix of every handheld user's key: "IPhone - "; and of the standalone user's:
+    // "Standalone - ".
     static QString UserKeyPrefix();
+    static QString StandaloneKeyPrefix();
 
-    // Appends every stored handheld user, in the store's order of keys, and returns how
-    // many were added. Loading stops at the first user key with an empty or missing
+    // Appends every stored user (handhelds' and the standalone one), in the store's order
+    // of keys, and returns how many were added. The kind comes from the key's prefix,
+    // never from the device ID. Loading stops at the first user key with an empty or missing
     // "UserDisplayName", or with nothing after the prefix. A key whose rest is not a
     // device ID's name form (edited by hand) is passed over. Users already in the list
     // are not added twice. A store without the application key gives no users.
@@ -43,6 +46,12 @@ public:
     // blank) name is replaced by the device ID, or by "IPhone" when that is empty too.
     CUserItem* CreateUser(const QString& name, const QString& deviceId);
 
+    // The standalone user (the first, should the store hold more); null when there is none.
+    CUserItem* FindStandalone() const;
+    // Makes the standalone user under a device ID of its own, random and made once: its
+    // data folder and display name are stored as CreateUser stores them.
+    CUserItem* CreateStandaloneUser(const QString& name);
+
     // Takes back a user whose first sync failed: its key (with every setting below it)
     // leaves the store and the user leaves the list. The object itself lives on until the
     // list ends, so a pointer the user interface still holds stays valid until it refills.
@@ -54,6 +63,7 @@ public:
     std::vector<CUserItem*> GetUsers() const;
 
 private:
+    CUserItem* Create(const QString& name, const QString& deviceId, const QString& kind);
     CUserItem* FindLocked(const QString& deviceId) const;
 
     CAppSettings& m_settings;

@@ -54,6 +54,39 @@ if command -v pdftoppm >/dev/null && command -v convert >/dev/null; then
 fi
 rm -f "$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
 
+# The standalone user current, with a handheld's user stored before it whose options say
+# otherwise: the standalone user's own options and pictures are used, under an old
+# installation's fixed ID as under an ID of its own.
+mkdir -p "$WORK/desk/Images" "$WORK/phone"
+cp "$DATA/basket.png" "$WORK/desk/Images/"
+for id in Standalone_123456789 Standalone_0123456789abcdef0123456789abcdef; do
+  cat >"$XDG_CONFIG_HOME/Varnholt/Orvelle.ini" <<INI
+[IPhone%20-%20DEV1]
+UserDisplayName=Anna
+Preferences\Print%20notes=0
+Preferences\Path=$WORK/phone
+
+[Standalone%20-%20$id]
+UserDisplayName=Desk
+Preferences\Print%20notes=1
+Preferences\Path=$WORK/desk
+
+[Workspace]
+CurrentUser=$id
+INI
+  "$PROGRAM" --print "$DATA/shopping.orv" --output "$WORK/desk.pdf" >/dev/null 2>"$WORK/err" \
+    || fail "printing as the standalone user ($id) ended with $?: $(cat "$WORK/err")"
+  text=$(pdftotext -layout "$WORK/desk.pdf" -)
+  grep -A1 "Bakery" <<<"$text" | grep -qF "only before noon" ||
+    fail "the standalone user's ($id) print options are not used: $text"
+  if command -v pdftoppm >/dev/null && command -v convert >/dev/null; then
+    pdftoppm -png -r 36 -singlefile "$WORK/desk.pdf" "$WORK/desk"
+    red=$(convert "$WORK/desk.png" -fx 'r>0.8 && g<0.25 && b<0.25' -format '%[fx:round(mean*w*h)]' info:)
+    [ "${red:-0}" -gt 100 ] || fail "the standalone user's ($id) picture is not printed (red pixels: $red)"
+  fi
+done
+rm -f "$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
+
 # A file that does not load: status 1, a message, nothing written.
 printf 'not an outline' >"$WORK/broken.orv"
 for bad in "$WORK/missing.orv" "$WORK/broken.orv"; do

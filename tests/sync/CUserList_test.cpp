@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "app/config/CAppSettings.h"
@@ -103,9 +104,11 @@ TEST_F(UserStoreTest, OtherKeysAndHandEditedNamesAreSkippedWithoutEndingTheLoad)
     storeUser("IPhone - ok", "Oskar");
     storeUser("Iphone - lower", "Lena");
     storeUser("IPhone - zed", "Zed");
-    EXPECT_EQ(users_.LoadUsers(), 2);
+    EXPECT_EQ(users_.LoadUsers(), 3);
     EXPECT_EQ(users_.GetAt(0)->GetDeviceID(), "ok");
     EXPECT_EQ(users_.GetAt(1)->GetDeviceID(), "zed");
+    EXPECT_EQ(users_.GetAt(2)->GetDeviceID(), "Standalone_123456789");
+    EXPECT_TRUE(users_.GetAt(2)->IsStandalone());
     // Loading again adds nothing and keeps the users where they were.
     CUserItem* first = users_.GetAt(0);
     EXPECT_EQ(users_.LoadUsers(), 0);
@@ -149,13 +152,73 @@ TEST_F(UserStoreTest, CreatingAUserStoresItsNameAndKeepsIdsUnique) {
     EXPECT_EQ(reloaded.LoadUsers(), 2);
 }
 
-TEST(CUserItem, TheStandaloneUserHasItsOwnKeyPrefix) {
-    const CUserItem standalone(UserRecord{"Desk", "Standalone_123456789", "IPhone"});
-    EXPECT_TRUE(standalone.IsStandalone());
-    EXPECT_EQ(standalone.GetUserKeyName(), "Standalone - Standalone_123456789");
-    const CUserItem phone(UserRecord{"P", "Standalone_12345678", "IPhone"});
-    EXPECT_FALSE(phone.IsStandalone());
-    EXPECT_EQ(phone.GetUserKeyName(), "IPhone - Standalone_12345678");
+// The standalone user is told by its kind (its key), never by the text of its ID.
+TEST(CUserItem, TheStandaloneUserIsToldByItsKindNotByItsID) {
+    struct Case {
+        const char* id;
+        const char* kind;
+        bool standalone;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Standalone_123456789", "Standalone", true, "Standalone - Standalone_123456789"},
+        {"Standalone_0123456789abcdef0123456789abcdef", "Standalone", true,
+         "Standalone - Standalone_0123456789abcdef0123456789abcdef"},
+        {"Standalone_123456789", "IPhone", false, "IPhone - Standalone_123456789"},
+        {"Standalone_123456789", "", false, "IPhone - Standalone_123456789"},
+        {"PHONE-1", "IPhone", false, "IPhone - PHONE-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " / " + c.kind);
+        const CUserItem user(UserRecord{"Desk", c.id, c.kind});
+        EXPECT_EQ(user.IsStandalone(), c.standalone);
+        EXPECT_EQ(user.GetUserKeyName(), c.key);
+    }
+    for (const char* id : {"Standalone_123456789", "Standalone_x", "standalone_123456789", " Standalone_1"})
+        EXPECT_TRUE(CUserItem::IsStandaloneLikeID(id)) << id;
+    for (const char* id : {"Standalone", "PHONE-1", "", "MyStandalone_1"})
+        EXPECT_FALSE(CUserItem::IsStandaloneLikeID(id)) << id;
+}
+
+// Each installation makes a standalone ID of its own, once; old installations keep the
+// user stored under the old fixed ID, and both kinds load back as the standalone user.
+TEST_F(UserStoreTest, TheStandaloneUserIsMadeOnceUnderARandomIDAndLoadsBack) {
+    CUserItem* made = users_.CreateStandaloneUser("Desk");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsStandalone());
+    EXPECT_TRUE(QRegularExpression("^Standalone_[0-9a-f]{32}$").match(made->GetDeviceID()).hasMatch())
+        << made->GetDeviceID().toStdString();
+    EXPECT_NE(made->GetDeviceID(), CUserItem::LegacyStandaloneDeviceID());
+    EXPECT_EQ(users_.CreateStandaloneUser("Other"), made) << "made once";
+    EXPECT_EQ(users_.FindStandalone(), made);
+    EXPECT_TRUE(QFileInfo(made->GetDefaultDataFolder()).isDir());
+    users_.CreateUser("Anna", "PHONE-1");
+
+    CUserList reloaded(settings_);
+    EXPECT_EQ(reloaded.LoadUsers(), 2);
+    const CUserItem* again = reloaded.FindByID(made->GetDeviceID());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsStandalone());
+    EXPECT_EQ(again->GetName(), "Desk");
+    EXPECT_EQ(reloaded.FindStandalone(), again);
+    EXPECT_FALSE(reloaded.FindByID("PHONE-1")->IsStandalone());
+
+    // Another installation gets another ID.
+    testsupport::TempHome otherHome;
+    platform::MemorySettingsStore otherStore;
+    CAppSettings otherSettings(otherStore);
+    CUserList other(otherSettings);
+    EXPECT_NE(other.CreateStandaloneUser("Desk")->GetDeviceID(), made->GetDeviceID());
+
+    // An old installation: its user under the fixed ID is still the standalone user.
+    platform::MemorySettingsStore oldStore;
+    oldStore.writeString(kApp + "\\Standalone - Standalone_123456789", "UserDisplayName", "Old desk");
+    CAppSettings oldSettings(oldStore);
+    CUserList old(oldSettings);
+    EXPECT_EQ(old.LoadUsers(), 1);
+    ASSERT_NE(old.FindStandalone(), nullptr);
+    EXPECT_EQ(old.FindStandalone()->GetDeviceID(), "Standalone_123456789");
+    EXPECT_EQ(old.CreateStandaloneUser("Desk"), old.FindStandalone()) << "no second standalone user";
 }
 
 TEST(SyncPrefChoice, BothGroupsOpenAtTheDefaultMode) {

@@ -235,8 +235,10 @@ void COrvelleApp::SaveUserSettings() {
 }
 
 CUserItem* COrvelleApp::StandaloneUser() {
-    if (CUserItem* user = users_.FindByID(CUserItem::StandaloneDeviceID())) return user;
-    return users_.CreateUser(StandaloneName(), CUserItem::StandaloneDeviceID());
+    // An installation from before standalone IDs were made per installation keeps its
+    // user under the old ID: the key marks it standalone, and the sync serves neither.
+    if (CUserItem* user = users_.FindStandalone()) return user;
+    return users_.CreateStandaloneUser(StandaloneName());
 }
 
 bool COrvelleApp::SwitchUser(CUserItem* user, bool silently) {

@@ -99,7 +99,9 @@ keys "$wizard" Return alt+w
 keys "$wizard" Return   # Finish
 main=$(window "Orvelle .* - ") || fail "no main window for the standalone user"
 finish "$main" || fail "the standalone start did not end with 0"
-[ "$(ini_value "$ini" Workspace CurrentUser)" = "Standalone_123456789" ] || fail "the standalone user is not current"
+standalone_id="$(ini_value "$ini" Workspace CurrentUser)"
+[[ "$standalone_id" =~ ^Standalone_[0-9a-f]{32}$ ]] ||
+  fail "the standalone user is not current under an ID of its own: '$standalone_id'"
 
 # 3. Escape ends the program and keeps the wizard.
 use_home cancelled

@@ -58,9 +58,10 @@ run() {
   ' _ "$keys" "$shot" "$work/program.log" "$program" "$@"
 }
 
-user="Standalone%20-%20Standalone_123456789"
 open_files() { # the remembered paths, in their numbers' order
-  local n i
+  local n i user
+  # The standalone user the program made for itself, under the ID it made once.
+  user="Standalone%20-%20$(ini_value "$ini" Workspace CurrentUser)"
   n=$(ini_value "$ini" "$user" 'Open%20Files\Amount')
   for ((i = 0; i < ${n:-0}; i++)); do ini_value "$ini" "$user" "Open%20Files\\File$i"; done
 }

@@ -260,8 +260,8 @@ TEST(UserGuide, RunEndsByFinishOrByCancelFromAnyPage) {
 }
 
 TEST(UserGuide, StandaloneButtonMakesTheUserThroughTheOwner) {
-    CUserItem standalone(UserRecord{QStringLiteral("Standalone"), CUserItem::StandaloneDeviceID(),
-                                    CUserItem::HandheldKind()});
+    CUserItem standalone(UserRecord{QStringLiteral("Standalone"), CUserItem::MakeStandaloneDeviceID(),
+                                    CUserItem::StandaloneKind()});
     struct Case {
         const char* name;
         bool withCreator;

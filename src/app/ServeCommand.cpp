@@ -28,7 +28,8 @@ void Note(const QString& text) {
 // thread, so the current user and the preferences need no lock.
 class ServeHost : public ISyncHost {
 public:
-    ServeHost(CAppSettings& settings, CUserList& users) : settings_(settings), users_(users) {
+    ServeHost(CAppSettings& settings, CUserList& users, bool acceptNew)
+        : settings_(settings), users_(users), acceptNew_(acceptNew) {
         if (CUserItem* user = users_.FindByID(config::GetCurrentUserID(settings_))) MakeCurrent(user);
     }
     ~ServeHost() override {
@@ -37,6 +38,14 @@ public:
 
     void ShowMessage(const QString& text, const QString& caption) override {
         Note(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
+    }
+    // Nobody is there to ask: a new handheld is served only when the program was started
+    // to accept new ones.
+    bool AskNewHandheld(const QString& deviceName) override {
+        if (!acceptNew_)
+            Note(QStringLiteral("a new handheld, %1, was refused (start with --accept-new-handhelds to let it sync)")
+                     .arg(deviceName));
+        return acceptNew_;
     }
     CUserItem* CurrentUser() const override { return current_; }
     QString DataFolder() const override { return current_ ? prefs_.GetDataFolder() : QString(); }
@@ -67,6 +76,7 @@ private:
 
     CAppSettings& settings_;
     CUserList& users_;
+    const bool acceptNew_;
     CUserItem* current_ = nullptr;
     CPreferences prefs_;
 };
@@ -85,7 +95,12 @@ int RunServeCommand(int& argc, char** argv) {
     QStringList args;
     for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     std::uint16_t port = 5000;
+    bool acceptNew = false;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--accept-new-handhelds")) {
+            acceptNew = true;
+            continue;
+        }
         bool ok = false;
         const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
         if (args[i] == QLatin1String("--port") && ok && value >= 0 && value <= 65535) {
@@ -93,7 +108,7 @@ int RunServeCommand(int& argc, char** argv) {
             ++i;
             continue;
         }
-        std::fprintf(stderr, "usage: orvelle --serve [--port N]\n");
+        std::fprintf(stderr, "usage: orvelle --serve [--port N] [--accept-new-handhelds]\n");
         return 2;
     }
 
@@ -117,7 +132,7 @@ int RunServeCommand(int& argc, char** argv) {
     users.LoadUsers();
     int status = 0;
     {
-        ServeHost host(settings, users);
+        ServeHost host(settings, users, acceptNew);
         COrvelleSync sync(settings, users, host);
         sync.SetProgressPauses(false);
         sync.SetPort(port);

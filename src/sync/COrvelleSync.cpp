@@ -129,6 +129,8 @@ QString COrvelleSync::OutcomeText(Outcome outcome) {
     case Outcome::UserNotCurrent: return QStringLiteral("user could not be made current");
     case Outcome::BackupFailed: return QStringLiteral("backup failed, nothing changed");
     case Outcome::UnknownMode: return QStringLiteral("unknown sync mode");
+    case Outcome::NotAHandheld: return QStringLiteral("refused: the ID is not a handheld's");
+    case Outcome::NewNotAllowed: return QStringLiteral("refused: a new handheld not allowed");
     }
     return QString();
 }
@@ -280,12 +282,19 @@ void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     }
     if (!outcomeSet_) Finish(LinkOutcome());
     if (restoreFailed_) report_.outcome = Outcome::RestoreFailed;
+    if (report_.outcome != Outcome::Ok) report_.keptInConflicts.clear();  // the restore put them back
     if (dataFlush_.valid()) dataFlush_.wait();
     dataFlush_ = {};
     // What the session stored (the one-time mode spent, a new user) goes to the file now,
     // or a late write of ours would undo a mode another process chooses before the next sync.
     settings_.Store().flush();
     inSession_ = false;
+    // Said once the session is over (the progress window closed), so the user reads it.
+    if (!report_.keptInConflicts.isEmpty())
+        host_.ShowMessage(QString::fromUtf8(kFirstSyncKept)
+                              .arg(report_.deviceName.isEmpty() ? report_.deviceId : report_.deviceName,
+                                   report_.keptInConflicts.join(QStringLiteral(", "))),
+                          QString());
     if (reportSink_) reportSink_(report_);
 }
 
@@ -457,8 +466,44 @@ void COrvelleSync::WipeDataFolder() {
     QDir().mkpath(dataFolder_);
 }
 
+bool COrvelleSync::SetAsideForFirstSync(QStringList& kept) {
+    if (!IsUsableDataFolder(dataFolder_)) return false;
+    QStringList outlines;
+    ListFolderFiles(outlines, dataFolder_, QStringLiteral("*.orv"));
+    ListFolderFiles(outlines, dataFolder_, QStringLiteral("*.ort"));
+    // The desktop's old deletions are no record of this handheld's: sent on its next sync
+    // they could remove its outlines.
+    RemoveFile(config::JoinFolder(dataFolder_, config::kDeletedFilesFile));
+    if (outlines.isEmpty()) return true;
+    const QString conflicts = config::JoinFolder(dataFolder_, config::kConflictsFolder);
+    QDir().mkpath(conflicts);
+    for (const QString& path : outlines) {
+        const QFileInfo info(path);
+        QString name = info.fileName();
+        for (int n = 2; QFileInfo::exists(conflicts + QLatin1Char('/') + name) ||
+                        QFileInfo(conflicts + QLatin1Char('/') + name).isSymLink();
+             ++n)
+            name = QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
+        const QString target = conflicts + QLatin1Char('/') + name;
+        // A rename within the folder moves no bytes; the backup holds the outline besides.
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0 &&
+            !(CopyEntry(info, target) && RemoveFile(path)))
+            return false;  // left where it is, a received outline of its name would replace it
+        kept << name;
+    }
+    return true;
+}
+
 bool COrvelleSync::ResolveUser(const QString& deviceName, const QString& deviceId) {
     CUserItem* user = users_.FindByID(deviceId);
+    if ((user && user->IsStandalone()) || CUserItem::IsStandaloneLikeID(deviceId)) {
+        refusal_ = Outcome::NotAHandheld;
+        return false;
+    }
+    if (!user && !host_.AskNewHandheld(deviceName.isEmpty() ? deviceId : deviceName)) {
+        refusal_ = Outcome::NewNotAllowed;
+        return false;
+    }
     if (!user) {
         // Journalled first, so a crash from here on takes the new user back again.
         previousUser_ = host_.CurrentUser();
@@ -502,7 +547,8 @@ bool COrvelleSync::Prepare() {
         return false;
     };
     if (id.isEmpty()) return refuse(Outcome::NoDeviceID);
-    if (!ResolveUser(name, id)) return refuse(Outcome::UserNotCurrent);
+    refusal_ = Outcome::UserNotCurrent;
+    if (!ResolveUser(name, id)) return refuse(refusal_);
     const QString folder = host_.DataFolder();
     if (!IsUsableDataFolder(folder)) return refuse(Outcome::UserNotCurrent);
     dataFolder_ = folder;
@@ -519,7 +565,9 @@ bool COrvelleSync::Prepare() {
     case config::kSyncHandheldOverwritesDesktop:
         // Never empty a data folder whose copy is not whole.
         if (!BackupData()) return refuse(Outcome::BackupFailed);
-        WipeDataFolder();
+        // A first sync fills a folder nobody chose to overwrite: what is there is kept.
+        if (!newUser_) WipeDataFolder();
+        else if (!SetAsideForFirstSync(report_.keptInConflicts)) return refuse(Outcome::StoreFailed);
         break;
     case config::kSyncDesktopOverwritesHandheld:
         break;

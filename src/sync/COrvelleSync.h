@@ -21,7 +21,14 @@
 //
 // A new handheld's first sync is Handheld overwrites Desktop for that handheld alone: the
 // one-time mode other handhelds use is neither set nor spent by it. A new handheld whose
-// first sync does not complete leaves no user and no folder behind.
+// first sync does not complete leaves no user and no folder behind. It never deletes an
+// outline: those already in the folder are kept in "Conflicts".
+//
+// Who is served. The standalone user (who uses the program without a handheld) is no
+// handheld's: a peer presenting its ID, or any ID of the standalone form, is refused. A
+// handheld never seen before is served only when the host allows it (the user, asked in
+// the window; a serving desktop by its option). A refused peer is told "EndConnection" and
+// leaves no user, folder or setting behind.
 
 #include <cstdint>
 #include <functional>
@@ -64,12 +71,17 @@ public:
         UserNotCurrent,     // the handheld's user could not be made current
         BackupFailed,       // the data folder could not be backed up; nothing was changed
         UnknownMode,        // "SyncDirection" holds no mode this program knows
+        NotAHandheld,       // refused: the ID is the standalone user's (or of its form)
+        NewNotAllowed,      // refused: a new handheld that was not allowed to become a user
     };
     struct SessionReport {
         QString deviceName;
         QString deviceId;
         int mode = -1;  // the mode the session ran (or would have run); -1 before it was known
         Outcome outcome = Outcome::ConnectionLost;
+        // A new handheld's first sync found these outlines in its folder and moved them to
+        // "Conflicts" (their names there) rather than letting the handheld's replace them.
+        QStringList keptInConflicts;
     };
     static QString OutcomeText(Outcome outcome);  // "ok", "stopped by the handheld", ...
     static QString ModeName(int mode);            // "Synchronize", ...
@@ -133,7 +145,14 @@ public:
     // files, "Images", "Conflicts", "TempData") and nothing else.
     void WipeDataFolder();
     // Finds or creates the handheld's user and makes it current. true when it is current.
+    // A handheld never seen before becomes a user only when the host allows it; nothing of
+    // it is made otherwise. The standalone user is never served.
     bool ResolveUser(const QString& deviceName, const QString& deviceId);
+    // A new handheld's first sync: rather than emptying the folder, moves the outlines and
+    // templates already in it to "Conflicts" (under a free name there, added to kept);
+    // everything else stays. false when one could not be moved: the session is refused and
+    // its backup puts everything back.
+    bool SetAsideForFirstSync(QStringList& kept);
 
     // The folders of the session now: the work folder inside the data folder, and the
     // backup in the folder of all data folders (never a folder of the user's).
@@ -200,4 +219,5 @@ private:
     CUserItem* newUser_ = nullptr;       // created by this session for a new handheld
     CUserItem* previousUser_ = nullptr;  // current before it
     bool newUserFolderExisted_ = true;
+    Outcome refusal_ = Outcome::UserNotCurrent;  // why ResolveUser said no
 };

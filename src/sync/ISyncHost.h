@@ -27,6 +27,15 @@ public:
     // (as before the first user existed): the sync takes back a new handheld's user that
     // way when its first sync fails on a desktop that had none.
     virtual void SwitchUser(CUserItem* user) { (void)user; }
+    // A handheld never seen before wants to sync: true when it may become a user. Asked
+    // before anything of it is made; the answer must come well within the handheld's
+    // time-out (the program gives up after kAskNewHandheldMs and takes that as a no).
+    // Whoever cannot ask refuses.
+    static constexpr int kAskNewHandheldMs = 30000;
+    virtual bool AskNewHandheld(const QString& deviceName) {
+        (void)deviceName;
+        return false;
+    }
     // Refills the user box after a user was added.
     virtual void RefillUsers() {}
     virtual void RefreshListPane() {}

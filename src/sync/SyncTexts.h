@@ -39,6 +39,13 @@ inline constexpr const char* kModeHandheldOverwrites = "Mode : Handheld override
 inline constexpr const char* kBackupFailed = "BackupData: Copy directory failed!";
 inline constexpr const char* kRestoreFailed = "RestoreBackup : Copy directory failed!";
 
+// Texts of peers the desktop will not serve, and of a first sync into a folder that
+// already held outlines.
+inline constexpr const char* kNewHandheldQuestion =
+    "A new handheld, %1, wants to sync with this computer. Allow?";
+inline constexpr const char* kFirstSyncKept =
+    "Outlines that were already in the folder of %1 before its first sync are kept in \"Conflicts\": %2";
+
 // Wire words of the session.
 inline constexpr const char* kSyncModeSynchronization = "SyncModeSynchronization";
 inline constexpr const char* kSyncModeDesktopOverides = "SyncModeDesktopOverides";

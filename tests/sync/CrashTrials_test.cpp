@@ -70,7 +70,7 @@ protected:
         QDir().mkpath(handheldIn);
         // The first sync of the handheld makes its user; the library is laid out after it.
         SetDirections(0, 0);
-        const int port = serve.Start({"--serve", "--port", "0"});
+        const int port = serve.Start({"--serve", "--port", "0", "--accept-new-handhelds"});
         ASSERT_GT(port, 0) << serve.Err().toStdString();
         ASSERT_TRUE(sim::RunHandheld("127.0.0.1", port, Handheld("first")).endConnection);
         serve.StopWith(SIGTERM);
@@ -130,7 +130,7 @@ protected:
         SCOPED_TRACE("mode " + std::to_string(mode) + ", " + label);
         PutBack();
         SetDirections(mode, 0);
-        const int port = serve.Start({"--serve", "--port", "0"});
+        const int port = serve.Start({"--serve", "--port", "0", "--accept-new-handhelds"});
         ASSERT_GT(port, 0) << serve.Err().toStdString();
         const QString received = home.path() + "/received/" + QString::fromStdString(label);
         DeleteFolderTree(received);
@@ -143,7 +143,7 @@ protected:
         SetDirections(0, 0);  // the next sync is a Synchronize (set while no server caches the settings)
 
         // The restart finishes or undoes the session before it serves anyone.
-        const int again = serve.Start({"--serve", "--port", "0"});
+        const int again = serve.Start({"--serve", "--port", "0", "--accept-new-handhelds"});
         ASSERT_GT(again, 0) << serve.Err().toStdString();
         const Snapshot now = Take(data);
         const bool asBefore = now == pristine;
@@ -176,7 +176,7 @@ protected:
         // The session run whole: what it leaves, and how many messages the desktop sends.
         PutBack();
         SetDirections(mode, 0);
-        const int port = serve.Start({"--serve", "--port", "0"});
+        const int port = serve.Start({"--serve", "--port", "0", "--accept-new-handhelds"});
         ASSERT_GT(port, 0);
         int desktopMessages = 0;
         sim::HandheldOptions whole = Handheld("whole");

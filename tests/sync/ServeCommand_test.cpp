@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDirIterator>
+
 #include "HandheldSimulator.h"
+#include "app/config/CAppSettings.h"
+#include "app/config/ConfigTable.h"
+#include "platform/QtSettingsStore.h"
+#include "sync/CUserList.h"
 #include "ServeProcess.h"
 #include "support/TempHome.h"
 
@@ -48,7 +54,7 @@ protected:
 TEST_F(Serve, ServesHandheldsOneAfterAnotherAndStopsOnSignals) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-        const int port = Start({"--serve", "--port", "0"});
+        const int port = Start({"--serve", "--port", "0", "--accept-new-handhelds"});
         ASSERT_GT(port, 0) << serve.Err().toStdString();
         const QString users = home.documents() + "/Varnholt/Orvelle/";
         if (signal == SIGTERM) {
@@ -77,6 +83,75 @@ TEST_F(Serve, ServesHandheldsOneAfterAnotherAndStopsOnSignals) {
     const QString ini = QString::fromUtf8(ReadAll(home.path() + "/.config/Varnholt/Orvelle.ini"));
     EXPECT_TRUE(ini.contains("UserDisplayName=Anna"));
     EXPECT_TRUE(ini.contains("CurrentUser=PHONE-1"));
+}
+
+// Without --accept-new-handhelds only handhelds that synced before are served; with it a
+// new one becomes a user. The standalone user is served neither way, by its own ID or by
+// the old fixed one, and a refused peer changes nothing on the disk or in the settings.
+TEST_F(Serve, NewHandheldsOnlyWhenAcceptedAndTheStandaloneUserNever) {
+    const QString ini = home.path() + "/.config/Varnholt/Orvelle.ini";
+    QString deskId, deskFolder;
+    {
+        platform::QtSettingsStore store;
+        CAppSettings settings(store);
+        CUserList users(settings);
+        CUserItem* desk = users.CreateStandaloneUser("Desk");
+        deskId = desk->GetDeviceID();
+        deskFolder = desk->GetDefaultDataFolder();
+        Put(deskFolder + "/Plans.orv", "<OrvelleDoc/>");
+        users.CreateUser("Anna", "PHONE-1");
+        config::SetCurrentUserID(settings, deskId);
+        config::SetSyncDirection(settings, 2);
+        store.flush();
+    }
+    const QString users = home.documents() + "/Varnholt/Orvelle/";
+    auto files = [&] {
+        QStringList list;
+        QDirIterator it(users, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) list << it.next();
+        list.sort();
+        return list;
+    };
+
+    int port = Start({"--serve", "--port", "0"});
+    ASSERT_GT(port, 0) << serve.Err().toStdString();
+    const QStringList filesBefore = files();
+    const QByteArray iniBefore = ReadAll(ini);
+    auto bo = Handheld("PHONE-NEW", "Bo");
+    Put(bo.inputFolder + "/b.orv", "<OrvelleDoc/>");
+    auto asDesk = Handheld(deskId, "Desk");
+    auto asOldDesk = Handheld(CUserItem::LegacyStandaloneDeviceID(), "Desk");
+    for (auto* peer : {&bo, &asDesk, &asOldDesk}) {
+        Put(peer->inputFolder + "/x.orv", "<OrvelleDoc/>");
+        const sim::HandheldResult r = sim::RunHandheld("127.0.0.1", port, *peer);
+        EXPECT_TRUE(r.endConnection) << peer->deviceId.toStdString();
+        EXPECT_EQ(r.mode, -1) << peer->deviceId.toStdString();
+    }
+    EXPECT_EQ(Lines(3).join('\n').toStdString(),
+              ("Bo\tPHONE-NEW\t-\trefused: a new handheld not allowed\n"
+               "Desk\t" + deskId + "\t-\trefused: the ID is not a handheld's\n"
+               "Desk\tStandalone_123456789\t-\trefused: the ID is not a handheld's").toStdString());
+    EXPECT_TRUE(serve.Err().contains("a new handheld, Bo, was refused (start with --accept-new-handhelds"));
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_EQ(ReadAll(deskFolder + "/Plans.orv"), "<OrvelleDoc/>");
+    EXPECT_FALSE(QFileInfo::exists(users + "PHONE-NEW"));
+    EXPECT_EQ(ReadAll(ini), iniBefore) << "a refused peer leaves no setting";
+    // A handheld that synced before is served.
+    auto anna = Handheld("PHONE-1", "Anna");
+    EXPECT_TRUE(sim::RunHandheld("127.0.0.1", port, anna).endConnection);
+    EXPECT_EQ(Lines(4).value(3).toStdString(), "Anna\tPHONE-1\tHandheld overwrites Desktop\tok");
+    EXPECT_EQ(StopWith(SIGTERM), 0);
+
+    port = Start({"--serve", "--port", "0", "--accept-new-handhelds"});
+    ASSERT_GT(port, 0) << serve.Err().toStdString();
+    EXPECT_TRUE(sim::RunHandheld("127.0.0.1", port, bo).endConnection);
+    EXPECT_TRUE(sim::RunHandheld("127.0.0.1", port, asDesk).endConnection);
+    const QStringList lines = Lines(2);
+    EXPECT_EQ(lines.value(0).toStdString(), "Bo\tPHONE-NEW\tHandheld overwrites Desktop\tok");
+    EXPECT_EQ(lines.value(1).toStdString(), ("Desk\t" + deskId + "\t-\trefused: the ID is not a handheld's").toStdString());
+    EXPECT_TRUE(QFile::exists(users + "PHONE-NEW/b.orv"));
+    EXPECT_EQ(ReadAll(deskFolder + "/Plans.orv"), "<OrvelleDoc/>");
+    EXPECT_EQ(StopWith(SIGTERM), 0);
 }
 
 TEST_F(Serve, ABadCommandLineIsRefused) {

@@ -71,6 +71,17 @@ struct RecordingHost : ISyncHost {
         listRefreshDuringSave = config::IsRefreshListAfterSave();
     }
     void RefillUsers() override { events << "refill"; }
+    // The user's answer to a new handheld (as the setup wizard gives it, unless a test
+    // says no); every question asked, with the users there were when it was asked.
+    bool allowNew = true;
+    QStringList asked;
+    std::function<void()> onAsk;
+    bool AskNewHandheld(const QString& name) override {
+        asked << name;
+        events << "ask " + name;
+        if (onAsk) onAsk();
+        return allowNew;
+    }
     void RefreshListPane() override { events << "list"; }
     void RefreshAllViews() override { events << "views"; }
     void ShowProgress() override { events << "progress"; }

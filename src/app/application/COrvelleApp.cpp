@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include "app/application/SingleInstance.h"
 #include "app/config/AppVersion.h"
@@ -24,6 +25,7 @@
 #include "storage/document/COrvelleDoc.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"
+#include "sync/SyncTexts.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ void COrvelleApp::StopSync() {
     // is stopped from a thread of its own while this one keeps serving those calls (which
     // do nothing from now on), so neither waits for the other.
     exiting_ = true;
+    // A session waiting for the user's answer gets a no at once.
+    if (askBox_) askBox_->done(QMessageBox::No);
     std::atomic<bool> stopped{false};
     std::thread stopper([this, &stopped] {
         sync_->StopListenerAndWait();
@@ -134,7 +138,10 @@ int COrvelleApp::Start(const QStringList& files) {
         });
         connect(this, &COrvelleApp::userCreated, &wizard, &CUserGuidePS::OnUserCreated);
         connect(this, &COrvelleApp::finishTextChanged, &wizard, &CUserGuidePS::SetFinishText);
-        if (wizard.Run() != CUserGuidePS::Finished) return 1;
+        wizardRunning_ = true;
+        const int result = wizard.Run();
+        wizardRunning_ = false;
+        if (result != CUserGuidePS::Finished) return 1;
         config::SetFirstSync(settings_, 0);
         settings_.Store().flush();
     }
@@ -355,6 +362,28 @@ void COrvelleApp::SwitchUser(CUserItem* user) {
         }
         SwitchUser(user, true);
     });
+}
+
+bool COrvelleApp::AskNewHandheld(const QString& deviceName) {
+    bool allowed = false;
+    OnUiThread([&] {
+        if (wizardRunning_) {
+            allowed = true;
+            return;
+        }
+        if (!frame_) return;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("New handheld"),
+                        QString::fromUtf8(synctext::kNewHandheldQuestion).arg(deviceName),
+                        QMessageBox::Yes | QMessageBox::No, frame_.get());
+        box.setDefaultButton(QMessageBox::No);
+        askBox_ = &box;
+        // The handheld gives up after its own time-out: without an answer well before
+        // that, the question is taken as a no.
+        QTimer::singleShot(askTimeoutMs_, &box, [&box] { box.done(QMessageBox::No); });
+        allowed = box.exec() == QMessageBox::Yes;
+        askBox_ = nullptr;
+    });
+    return allowed && !exiting_;
 }
 
 void COrvelleApp::RefillUsers() { OnUiThread([&] { FillUsers(); }); }

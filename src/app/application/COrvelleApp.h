@@ -22,6 +22,7 @@
 #include "sync/ISyncHost.h"
 
 class CMainFrame;
+class QMessageBox;
 class PreferencesPrintOptions;
 class CSyncProgressDlg;
 class COrvelleSync;
@@ -72,6 +73,11 @@ public:
     QString DataFolder() const override;
     bool HasMainWindow() const override;
     void SwitchUser(CUserItem* user) override;
+    // Asks in the window (or lets the setup wizard's first sync through, which is the
+    // user's consent); no window, no answer within kAskNewHandheldMs or No: refused.
+    bool AskNewHandheld(const QString& deviceName) override;
+    // How long the question waits for an answer (kAskNewHandheldMs unless a test says).
+    void SetAskTimeout(int milliseconds) { askTimeoutMs_ = milliseconds; }
     void RefillUsers() override;
     void RefreshListPane() override;
     void RefreshAllViews() override;
@@ -124,5 +130,8 @@ private:
     bool started_ = false;
     bool syncRunning_ = false;
     bool syncStopped_ = false;
+    bool wizardRunning_ = false;
+    int askTimeoutMs_ = kAskNewHandheldMs;
+    QPointer<QMessageBox> askBox_;  // the new-handheld question while it is open
     std::atomic<bool> exiting_{false};
 };

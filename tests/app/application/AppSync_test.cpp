@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -170,11 +172,24 @@ TEST_F(AppSync, ANewHandheldBecomesAUserOfItsOwnAndTheWindowFollows) {
     other.start(sim, {"--port", QString::number(app->Sync().Port()), "--id", "DEV-B", "--name", "Bo's iPhone",
                       "--files", handheld, "--timeout-ms", "5000"});
     ASSERT_TRUE(other.waitForStarted(5000));
+    // The window asks whether the new handheld may sync; the user allows it.
+    QStringList asked;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->windowTitle() != "New handheld") continue;
+            asked << box->text();
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answerer.start(50);
     QElapsedTimer clock;
     clock.start();
     while ((other.state() != QProcess::NotRunning || !app->Current() || app->Current()->GetDeviceID() != "DEV-B") &&
            clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(asked, QStringList({"A new handheld, Bo's iPhone, wants to sync with this computer. Allow?"}));
     ASSERT_NE(app->Current(), nullptr);
     EXPECT_EQ(app->Current()->GetDeviceID(), "DEV-B");
     EXPECT_EQ(app->Frame()->UserBox()->count(), 2);

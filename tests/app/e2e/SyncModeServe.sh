@@ -65,7 +65,7 @@ sync_once() {
 last_mode() { tail -n 1 "$work/serve.out" | cut -f 3-; }
 
 printf '<OrvelleDoc/>' >"$work/handheld/a.orv"
-"$program" --serve --port 0 >"$work/serve.out" 2>"$work/serve.err" &
+"$program" --serve --port 0 --accept-new-handhelds >"$work/serve.out" 2>"$work/serve.err" &
 serve_pid=$!
 port=""
 for _ in $(seq 1 500); do

@@ -7,6 +7,10 @@
 // share_of_bare is its throughput over that of a bare exchange of the same bytes.
 // Synchronize: 1,000 outlines received, 1,000 local ones, 500 of them with the DocUIDs
 // of received ones and half of those changed on the desktop.
+// KnownHandheldBehindSilentCrowd: 150 connections that say nothing are open when a
+// handheld that synced before connects; the time is from its connect to the end of its
+// (small) Synchronize. The listener and session are the ones `orvelle --serve` and the
+// window run; the program's start is left out.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -78,6 +83,7 @@ struct Desktop {
         sync.SetReportSink([this](const COrvelleSync::SessionReport& r) {
             std::lock_guard lock(mutex);
             last = r;
+            if (r.deviceId == QStringLiteral("BENCH") && r.outcome == COrvelleSync::Outcome::Ok) ++benchServed;
             ++served;
             done.notify_all();
         });
@@ -105,6 +111,7 @@ struct Desktop {
     std::mutex mutex;
     std::condition_variable done;
     int served = 0;
+    int benchServed = 0;  // completed sessions of the bench's own handheld
     COrvelleSync::SessionReport last;
 };
 
@@ -178,6 +185,50 @@ void Synchronize(benchmark::State& state) {
     if (QDir(data).entryList({"*.orv"}, QDir::Files).size() != 1500) state.SkipWithError("wrong outlines");
 }
 BENCHMARK(Synchronize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void KnownHandheldBehindSilentCrowd(benchmark::State& state) {
+    Desktop desktop;
+    config::SetSyncDirection(desktop.settings, 0);
+    config::SetSyncDefaultDirection(desktop.settings, 0);
+    sim::HandheldOptions options;
+    options.deviceId = QStringLiteral("BENCH");
+    options.timeoutMs = 60000;
+    const int crowd = static_cast<int>(state.range(0));
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<int> silent;
+        for (int i = 0; i < crowd; ++i) silent.push_back(platform::ConnectTo("127.0.0.1", desktop.sync.Port()));
+        int before;
+        {
+            std::lock_guard lock(desktop.mutex);
+            before = desktop.benchServed;
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        // The crowd's dropped connections are reported too: wait for the handheld's own.
+        const sim::HandheldResult r = sim::RunHandheld("127.0.0.1", desktop.sync.Port(), options);
+        bool served;
+        {
+            std::unique_lock lock(desktop.mutex);
+            served = desktop.done.wait_for(lock, std::chrono::seconds(60),
+                                           [&] { return desktop.benchServed > before; });
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int fd : silent) platform::CloseSocket(fd);
+        if (!served || !r.endConnection) {
+            state.SkipWithError("the sync did not complete");
+            break;
+        }
+        worst = std::max(worst, seconds);
+        state.PauseTiming();
+        // The crowd's connections drain before the next round.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.ResumeTiming();
+    }
+    state.counters["worst_s"] = worst;
+}
+BENCHMARK(KnownHandheldBehindSilentCrowd)->Arg(150)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -16,7 +16,9 @@ struct CSyncListener::Identifying {
     std::string address;
     std::uint16_t port = 0;
     std::thread thread;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool ended = false;  // under mutex_
+    bool cut = false;    // under mutex_: given up to make room
 };
 
 CSyncListener::CSyncListener(CSyncTransport& transport, Session session)
@@ -69,7 +71,9 @@ void CSyncListener::AcceptLoop() {
             // At the limit, further callers stay in the listen queue until a slot frees.
             std::unique_lock lock(mutex_);
             if (static_cast<int>(identifying_.size()) >= kMaxIdentifying) {
-                changed_.wait_for(lock, std::chrono::milliseconds(kAcceptPollMs));
+                // The cut exchange ends at once and is reaped on the next turn.
+                if (!MakeRoom()) changed_.wait_for(lock, std::chrono::milliseconds(kAcceptPollMs / 4));
+                else changed_.wait_for(lock, std::chrono::milliseconds(5));
                 continue;
             }
         }
@@ -131,6 +135,24 @@ void CSyncListener::Identify(Identifying* job) {
     else waiting_.push_back(std::move(caller));
     job->ended = true;
     changed_.notify_all();
+}
+
+bool CSyncListener::MakeRoom() {
+    const auto now = std::chrono::steady_clock::now();
+    Identifying* oldest = nullptr;
+    for (auto& job : identifying_) {
+        if (job->ended || job->cut) continue;
+        if (!oldest || job->started < oldest->started) oldest = job.get();
+    }
+    if (!oldest || now - oldest->started < std::chrono::milliseconds(kIdentifyHeadStartMs)) {
+        // Cut ones still ending count as room on the way.
+        for (auto& job : identifying_)
+            if (job->cut && !job->ended) return true;
+        return false;
+    }
+    oldest->cut = true;
+    oldest->transport.Interrupt();
+    return true;
 }
 
 void CSyncListener::ReapIdentifiers(bool all) {

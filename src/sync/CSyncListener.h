@@ -43,8 +43,13 @@ public:
     // How long the identity exchange may take in all, and each wait in it.
     static constexpr int kIdentifyMs = 8000;
     static constexpr int kIdentifyWaitMs = 4000;
-    // Connections being identified at once; more wait in the listen queue.
-    static constexpr int kMaxIdentifying = 16;
+    // Connections being identified at once. At the limit the one that has waited longest
+    // gives its place to the next caller once it has had kIdentifyHeadStartMs (a handheld
+    // says who it is in a few round trips), so a crowd of silent connections cannot keep
+    // a handheld in the listen queue for long; younger ones keep theirs and further callers
+    // wait in the listen queue.
+    static constexpr int kMaxIdentifying = 64;
+    static constexpr int kIdentifyHeadStartMs = 1000;
 
     // Runs on the session thread for every connection that ended its identity exchange
     // (identity.status says how). For a proper one the transport holds the connection.
@@ -83,6 +88,9 @@ private:
     void Identify(Identifying* job);
     // Joins the identification threads that have ended.
     void ReapIdentifiers(bool all);
+    // At the limit: cuts the longest-waiting exchange that has had its head start; false
+    // when none has.
+    bool MakeRoom();
 
     CSyncTransport& transport_;
     Session session_;

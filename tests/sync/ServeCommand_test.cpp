@@ -10,10 +10,14 @@
 
 #include <QDirIterator>
 
+#include <chrono>
+#include <cstdio>
+
 #include "HandheldSimulator.h"
 #include "app/config/CAppSettings.h"
 #include "app/config/ConfigTable.h"
 #include "platform/QtSettingsStore.h"
+#include "platform/Sockets.h"
 #include "sync/CUserList.h"
 #include "ServeProcess.h"
 #include "support/TempHome.h"
@@ -151,6 +155,32 @@ TEST_F(Serve, NewHandheldsOnlyWhenAcceptedAndTheStandaloneUserNever) {
     EXPECT_EQ(lines.value(1).toStdString(), ("Desk\t" + deskId + "\t-\trefused: the ID is not a handheld's").toStdString());
     EXPECT_TRUE(QFile::exists(users + "PHONE-NEW/b.orv"));
     EXPECT_EQ(ReadAll(deskFolder + "/Plans.orv"), "<OrvelleDoc/>");
+    EXPECT_EQ(StopWith(SIGTERM), 0);
+}
+
+// 150 connections that say nothing, then a handheld that synced before: its sync starts
+// and ends well before its time-out (the figure is printed; the benchmark measures it).
+TEST_F(Serve, AKnownHandheldIsServedBehind150SilentConnections) {
+    const int port = Start({"--serve", "--port", "0", "--accept-new-handhelds"});
+    ASSERT_GT(port, 0) << serve.Err().toStdString();
+    auto anna = Handheld("PHONE-1", "Anna");
+    Put(anna.inputFolder + "/a.orv", "<OrvelleDoc/>");
+    ASSERT_TRUE(sim::RunHandheld("127.0.0.1", port, anna).endConnection);
+    std::vector<int> silent;
+    for (int i = 0; i < 150; ++i) {
+        const int fd = platform::ConnectTo("127.0.0.1", static_cast<std::uint16_t>(port));
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    anna.timeoutMs = 60000;  // the handheld's own patience
+    const auto start = std::chrono::steady_clock::now();
+    const sim::HandheldResult r = sim::RunHandheld("127.0.0.1", port, anna);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int fd : silent) platform::CloseSocket(fd);
+    EXPECT_TRUE(r.endConnection);
+    EXPECT_EQ(r.mode, 0);
+    std::printf("a known handheld's sync behind 150 silent connections: %.2f s\n", seconds);
+    EXPECT_LT(seconds, 30.0) << "generous; the aim is well under 15 s";
     EXPECT_EQ(StopWith(SIGTERM), 0);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times whole starts of the program under a virtual display: from starting the process
 # to the painted main window with its ribbon and three remembered outlines of 1,000
-# items each. Prints every run and the median of RUNS (default 5) in milliseconds.
+# items each. Prints every run and the median of RUNS (default 5) in milliseconds; fails
+# when a start does not show the three outlines by its first paint.
 # usage: bench/app/startup.sh [PROGRAM]   (default: build/src/app/orvelle)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -24,7 +25,14 @@ bash -c '
   times=()
   for ((i = 1; i <= runs; i++)); do
     start=$(date +%s%N)
-    painted=$(ORVELLE_REPORT_FIRST_PAINT=quit "$program" | awk "/^first-paint-ns/ { print \$2 }")
+    report=$(ORVELLE_REPORT_FIRST_PAINT=quit "$program")
+    painted=$(awk "/^first-paint-ns/ { print \$2 }" <<<"$report")
+    # A start that did not reopen the three outlines is no start to time.
+    opened=$(sed -n "s/^open-outline //p" <<<"$report" | sort | tr "\n" " ")
+    if [ "$opened" != "$work/One.orv $work/Three.orv $work/Two.orv " ]; then
+      echo "run $i: the three remembered outlines did not reopen (open at the first paint: [${opened% }])" >&2
+      exit 1
+    fi
     ms=$(( (painted - start) / 1000000 ))
     echo "run $i: ${ms} ms"
     times+=("$ms")

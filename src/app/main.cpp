@@ -16,15 +16,17 @@
 #include "app/application/COrvelleApp.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
+#include "storage/document/COrvelleDoc.h"
 #include "orvelle/Version.h"
 
 namespace {
 
 // Times a whole start from outside: prints the wall clock (nanoseconds since the epoch) once
-// the window's first paint is on screen, and with "quit" closes the window as a user would.
+// the window's first paint is on screen, after the outlines open by then (one line with the
+// path of each), and with "quit" closes the window as a user would.
 class FirstPaintReporter : public QObject {
 public:
-    FirstPaintReporter(QWidget* window, bool quit) : window_(window), quit_(quit) { qApp->installEventFilter(this); }
+    FirstPaintReporter(CMainFrame* window, bool quit) : window_(window), quit_(quit) { qApp->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* w = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Paint && w && w->window() == window_) {
@@ -34,6 +36,8 @@ public:
             QTimer::singleShot(0, window_, [this] {
                 timespec now{};
                 clock_gettime(CLOCK_REALTIME, &now);
+                for (const COrvelleDoc* doc : window_->Documents())
+                    std::printf("open-outline %s\n", QFile::encodeName(doc->pathName()).constData());
                 std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                 std::fflush(stdout);
                 if (quit_) window_->close();
@@ -43,7 +47,7 @@ public:
     }
 
 private:
-    QWidget* window_;
+    CMainFrame* window_;
     bool quit_;
 };
 

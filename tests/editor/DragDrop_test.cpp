@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ViewTestSupport.h"
@@ -82,6 +83,111 @@ TEST(DragDropTest, DropsWithinOneWindow) {
             EXPECT_EQ(Shape(w), before) << "one step";
         }
     }
+}
+
+// Where the pointer is, in the window's own terms: rows start below the title band while
+// the view is at its top and at the window's top edge once it is scrolled; row counts the
+// outline's shown rows from its first, top the rows scrolled away.
+int RowTop(COrvelleView& v, int row) {
+    const int top = v.verticalScrollBar()->value();
+    return (top == 0 ? 42 : 0) + (row - top) * v.LineHeight();
+}
+int MarkCellMiddle(COrvelleView& v, int level) {
+    return v.Metrics().markLeft[static_cast<size_t>(level)] + v.Metrics().markCell / 2 -
+           v.horizontalScrollBar()->value();
+}
+
+// The outline is taller than the window, so most of it lies below the window's bottom.
+const std::vector<std::string> kLong = {"a", "b", " b1", " b2", "c", "d", "e", "f",
+                                        "g", "h", "i", "j",  "k",  "l", "m", "n"};
+
+TEST(DragDropTest, ThePointerPicksThePlaceOfTheRowUnderIt) {
+    struct Case {
+        const char* name;
+        int dragRow;  // shown row of the dragged item's mark, in the unscrolled window
+        int scroll;   // rows scrolled away before the drop
+        int row;      // the row under the pointer; -1: the title band, 16: below the last row
+        bool lowerPart;
+        int level;  // the expand/collapse cell the pointer is in
+        int position;
+        std::string after;
+    };
+    const std::string tail = " e f g h i j k l m n";
+    const Case cases[] = {
+        {"above a middle row", 5, 0, 1, false, 0, 1, "a d b(b1 b2) c" + tail},
+        {"anywhere on the row, still before it", 5, 0, 1, true, 0, 1, "a d b(b1 b2) c" + tail},
+        {"down, before a middle row", 0, 0, 5, false, 0, 1, "b(b1 b2) c a d" + tail},
+        {"onto the row above, one level deeper: its child", 5, 0, 4, false, 2, 1, "a b(b1 b2(d)) c" + tail},
+        {"deeper than the row above allows: cut to its child", 5, 0, 4, false, 4, 1, "a b(b1 b2(d)) c" + tail},
+        {"between a last child and the next item at the child's level", 6, 0, 4, false, 1, 1,
+         "a b(b1 b2 e) c d f g h i j k l m n"},
+        {"shallower there: after the parent", 6, 0, 4, true, 0, 1, "a b(b1 b2) e c d f g h i j k l m n"},
+        {"the title band: first", 4, 0, -1, false, 3, 0, "c a b(b1 b2) d" + tail},
+        {"scrolled: the top row is a middle one", 0, 4, 4, false, 0, 1, "b(b1 b2) a c d" + tail},
+        {"scrolled: a row further down, deeper", 2, 4, 6, true, 1, 1, "a b(b2) c d(b1) e f g h i j k l m n"},
+        {"scrolled to the end: below the last row", 5, 15, 16, false, 0, 2, "a b(b1 b2) c e f g h i j k l m n d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(kLong);
+        if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2") {
+            ASSERT_EQ(w.view.devicePixelRatioF(), 2.0);
+        }
+        const int line = w.view.LineHeight();
+        ASSERT_GT(42 + 16 * line, w.view.viewport()->height()) << "the outline must not fit the window";
+        const std::string before = Shape(w);
+        const QString block = DragFromMark(w, c.dragRow);
+        ASSERT_FALSE(block.isEmpty());
+        w.view.verticalScrollBar()->setValue(c.scroll);
+        ASSERT_EQ(w.view.verticalScrollBar()->value(), c.scroll);
+        const int y = c.row < 0 ? 20 : RowTop(w.view, c.row) + (c.lowerPart ? line - 3 : 2);
+        ASSERT_LT(y, w.view.viewport()->height());
+        const QPoint at(MarkCellMiddle(w.view, c.level), y);
+        const Place place = w.view.DropPlaceAt(at, true);
+        EXPECT_EQ(place.position, c.position);
+        if (place.position != c.position) {
+            w.view.EndItemDrag(false);
+            continue;
+        }
+        // The mark is drawn where the item would go: on the top edge of the row under the
+        // pointer, or below the last row.
+        w.view.SetDropFeedback(place);
+        const QRect mark = w.view.DropFeedbackRect();
+        ASSERT_FALSE(mark.isNull());
+        const int edge = c.position == 0 ? 42 : RowTop(w.view, c.position == 2 ? 16 : c.row);
+        EXPECT_LE(std::abs(mark.center().y() - edge), c.position == 0 ? line / 2 : 2) << mark.center().y();
+        ASSERT_TRUE(w.view.DropItems(place, block, false, true));
+        w.view.EndItemDrag(true);
+        EXPECT_EQ(Shape(w), c.after);
+        w.view.Execute(CommandId::Undo);
+        EXPECT_EQ(Shape(w), before) << "one step";
+    }
+}
+
+TEST(DragDropTest, ItemsFromElsewhereGoBeforeTheRowUnderThePointerOfAScrolledWindow) {
+    Window w(kLong);
+    // Low enough that the rows below the pointer run past the window's bottom.
+    w.view.resize(500, 150);
+    QCoreApplication::processEvents();
+    w.view.verticalScrollBar()->setValue(6);
+    ASSERT_GT(RowTop(w.view, 16), w.view.viewport()->height());
+    // The pointer on the third row shown, "g", in the expand/collapse cell of level 0.
+    const QPoint at(MarkCellMiddle(w.view, 0), RowTop(w.view, 8) + w.view.LineHeight() / 2);
+    auto* items = new QMimeData;
+    items->setData(outlineclip::kOutlineFormat,
+                   outlineclip::EncodeBlock(QStringLiteral("<OrvelleDoc><OutlineItems><Item><Indent>0</Indent>"
+                                                           "<Text>new</Text></Item></OutlineItems></OrvelleDoc>")));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
+    QApplication::sendEvent(w.view.viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
+    QApplication::sendEvent(w.view.viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(w.view.DropFeedback().position, 1);
+    EXPECT_EQ(w.view.DropFeedback().target, Item(w, "g"));
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
+    QApplication::sendEvent(w.view.viewport(), &drop);
+    EXPECT_EQ(Shape(w), "a b(b1 b2) c d e f new g h i j k l m n");
+    delete items;
 }
 
 TEST(DragDropTest, ARangeDraggedByItsTextMovesAsOneAndAReleaseWithoutADragIsAClick) {

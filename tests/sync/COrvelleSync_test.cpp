@@ -328,11 +328,11 @@ TEST_F(Failing, ASilentHandheldTimesOutAndTheNextConnectionIsServed) {
         EXPECT_EQ(reports.back().outcome, Outcome::ConnectionLost);
     }
     platform::CloseSocket(fd);
+    EXPECT_EQ(Take(Data()), before) << "the time-out changed the library";
     EXPECT_EQ(users.GetCount(), 1) << "no user for a handheld that never said who it is";
     sync->SetTimeout(2000);
     EXPECT_EQ(Sync().outcome, Outcome::Ok);
     EXPECT_EQ(Title(Data() + "/Both.orv"), "handheld version");
-    (void)before;
 }
 
 // A stray file in the data folder makes the merge fail: the desktop says so and restores.

@@ -216,6 +216,8 @@ TEST_F(Failing, NoSessionRunsUntilAnEarlierBackupIsRestored) {
     ASSERT_TRUE(journal.Save());
     Put(Data() + "/Added by the sync.orv", "half");
     RemoveFile(Data() + "/Mine.orv");
+    Put(Data() + "/Images/m.jpg", "changed by the sync");
+    Put(Data() + "/Images/new.jpg", "added by the sync");
     const Snapshot changed = Take(Data());
 
     EXPECT_EQ(Sync().outcome, Outcome::RestorePending);
@@ -223,13 +225,22 @@ TEST_F(Failing, NoSessionRunsUntilAnEarlierBackupIsRestored) {
     EXPECT_TRUE(QFileInfo::exists(SyncJournal::PathFor(backup)));
     EXPECT_EQ(handheld.desktopWords.back(), "EndConnection");
 
-    ASSERT_TRUE(CopyFolder(Data() + "/Images", backup + "/Images"));
+    for (const auto& [path, bytes] : library)
+        if (path.startsWith("Images/")) Put(backup + "/" + path, bytes);
     const auto report = Sync();
     EXPECT_EQ(report.outcome, Outcome::Ok);
     EXPECT_TRUE(QFile::exists(Data() + "/Mine.orv")) << "restored before the session ran";
     EXPECT_FALSE(QFile::exists(Data() + "/Added by the sync.orv"));
+    // The pictures are the library's again, as the backup kept them.
+    auto images = [](const Snapshot& s) {
+        Snapshot only;
+        for (const auto& [path, bytes] : s)
+            if (path.startsWith("Images/")) only[path] = bytes;
+        return only;
+    };
+    ASSERT_FALSE(images(library).empty());
+    ExpectRestored(images(library), images(Take(Data())));
     ExpectNoSessionFolders();
-    (void)library;
 }
 
 // --- Hostile and broken peers --------------------------------------------------------

@@ -127,8 +127,16 @@ COutlineEditView::DropPlace COutlineEditView::DropPlaceAt(QPoint client, bool fr
             break;
         }
     }
-    const int lastBottom = CaretPoint(EndOfItem(last)).y() + lineHeight_;
-    if (client.y() < lineHeight_ / 2 || HitTest(client).kind == HitResult::TitleBand) {
+    // Rows are counted from the top of the outline: the window shows them from the scroll
+    // position on, below the title band while the view is at its top.
+    const int64_t top = VerticalPos();
+    const int rowsTop = top == 0 ? OutlineMetrics::kTitleBand : 0;
+    const int line = std::max(1, lineHeight_);
+    const int64_t lastBottom = rowsTop + (TotalRows() - top) * line;
+    // Above the rows means above the outline's first item only while the view is at its
+    // top (the title band); a scrolled view's top row takes drops before it like any other
+    // row, and the drag scroll brings the rows above it in.
+    if (client.y() < rowsTop) {
         place.position = 0;
         place.target = first;
     } else if (client.y() >= lastBottom) {
@@ -136,7 +144,7 @@ COutlineEditView::DropPlace COutlineEditView::DropPlaceAt(QPoint client, bool fr
         place.target = last;
     } else {
         place.position = 1;
-        place.target = PointToPos(client).node;
+        place.target = PosAtRow(top + (client.y() - rowsTop) / line).node;
         if (!place.target) return DropPlace{};
     }
     return CheckDropPlace(place, fromHere) ? place : DropPlace{};
@@ -236,14 +244,19 @@ QRect COutlineEditView::DropFeedbackRect() {
     const DropPlace& p = feedback_;
     if (!ready_ || p.position < 0 || p.position > 2 || !p.target || !IsAttached(p.target) || !index_.Find(p.target))
         return QRect();
+    // The row the place is drawn on, in client coordinates, wherever it lies.
+    const int64_t scrolled = VerticalPos();
+    const int rowsTop = scrolled == 0 ? OutlineMetrics::kTitleBand : 0;
+    auto rowY = [&](const ItemPos& pos) { return rowsTop + static_cast<int>(GlobalRow(pos) - scrolled) * lineHeight_; };
     int y = 0;
-    if (p.position == 1) y = CaretPoint(StartOfItem(p.target)).y() - lineHeight_ / 2;
-    else if (p.position == 2) y = CaretPoint(EndOfItem(p.target)).y() + lineHeight_ - lineHeight_ / 2;
-    else y = CaretPoint(StartOfItem(FirstDisplayed())).y() - lineHeight_ / 3;
+    if (p.position == 1) y = rowY(StartOfItem(p.target)) - lineHeight_ / 2;
+    else if (p.position == 2) y = rowY(EndOfItem(p.target)) + lineHeight_ - lineHeight_ / 2;
+    else y = rowsTop - lineHeight_ / 3;
+    if (y + lineHeight_ < 0 || y > ClientHeight()) return QRect();
     const int left = metrics_.markLeft[static_cast<size_t>(std::clamp(p.level, 0, 9))] - 1 - HorizontalPos();
     const int x = left + (metrics_.markCell - OutlineMetrics::kGlyphWidth) / 2;
-    const int top = y + (lineHeight_ - OutlineMetrics::kGlyphHeight) / 2;
-    return QRect(x, top, OutlineMetrics::kGlyphWidth, OutlineMetrics::kGlyphHeight);
+    const int boxTop = y + (lineHeight_ - OutlineMetrics::kGlyphHeight) / 2;
+    return QRect(x, boxTop, OutlineMetrics::kGlyphWidth, OutlineMetrics::kGlyphHeight);
 }
 
 void COutlineEditView::DropText(QPoint client, const QString& text) {

@@ -7,7 +7,8 @@
 #    running program and ends with 0.
 # 2. Another fresh home: "Use Orvelle without a handheld" (Alt+W) leads to the main window
 #    of a standalone user.
-# 3. Escape on the wizard ends the program with 1 and keeps the wizard for the next start.
+# 3. Escape on the wizard ends the program with 1 (at once: a program that goes on fails
+#    the test then) and keeps the wizard: the next start shows it again.
 # usage: FirstStart.sh PROGRAM SIMULATOR
 set -uo pipefail
 program="$1"
@@ -103,15 +104,28 @@ standalone_id="$(ini_value "$ini" Workspace CurrentUser)"
 [[ "$standalone_id" =~ ^Standalone_[0-9a-f]{32}$ ]] ||
   fail "the standalone user is not current under an ID of its own: '$standalone_id'"
 
-# 3. Escape ends the program and keeps the wizard.
+# 3. Escape ends the program and keeps the wizard: the next start shows it again.
+cancel_wizard() { # Escape on the wizard; the program must end within ten seconds, with 1
+  keys "$1" Escape
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+    pid=""
+    fail "the program went on after Escape on the wizard"
+  fi
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" = "1" ] || fail "a cancelled wizard ended with $status"
+}
 use_home cancelled
 start
 wizard=$(window "Orvelle Setup Wizard") || fail "no setup wizard in the third home"
-keys "$wizard" Escape
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-wait "$pid"
-status=$?
-pid=""
-[ "$status" = "1" ] || fail "a cancelled wizard ended with $status"
+cancel_wizard "$wizard"
 [ "$(ini_value "$ini" Workspace FirstSync 2>/dev/null)" != "0" ] || fail "a cancelled wizard cleared FirstSync"
+start
+wizard=$(window "Orvelle Setup Wizard") || fail "the start after a cancelled wizard did not show the wizard"
+xdotool search --onlyvisible --name "Orvelle .* - " >/dev/null 2>&1 && fail "a main window showed beside the wizard"
+cancel_wizard "$wizard"
 echo "PASS"

@@ -79,7 +79,11 @@ if [ -f "$data/Apples.orv" ]; then renamed=Bread kept=Apples; else renamed=Apple
 [ -f "$data/$kept.orv" ] || fail "the other outline went"
 grep -q "<Title>Cider</Title>" "$data/Cider.orv" || fail "the file's title is not the new one"
 grep -q "$renamed item 1 of the outline" "$data/Cider.orv" || fail "the renamed file lost its items"
-# The outline opened by the click was open at the end, under its new name.
+# The outline opened by the click was open at the end, under its new name: the window
+# remembered it, and it alone, as its open outline.
 ini="$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
-grep -q "Cider.orv" "$ini" || { cat "$ini"; fail "the open outline was not the renamed one"; }
+user="$(ini_value "$ini" Workspace CurrentUser)"
+group="$(sed -n "s/^\[\(.*%20-%20$user\)\]\$/\1/p" "$ini" | head -1)"
+open="$(ini_value "$ini" "$group" 'Open%20Files\Amount') $(ini_value "$ini" "$group" 'Open%20Files\File0')"
+[ "$open" = "1 $data/Cider.orv" ] || { cat "$ini"; fail "the open outline was not the renamed one: $open"; }
 echo "PASS"

@@ -112,15 +112,27 @@ TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
 TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
     CMainFrame frame;
     platform::ScopedPrompter scoped(&prompts);
-    ASSERT_TRUE(frame.OpenFile(MakeFile("plans.orv", {"one"})));
+    const QString file = MakeFile("plans.orv", {"one"});
+    ASSERT_TRUE(frame.OpenFile(file));
     frame.show();
+    COrvelleDoc* doc = frame.ActiveDocument();
     QTest::keyClicks(frame.ActiveView(), "x");
-    ASSERT_TRUE(frame.ActiveDocument()->isModified());
+    ASSERT_TRUE(doc->isModified());
     prompts.push(PromptAnswer::Cancel);
     EXPECT_FALSE(frame.CloseActive());
+    QCoreApplication::processEvents();
     ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0], doctexts::kSaveChanges.arg(frame.ActiveDocument()->title()));
-    EXPECT_NE(frame.ActiveDocument(), nullptr);
+    EXPECT_EQ(prompts.texts()[0], doctexts::kSaveChanges.arg(doc->title()));
+    // The same outline is still open and still has its change, which is still unsaved.
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    EXPECT_EQ(frame.ActiveDocument(), doc);
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "xone");
+    {
+        COutlineMan onDisk;
+        ASSERT_EQ(onDisk.Open(file), 1);
+        EXPECT_EQ(modeltest::ShapeOf(onDisk), "one");
+    }
     // Yes saves, then closes.
     const QString path = frame.ActiveDocument()->pathName();
     prompts.push(PromptAnswer::Yes);
@@ -362,10 +374,17 @@ TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(trip).center());
     ASSERT_NE(frame.ActiveDocument(), nullptr);
     EXPECT_EQ(frame.ActiveDocument()->pathName(), data + "/Trip.orv");
-    // A save of the open outline shows in the list at once.
+    // A save of the open outline shows in the list at once: its row carries the title
+    // just given, with nothing else asked of the list.
+    auto titleCell = [&] { return model->IndexOfPath(data + "/Trip.orv").data().toString(); };
+    EXPECT_FALSE(titleCell().endsWith(QStringLiteral("Journey"))) << titleCell().toStdString();
+    ASSERT_TRUE(frame.ActiveView()->ApplyTitle(QStringLiteral("Journey")));
     QTest::keyClicks(frame.ActiveView(), "x");
     ASSERT_TRUE(frame.SaveActive());
-    EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline) != nullptr);
+    EXPECT_TRUE(titleCell().endsWith(QStringLiteral("Journey"))) << titleCell().toStdString();
+    const QModelIndex saved = model->IndexOfPath(data + "/Trip.orv");
+    ASSERT_TRUE(saved.isValid());
+    EXPECT_EQ(model->rowCount(saved.parent()), 2) << "one row for the file, as before";
     frame.Actions().update();
     EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline)->isEnabled());
 }

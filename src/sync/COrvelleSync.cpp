@@ -548,6 +548,10 @@ bool COrvelleSync::FinalizeLocalFiles(const QSet<QString>& knownClear) {
             if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0 &&
                 !CopyEntry(info, target))
                 result = false;
+            // The wiped file of that name is in the backup: the received one takes its permissions.
+            else if (journal_)
+                SetFileMode(target, FileMode(config::JoinFolder(journal_->backupFolder,
+                                                        QDir(dataFolder_).relativeFilePath(target))));
         }
     } else if (mode != config::kSyncSynchronize && mode != config::kSyncDesktopOverwritesHandheld) {
         return true;

@@ -128,6 +128,7 @@ QString COrvelleSync::OutcomeText(Outcome outcome) {
     case Outcome::BadIdentity: return QStringLiteral("not a handheld's identity, refused");
     case Outcome::UserNotCurrent: return QStringLiteral("user could not be made current");
     case Outcome::BackupFailed: return QStringLiteral("backup failed, nothing changed");
+    case Outcome::SaveFailed: return QStringLiteral("an open outline could not be saved, nothing exchanged");
     case Outcome::UnknownMode: return QStringLiteral("unknown sync mode");
     }
     return QString();
@@ -479,7 +480,7 @@ bool COrvelleSync::ResolveUser(const QString& deviceName, const QString& deviceI
         config::NoListRefreshScope noRefresh;
         config::SilentSaveScope silent;
         CUserItem* current = host_.CurrentUser();
-        if (current && current->GetDeviceID() == deviceId) host_.SaveModifiedDocuments();
+        if (current && current->GetDeviceID() == deviceId) unsaved_ = host_.SaveModifiedDocuments();
         else host_.SwitchUser(user);  // also without a main window: the sync must not run on another user's folder
     }
     if (host_.HasMainWindow()) host_.RefillUsers();
@@ -502,7 +503,15 @@ bool COrvelleSync::Prepare() {
         return false;
     };
     if (id.isEmpty()) return refuse(Outcome::NoDeviceID);
+    unsaved_.clear();
     if (!ResolveUser(name, id)) return refuse(Outcome::UserNotCurrent);
+    if (!unsaved_.isEmpty()) {
+        // The window still holds changes the disk does not: a sync now would back up, send
+        // and finally show an older state than the user's. The handheld is waiting for the
+        // mode; the word that ends every session tells it that none comes.
+        host_.ShowMessage(Text(kSaveBeforeSyncFailed).arg(unsaved_.join(QLatin1Char('\n'))), QString());
+        return refuse(Outcome::SaveFailed);
+    }
     const QString folder = host_.DataFolder();
     if (!IsUsableDataFolder(folder)) return refuse(Outcome::UserNotCurrent);
     dataFolder_ = folder;

@@ -63,6 +63,7 @@ public:
         BadIdentity,        // the identity exchange was not the protocol's
         UserNotCurrent,     // the handheld's user could not be made current
         BackupFailed,       // the data folder could not be backed up; nothing was changed
+        SaveFailed,         // an open outline could not be saved first; nothing was exchanged
         UnknownMode,        // "SyncDirection" holds no mode this program knows
     };
     struct SessionReport {
@@ -200,4 +201,5 @@ private:
     CUserItem* newUser_ = nullptr;       // created by this session for a new handheld
     CUserItem* previousUser_ = nullptr;  // current before it
     bool newUserFolderExisted_ = true;
+    QStringList unsaved_;  // open outlines the save before the session could not write
 };

@@ -1,5 +1,6 @@
-// Every file a sync (or a save) puts in an outline's place keeps that outline's
-// permissions, while new files follow the umask.
+// What the user has is kept by a sync: a session whose save of the open outlines fails
+// does not run at all, and every file a sync (or a save) puts in an outline's place keeps
+// that outline's permissions, while new files follow the umask.
 
 #include "SessionTestSupport.h"
 
@@ -26,6 +27,42 @@ struct UmaskScope {
     ~UmaskScope() { ::umask(old); }
     mode_t old;
 };
+
+// --- The save before a session -------------------------------------------------------
+
+// An open outline that cannot be saved (a full disk, say) stops the session before it
+// touches anything: the handheld hears the session's last word instead of a mode, the
+// data folder and the one-time mode stay as they were, and the user is told which outline.
+TEST_F(Failing, NoSessionRunsWhenAnOpenOutlineCannotBeSaved) {
+    Library();
+    const QString unsaved = "Trip (" + Data() + "/Trip.orv)";
+    host.unsavable = {unsaved};
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        SetDirections(mode, 0);
+        host.messages.clear();
+        const Snapshot before = Take(Data());
+
+        const auto report = Sync();
+
+        EXPECT_EQ(report.outcome, Outcome::SaveFailed);
+        EXPECT_EQ(handheld.mode, -1) << "no mode was announced";
+        EXPECT_TRUE(handheld.endConnection);
+        EXPECT_FALSE(handheld.connectionFailed);
+        EXPECT_TRUE(handheld.received.isEmpty());
+        EXPECT_EQ(WordAfter("SendDeviceID"), "EndConnection");
+        ExpectRestored(before, Take(Data()));
+        EXPECT_EQ(Direction(), mode) << "the mode chosen for this sync is still to come";
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_TRUE(host.messages[0].contains(unsaved)) << host.messages[0].toStdString();
+        ExpectNoSessionFolders();
+    }
+    // Once the outline saves, the same handheld syncs as usual.
+    host.unsavable.clear();
+    SetDirections(0, 0);
+    EXPECT_EQ(Sync().outcome, Outcome::Ok);
+    EXPECT_EQ(Title(Data() + "/Both.orv"), "handheld version");
+}
 
 // --- Permissions ---------------------------------------------------------------------
 

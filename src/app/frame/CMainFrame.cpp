@@ -31,6 +31,7 @@
 #include "app/config/CPreferences.h"
 #include "app/config/ConfigTable.h"
 #include "app/config/DataFolders.h"
+#include "app/config/SharedFlags.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CWindowListDlg.h"
 #include "app/frame/CommandActions.h"
@@ -476,9 +477,13 @@ bool CMainFrame::SaveAll(QStringList* unsaved) {
     // Every document saves without a question, as an automatic save does; each failed one
     // stays modified.
     host_.SetSaveAllRunning(true);
-    bool ok = true;
+    bool ok = true, saved = false;
     for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
-        if (!doc->isModified() || doc->SaveSilently()) continue;
+        if (!doc->isModified()) continue;
+        if (doc->SaveSilently()) {
+            saved = true;
+            continue;
+        }
         ok = false;
         if (unsaved && !doc->SaveWasHeld()) {
             const QString file = QDir::toNativeSeparators(doc->pathName());
@@ -486,6 +491,10 @@ bool CMainFrame::SaveAll(QStringList* unsaved) {
         }
     }
     host_.SetSaveAllRunning(false);
+    // Each save renewed its file's entry in the library, which the files list points
+    // into: when the saves themselves were told not to refill it (a sync's save), it is
+    // refilled here once, or it would paint entries that are gone.
+    if (saved && !config::IsRefreshListAfterSave()) filesList_->RefreshList();
     Refresh();
     return ok;
 }

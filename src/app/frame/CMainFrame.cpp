@@ -91,6 +91,9 @@ const QString kKeptInConflicts = QStringLiteral(
     "These outlines were changed in this window while the sync ran, and the sync brought another version of "
     "them. Your version stays open (save it to keep it); the handheld's version is in the \"Conflicts\" "
     "folder:\n\n%1");
+const QString kMineInConflicts = QStringLiteral(
+    "These outlines were changed both here and on the handheld. The window now shows the handheld's version; "
+    "yours is in the \"Conflicts\" folder:\n\n%1");
 const QString kRemovedBySync = QStringLiteral(
     "These outlines were changed in this window while the sync ran, and the sync removed their files. Your "
     "version stays open; save it to keep it:\n\n%1");
@@ -735,7 +738,7 @@ QString CMainFrame::KeepSyncVersion(COrvelleDoc* doc, const SyncBaseline& baseli
 
 void CMainFrame::RefreshAllViews() {
     QMdiSubWindow* active = ActiveSub();
-    QStringList kept, removed;
+    QStringList kept, removed, mineFiled;
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
         auto* view = qobject_cast<COrvelleView*>(w->widget());
         if (!view || !view->Document()) continue;
@@ -753,6 +756,16 @@ void CMainFrame::RefreshAllViews() {
             continue;
         }
         if (doc->pathName().isEmpty()) continue;  // nothing on disk to read again
+        // Changed on both sides before the sync: the merge kept this side's version in
+        // "Conflicts" under the outline's file name, and the window is to show the other.
+        QString filed;
+        if (const auto baseline = syncBaselines_.constFind(doc->pathName()); baseline != syncBaselines_.constEnd()) {
+            const QString conflict = config::JoinFolder(config::JoinFolder(host_.DataFolder(), config::kConflictsFolder),
+                                                        QFileInfo(doc->pathName()).fileName());
+            if (SyncComparable(doc->pathName()) != baseline->content && SyncComparable(conflict) == baseline->content)
+                filed = QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), QDir::toNativeSeparators(conflict));
+        }
+        if (!filed.isEmpty()) mineFiled << filed;
         if (!view->ReloadDocument()) {
             // What no longer reads is closed, without asking: the file on disk is the truth.
             DestroyWindowQuietly(w);
@@ -770,6 +783,9 @@ void CMainFrame::RefreshAllViews() {
     if (!removed.isEmpty())
         platform::prompter().ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
                                  platform::PromptIcon::Warning);
+    if (!mineFiled.isEmpty())
+        platform::prompter().ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Information);
 }
 
 // --- frame commands ----------------------------------------------------------------------

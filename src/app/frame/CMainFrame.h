@@ -192,7 +192,8 @@ public slots:
     // closed), except one changed in the window since the sync began: it keeps those
     // changes, still modified. When the sync replaced its file, the sync's version is
     // kept in "Conflicts" and the user is told; when the sync removed it, the user is
-    // told that saving brings it back.
+    // told that saving brings it back. The user also hears of an outline whose version of
+    // this side the sync moved to "Conflicts" (changed on both sides before it).
     void RefreshAllViews();
     // The automatic save: silent saves of every modified document, unless the files list
     // is dragging (then tried again a moment later).

@@ -180,19 +180,26 @@ TEST_F(AppSync, ASynchronizeRefreshesTheOpenOutlinesAndTheWindowKeepsAnswering) 
 // as the user left it (modified) instead of being read again, the sync's version of it
 // goes to "Conflicts" with one message naming the outlines, and a save asked for meanwhile
 // (Ctrl+S, closing) waits until the sync has ended instead of writing under its feet.
+// What was typed before the sync into an outline the handheld changed too goes to
+// "Conflicts" by the merge, and the user hears of that as well.
 TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflicts) {
     Outline(data + "/A.orv", "A000000000000001", 0, "Alpha");
     Outline(data + "/B.orv", "A000000000000002", 0, "Beta");
     Outline(data + "/C.orv", "A000000000000003", 0, "Gamma");
+    Outline(data + "/D.orv", "A000000000000004", 0, "Delta");
     const QString handheld = home.path() + "/handheld";
     Outline(handheld + "/A.orv", "A000000000000001", 0, "Alpha from the handheld");
     Outline(handheld + "/B.orv", "A000000000000002", 0, "Beta from the handheld");
     Outline(handheld + "/C.orv", "A000000000000003", 0, "Gamma from the handheld");
+    Outline(handheld + "/D.orv", "A000000000000004", 0, "Delta from the handheld");
     const QByteArray aBefore = Bytes(data + "/A.orv");
-    ASSERT_EQ(app->Start({data + "/A.orv", data + "/B.orv", data + "/C.orv"}), -1);
+    ASSERT_EQ(app->Start({data + "/A.orv", data + "/B.orv", data + "/C.orv", data + "/D.orv"}), -1);
     platform::ScriptedPrompter prompts;
     platform::ScopedPrompter scoped(&prompts);
     CMainFrame* frame = app->Frame();
+    // D: typed into before the sync, so changed on both sides.
+    Activate(data + "/D.orv");
+    QTest::keyClicks(frame->ActiveView(), "typed in D ");
 
     QString statusWhileHeld;
     bool closedWhileHeld = true;
@@ -218,7 +225,7 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
     EXPECT_EQ(aWhileHeld, aBefore) << "a save reached the data folder while the sync ran";
     EXPECT_TRUE(statusWhileHeld.contains("will be saved when the sync with the handheld ends"))
         << statusWhileHeld.toStdString();
-    ASSERT_EQ(frame->Documents().size(), 3u);
+    ASSERT_EQ(frame->Documents().size(), 4u);
 
     // A: the save that waited was made after the sync; it carries the typing and is
     // marked for the next sync.
@@ -249,14 +256,33 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
         EXPECT_TRUE(conflict.GetTitle().endsWith(" from the handheld")) << name;
     }
     EXPECT_FALSE(QFile::exists(data + "/Conflicts/B.orv"));
-    // One message names them.
-    int named = 0;
-    for (const QString& text : prompts.texts()) {
-        if (!text.contains("\"Conflicts\"")) continue;
-        ++named;
-        EXPECT_TRUE(text.contains("Alpha") && text.contains("Gamma") && !text.contains("Beta")) << text.toStdString();
+    // D: the sync's merge kept the desktop's version, typed before the sync, in Conflicts,
+    // and the window shows the handheld's.
+    COrvelleDoc* d = DocumentOf(data + "/D.orv");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(d->GetOutline()), "Delta from the handheld item");
+    {
+        COutlineDatabase mine;
+        ASSERT_TRUE(mine.Open(data + "/Conflicts/D.orv", 1));
+        EXPECT_EQ(mine.GetRecords()->GetAt(0)->text, "typed in D Delta item");
     }
-    EXPECT_EQ(named, 1);
+    // One message names the outlines changed during the sync, another the one changed
+    // before it.
+    int duringNamed = 0, beforeNamed = 0;
+    for (const QString& text : prompts.texts()) {
+        if (text.contains("while the sync ran")) {
+            ++duringNamed;
+            EXPECT_TRUE(text.contains("Alpha") && text.contains("Gamma") && !text.contains("Beta") &&
+                        !text.contains("Delta"))
+                << text.toStdString();
+        } else if (text.contains("changed both here and on the handheld")) {
+            ++beforeNamed;
+            EXPECT_TRUE(text.contains("Delta") && !text.contains("Alpha")) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(duringNamed, 1);
+    EXPECT_EQ(beforeNamed, 1);
 }
 
 // The documents folder on a small file system of the test's own, filled to the top, so

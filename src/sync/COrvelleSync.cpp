@@ -128,6 +128,7 @@ QString COrvelleSync::OutcomeText(Outcome outcome) {
     case Outcome::BadIdentity: return QStringLiteral("not a handheld's identity, refused");
     case Outcome::UserNotCurrent: return QStringLiteral("user could not be made current");
     case Outcome::BackupFailed: return QStringLiteral("backup failed, nothing changed");
+    case Outcome::SaveFailed: return QStringLiteral("an open outline could not be saved, nothing exchanged");
     case Outcome::UnknownMode: return QStringLiteral("unknown sync mode");
     case Outcome::NotAHandheld: return QStringLiteral("refused: the ID is not a handheld's");
     case Outcome::NewNotAllowed: return QStringLiteral("refused: a new handheld not allowed");
@@ -524,7 +525,7 @@ bool COrvelleSync::ResolveUser(const QString& deviceName, const QString& deviceI
         config::NoListRefreshScope noRefresh;
         config::SilentSaveScope silent;
         CUserItem* current = host_.CurrentUser();
-        if (current && current->GetDeviceID() == deviceId) host_.SaveModifiedDocuments();
+        if (current && current->GetDeviceID() == deviceId) unsaved_ = host_.SaveModifiedDocuments();
         else host_.SwitchUser(user);  // also without a main window: the sync must not run on another user's folder
     }
     if (host_.HasMainWindow()) host_.RefillUsers();
@@ -547,8 +548,16 @@ bool COrvelleSync::Prepare() {
         return false;
     };
     if (id.isEmpty()) return refuse(Outcome::NoDeviceID);
+    unsaved_.clear();
     refusal_ = Outcome::UserNotCurrent;
     if (!ResolveUser(name, id)) return refuse(refusal_);
+    if (!unsaved_.isEmpty()) {
+        // The window still holds changes the disk does not: a sync now would back up, send
+        // and finally show an older state than the user's. The handheld is waiting for the
+        // mode; the word that ends every session tells it that none comes.
+        host_.ShowMessage(Text(kSaveBeforeSyncFailed).arg(unsaved_.join(QLatin1Char('\n'))), QString());
+        return refuse(Outcome::SaveFailed);
+    }
     const QString folder = host_.DataFolder();
     if (!IsUsableDataFolder(folder)) return refuse(Outcome::UserNotCurrent);
     dataFolder_ = folder;
@@ -596,6 +605,10 @@ bool COrvelleSync::FinalizeLocalFiles(const QSet<QString>& knownClear) {
             if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0 &&
                 !CopyEntry(info, target))
                 result = false;
+            // The wiped file of that name is in the backup: the received one takes its permissions.
+            else if (journal_)
+                SetFileMode(target, FileMode(config::JoinFolder(journal_->backupFolder,
+                                                        QDir(dataFolder_).relativeFilePath(target))));
         }
     } else if (mode != config::kSyncSynchronize && mode != config::kSyncDesktopOverwritesHandheld) {
         return true;

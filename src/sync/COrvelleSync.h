@@ -70,6 +70,7 @@ public:
         BadIdentity,        // the identity exchange was not the protocol's
         UserNotCurrent,     // the handheld's user could not be made current
         BackupFailed,       // the data folder could not be backed up; nothing was changed
+        SaveFailed,         // an open outline could not be saved first; nothing was exchanged
         UnknownMode,        // "SyncDirection" holds no mode this program knows
         NotAHandheld,       // refused: the ID is the standalone user's (or of its form)
         NewNotAllowed,      // refused: a new handheld that was not allowed to become a user
@@ -220,4 +221,5 @@ private:
     CUserItem* previousUser_ = nullptr;  // current before it
     bool newUserFolderExisted_ = true;
     Outcome refusal_ = Outcome::UserNotCurrent;  // why ResolveUser said no
+    QStringList unsaved_;  // open outlines the save before the session could not write
 };

@@ -116,16 +116,23 @@ bool CSyncMerge::ProcessModifiedFiles() {
         if (IsPictureName(in)) {
             // The work folder is removed after the merge, so its files are moved, not copied.
             // One that cannot be put in place would be lost with it: the step fails instead.
-            if (!MoveReplacing(in, images + QLatin1Char('/') + FileName(in))) return false;
+            const QString picture = images + QLatin1Char('/') + FileName(in);
+            const int mode = FileMode(picture);
+            if (!MoveReplacing(in, picture)) return false;
+            SetFileMode(picture, mode);
             continue;
         }
         COutlineDatabase incoming;
         if (!incoming.Open(in, 0)) return false;
         if (!indexed && !index()) return false;
         const QString uid = incoming.GetDocUID();
+        const QString target = dataFolder_ + QLatin1Char('/') + FileName(in);
+        // The received version takes the place of the local outline, and its permissions.
+        int mode = FileMode(target);
         if (!uid.isEmpty()) {
             for (const Local& mine : byUid.value(uid)) {
                 if (gone.contains(mine.path)) continue;
+                if (const int own = FileMode(mine.path); own >= 0) mode = own;
                 const bool moved =
                     mine.modified && MoveReplacing(mine.path, conflicts + QLatin1Char('/') + FileName(mine.path));
                 if (mine.modified && !moved)
@@ -135,8 +142,8 @@ bool CSyncMerge::ProcessModifiedFiles() {
                 break;
             }
         }
-        const QString target = dataFolder_ + QLatin1Char('/') + FileName(in);
         if (!MoveReplacing(in, target)) return false;
+        SetFileMode(target, mode);
         gone.insert(target);
     }
     return true;

@@ -292,7 +292,7 @@ bool CSyncTransport::ReceiveFile(const QString& folder, const QString& name, QSt
     if (SendCommand("OK") < 0) return false;
     int out = -1;
     if (!path.isEmpty())
-        out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);  // as the umask says
     bool writeOk = out >= 0;
     const bool whole = ReceiveFileData(size, out, &writeOk);
     if (out >= 0 && ::close(out) != 0) writeOk = false;

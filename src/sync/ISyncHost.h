@@ -5,6 +5,7 @@
 // listener thread, or from the caller's thread for the announcement.
 
 #include <QString>
+#include <QStringList>
 
 class CUserItem;
 
@@ -40,8 +41,10 @@ public:
     virtual void RefillUsers() {}
     virtual void RefreshListPane() {}
     virtual void RefreshAllViews() {}
-    // Saves every modified open document without asking.
-    virtual void SaveModifiedDocuments() {}
+    // Saves every modified open document without asking. Answers the titles of those
+    // that could not be saved (empty when all were): they stay open and modified, and the
+    // sync must not run, or what it writes would be taken for the outlines' last state.
+    virtual QStringList SaveModifiedDocuments() { return {}; }
 
     // The progress window: shown at the start of a session, closed at its end.
     virtual void ShowProgress() {}

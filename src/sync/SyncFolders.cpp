@@ -29,7 +29,8 @@ bool CopyFileQuick(const QString& source, const QString& target) {
         ::close(in);
         return false;
     }
-    bool ok = true;
+    // The creation mode passed the umask; the copy has the source's bits exactly.
+    bool ok = ::fchmod(out, st.st_mode & 07777) == 0;
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -72,6 +73,17 @@ void ClearReadOnly(const QString& path) {
     const QFileDevice::Permissions permissions = info.permissions();
     if (permissions & QFileDevice::WriteOwner) return;
     QFile::setPermissions(path, permissions | QFileDevice::WriteOwner);
+}
+
+int FileMode(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return int(st.st_mode & 07777);
+}
+
+void SetFileMode(const QString& path, int mode) {
+    if (mode < 0 || FileMode(path) < 0 || FileMode(path) == mode) return;
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
 }
 
 void ListFolderFiles(QStringList& list, const QString& folder, const QString& pattern) {

@@ -45,3 +45,10 @@ bool RemoveFile(const QString& path);
 
 // Gives the file its owner's write permission back (the "read-only" flag here).
 void ClearReadOnly(const QString& path);
+
+// The permission bits of the regular file at path (a link is not followed); -1 when there
+// is none. A file the sync puts in another's place takes these from the one it replaces,
+// so an outline the user keeps private stays private.
+int FileMode(const QString& path);
+// Gives the regular file at path the permission bits mode; nothing for a negative mode.
+void SetFileMode(const QString& path, int mode);

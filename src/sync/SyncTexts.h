@@ -38,6 +38,11 @@ inline constexpr const char* kModeHandheldOverwrites = "Mode : Handheld override
 // Message boxes of the backup.
 inline constexpr const char* kBackupFailed = "BackupData: Copy directory failed!";
 inline constexpr const char* kRestoreFailed = "RestoreBackup : Copy directory failed!";
+// The open outlines could not be saved before a sync; %1: their titles, one a line.
+inline constexpr const char* kSaveBeforeSyncFailed =
+    "These outlines could not be saved, so the sync with the handheld did not run:\n\n%1\n\n"
+    "They stay open with your changes. Make room on the disk (or make their files writable), "
+    "save them, and sync again.";
 
 // Texts of peers the desktop will not serve, and of a first sync into a folder that
 // already held outlines.

@@ -65,10 +65,12 @@ struct RecordingHost : ISyncHost {
         folder = user ? user->GetDefaultDataFolder() : QString();
         if (user) QDir().mkpath(folder);
     }
-    void SaveModifiedDocuments() override {
+    QStringList unsavable;  // what the save before a session reports it could not save
+    QStringList SaveModifiedDocuments() override {
         events << "save";
         silentDuringSave = config::IsSilentSave();
         listRefreshDuringSave = config::IsRefreshListAfterSave();
+        return unsavable;
     }
     void RefillUsers() override { events << "refill"; }
     // The user's answer to a new handheld (as the setup wizard gives it, unless a test

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,8 @@ private:
 
     // Handles one desktop word; false when the conversation is over.
     bool Answer(const QByteArray& word) {
+        if (options_.delayMs > 0 && !word.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayMs));
         if (word == "SendDeviceName") {
             Say("OK");
             Say(options_.deviceName.toUtf8());

@@ -31,6 +31,8 @@ struct HandheldOptions {
     int failAt = 0;
     // Hang up after this many messages sent (words, names, sizes, data chunks); 0: never.
     int hangUpAfter = 0;
+    // A slow handheld: waits this long before answering each word of the desktop.
+    int delayMs = 0;
     int timeoutMs = 60000;
     // Sees every message as it passes (sent = true for the handheld's own), after it was
     // sent or received; for tests that act at a chosen point of the conversation.

@@ -2,14 +2,15 @@
 //
 //   orvelle-handheld-sim [--host H] [--port N] [--name TEXT] [--id TEXT]
 //                        [--files DIR] [--out DIR] [--stop-at K] [--fail-at K]
-//                        [--hang-up-after N] [--timeout-ms T]
+//                        [--hang-up-after N] [--timeout-ms T] [--delay-ms D]
 //
 // --files: what the handheld holds (every file is offered; DeletedFiles.xml is its
 // deleted-files list). --out: received files land in DIR/files, the conversation in
 // DIR/transcript.txt, a summary in DIR/result.txt. --stop-at K answers "SyncHasToStop"
 // at the K-th place the desktop accepts it; --fail-at K reports a failure at the K-th
 // place the handheld reports its result; --hang-up-after N closes the link after N
-// messages sent. Exit status 0 when the desktop ended the sync with "EndConnection".
+// messages sent; --delay-ms D waits D ms before each answer (a slow handheld, so a person
+// or a test can act while the sync runs). Exit status 0 when the desktop ended the sync with "EndConnection".
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: orvelle-handheld-sim [--host H] [--port N] [--name TEXT] [--id TEXT] [--files DIR]\n"
                  "                            [--out DIR] [--stop-at K] [--fail-at K] [--hang-up-after N]\n"
-                 "                            [--timeout-ms T]\n");
+                 "                            [--timeout-ms T] [--delay-ms D]\n");
     return 2;
 }
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         else if (arg == "--fail-at" && ParseInt(value, 0, 1000000, &number)) options.failAt = int(number);
         else if (arg == "--hang-up-after" && ParseInt(value, 0, 100000000, &number)) options.hangUpAfter = int(number);
         else if (arg == "--timeout-ms" && ParseInt(value, 1, 3600000, &number)) options.timeoutMs = int(number);
+        else if (arg == "--delay-ms" && ParseInt(value, 0, 600000, &number)) options.delayMs = int(number);
         else return Usage();
     }
     const sim::HandheldResult result = sim::RunHandheld(host, static_cast<std::uint16_t>(port), options);

@@ -20,6 +20,7 @@
 #include "app/dialogs/wizard/CUserGuidePS.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
+#include "platform/Prompter.h"
 #include "platform/QtSettingsStore.h"
 #include "print/COutlinePrinter.h"
 #include "storage/document/COrvelleDoc.h"
@@ -344,7 +345,11 @@ void COrvelleApp::OnUiThread(const std::function<void()>& f) const {
 }
 
 void COrvelleApp::ShowMessage(const QString& text, const QString& caption) {
-    OnUiThread([&] { QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Orvelle") : caption, text); });
+    OnUiThread([&] {
+        // The window's prompter once there is a window (a test answers it from a script).
+        if (frame_) platform::prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        else QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Orvelle") : caption, text);
+    });
 }
 
 bool COrvelleApp::HasMainWindow() const {
@@ -360,7 +365,18 @@ void COrvelleApp::SwitchUser(CUserItem* user) {
             LoadUserSettings();
             return;
         }
-        SwitchUser(user, true);
+        // The documents of the user before are saved and closed by the switch itself.
+        frame_->HoldSavesForSync(false);
+        if (!SwitchUser(user, true)) {
+            // A document that could not be saved keeps the user, so the sync does not run.
+            QStringList unsaved;
+            for (COrvelleDoc* doc : frame_->Documents())
+                if (doc->isModified()) unsaved << doc->GetDocTitle();
+            platform::prompter().ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
+                                     platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            return;
+        }
+        if (syncRunning_) frame_->HoldSavesForSync(true);
     });
 }
 
@@ -400,12 +416,16 @@ void COrvelleApp::RefreshAllViews() {
     });
 }
 
-void COrvelleApp::SaveModifiedDocuments() {
+QStringList COrvelleApp::SaveModifiedDocuments() {
+    QStringList unsaved;
     OnUiThread([&] {
         if (!frame_) return;
         config::SilentSaveScope silent;
-        frame_->SaveAll();
+        frame_->SaveAll(&unsaved);
+        // From here to the session's end, the sync's files are its own.
+        if (unsaved.isEmpty() && syncRunning_) frame_->HoldSavesForSync(true);
     });
+    return unsaved;
 }
 
 void COrvelleApp::ShowProgress() {
@@ -419,7 +439,10 @@ void COrvelleApp::ShowProgress() {
 void COrvelleApp::CloseProgress() {
     OnUiThread([&] {
         syncRunning_ = false;
-        if (frame_) frame_->SetSyncRunning(false);
+        if (frame_) {
+            frame_->SetSyncRunning(false);
+            frame_->HoldSavesForSync(false);  // the saves that waited are made now
+        }
         emit progressClosed();
     });
 }

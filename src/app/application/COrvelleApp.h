@@ -81,7 +81,7 @@ public:
     void RefillUsers() override;
     void RefreshListPane() override;
     void RefreshAllViews() override;
-    void SaveModifiedDocuments() override;
+    QStringList SaveModifiedDocuments() override;
     void ShowProgress() override;
     void CloseProgress() override;
     void SetStatus(const QString& text) override;

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "app/config/CPreferences.h"
@@ -50,6 +52,14 @@ public:
     bool IsSaveAllRunning() override { return saveAll_; }
     bool IsAutoSaveRunning() override { return autoSave_; }
     bool IsSyncRunning() override { return sync_; }
+    bool HoldsSaveTo(const QString& path) override {
+        if (holdFolder_.isEmpty() || path.isEmpty()) return false;
+        const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        return file == holdFolder_ || file.startsWith(holdFolder_ + QLatin1Char('/'));
+    }
+    void SaveHeld(COrvelleDoc* doc) override {
+        if (saveHeld_) saveHeld_(doc);
+    }
     void RefreshFileList(const QString& selectPath) override {
         if (!HasLibrary()) return;
         pane_->RefreshList();
@@ -68,6 +78,11 @@ public:
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
     void SetSyncRunning(bool on) { sync_ = on; }
+    // Saves into folder (and below it) wait from now on; an empty folder lets them go.
+    void HoldSavesTo(const QString& folder) {
+        holdFolder_ = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    }
+    void SetSaveHeldSink(std::function<void(COrvelleDoc*)> f) { saveHeld_ = std::move(f); }
     void SetPane(CFileViewControlBar* pane) {
         pane_ = pane;
         outlinePrefs_.SetPane(pane);
@@ -83,6 +98,8 @@ private:
     bool HasLibrary() const { return pane_ && !pane_->DataFolder().isEmpty(); }
 
     bool sync_ = false;
+    QString holdFolder_;
+    std::function<void(COrvelleDoc*)> saveHeld_;
     QString dataFolder_;
     CFileViewControlBar* pane_ = nullptr;
     AppOutlinePreferences outlinePrefs_;

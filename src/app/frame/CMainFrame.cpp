@@ -1,11 +1,16 @@
 #include "app/frame/CMainFrame.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -25,6 +30,8 @@
 #include "app/config/CAppSettings.h"
 #include "app/config/CPreferences.h"
 #include "app/config/ConfigTable.h"
+#include "app/config/DataFolders.h"
+#include "app/config/SharedFlags.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CWindowListDlg.h"
 #include "app/frame/CommandActions.h"
@@ -33,9 +40,12 @@
 #include "app/ribbon/RibbonBar.h"
 #include "attach/CAttachmentDialogs.h"
 #include "editor/CLineNrsCustomDlg.h"
+#include "library/FileNames.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/Prompter.h"
 #include "platform/QtFont.h"
 #include "print/COutlinePrinter.h"
+#include "storage/COutlineDatabase.h"
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentLibraryObserver.h"
 
@@ -50,6 +60,43 @@ const QString kRecentEntry = QStringLiteral("File%1");
 constexpr int kRecentMax = 8;
 constexpr int kAutoSaveTimerId = 1005;
 const QString kGuideName = QStringLiteral("Orvelle User Guide.pdf");
+
+// An outline file as the end of a sync compares it: its content with the Modified flag
+// set aside (a completed sync clears it on every outline), so only a file the sync
+// replaced reads as changed. Null when there is no file; uid receives its identity.
+QByteArray SyncComparable(const QString& path, QString* uid = nullptr) {
+    if (!QFileInfo(path).isFile()) return {};
+    COutlineDatabase db;
+    if (!db.Open(path, 1)) {
+        QFile raw(path);
+        return QByteArray("unreadable:") + (raw.open(QIODevice::ReadOnly) ? raw.readAll() : QByteArray());
+    }
+    if (uid) *uid = db.GetDocUID();
+    db.SetModified(0);
+    return db.GetXml().toUtf8();
+}
+
+QString Listed(const QStringList& titles) {
+    QStringList lines;
+    for (const QString& t : titles) lines << QStringLiteral("\u2022 ") + t;
+    return lines.join(QLatin1Char('\n'));
+}
+
+const QString kSaveWaits = QStringLiteral("\"%1\" will be saved when the sync with the handheld ends; "
+                                          "your changes stay in the window.");
+const QString kSavedAfterSync = QStringLiteral("Saved after the sync: %1");
+const QString kNotSavedAfterSync =
+    QStringLiteral("These outlines could not be saved after the sync; they stay open with your changes:\n\n%1");
+const QString kKeptInConflicts = QStringLiteral(
+    "These outlines were changed in this window while the sync ran, and the sync brought another version of "
+    "them. Your version stays open (save it to keep it); the handheld's version is in the \"Conflicts\" "
+    "folder:\n\n%1");
+const QString kMineInConflicts = QStringLiteral(
+    "These outlines were changed both here and on the handheld. The window now shows the handheld's version; "
+    "yours is in the \"Conflicts\" folder:\n\n%1");
+const QString kRemovedBySync = QStringLiteral(
+    "These outlines were changed in this window while the sync ran, and the sync removed their files. Your "
+    "version stays open; save it to keep it:\n\n%1");
 
 bool IsLook(CommandId id) {
     return int(id) >= int(CommandId::LookWindows2000) && int(id) <= int(CommandId::LookOffice2007Aqua);
@@ -205,6 +252,7 @@ void CMainFrame::BuildFilesPane() {
     // another root, so their next save goes to the new file.
     libraryObserver_ = std::make_unique<CDocumentLibraryObserver>(template_);
     filesList_->Roots().SetObserver(libraryObserver_.get());
+    host_.SetSaveHeldSink([this](COrvelleDoc* doc) { NoteHeldSave(doc); });
     host_.SetReopenInPlace([this](COrvelleDoc* doc, const QString& path) {
         CloseQuietly(doc);
         OpenFile(path);
@@ -428,14 +476,28 @@ std::vector<COrvelleDoc*> CMainFrame::Documents() const {
     return docs;
 }
 
-bool CMainFrame::SaveAll() {
+bool CMainFrame::SaveAll(QStringList* unsaved) {
     // Every document saves without a question, as an automatic save does; each failed one
-    // has shown its message and stays modified.
+    // stays modified.
     host_.SetSaveAllRunning(true);
-    bool ok = true;
-    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet())
-        if (doc->isModified() && !doc->SaveSilently()) ok = false;
+    bool ok = true, saved = false;
+    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
+        if (!doc->isModified()) continue;
+        if (doc->SaveSilently()) {
+            saved = true;
+            continue;
+        }
+        ok = false;
+        if (unsaved && !doc->SaveWasHeld()) {
+            const QString file = QDir::toNativeSeparators(doc->pathName());
+            *unsaved << (file.isEmpty() ? doc->GetDocTitle() : QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), file));
+        }
+    }
     host_.SetSaveAllRunning(false);
+    // Each save renewed its file's entry in the library, which the files list points
+    // into: when the saves themselves were told not to refill it (a sync's save), it is
+    // refilled here once, or it would paint entries that are gone.
+    if (saved && !config::IsRefreshListAfterSave()) filesList_->RefreshList();
     Refresh();
     return ok;
 }
@@ -606,13 +668,104 @@ void CMainFrame::AutoSave() {
     Refresh();
 }
 
+void CMainFrame::HoldSavesForSync(bool on) {
+    if (on == holdingSaves_) return;
+    holdingSaves_ = on;
+    if (on) {
+        // Everything modified has just been saved, so the files hold what the window shows.
+        syncBaselines_.clear();
+        host_.HoldSavesTo(host_.DataFolder());
+        for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
+            if (!host_.HoldsSaveTo(doc->pathName())) continue;  // no file, or none the sync reaches
+            SyncBaseline baseline;
+            baseline.content = SyncComparable(doc->pathName(), &baseline.uid);
+            if (!baseline.content.isNull()) syncBaselines_.insert(doc->pathName(), baseline);
+        }
+        return;
+    }
+    host_.HoldSavesTo(QString());
+    syncBaselines_.clear();
+    std::vector<COrvelleDoc*> held = std::exchange(heldSaves_, {});
+    QStringList saved, failed;
+    for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
+        if (std::find(held.begin(), held.end(), doc) == held.end() || !doc->isModified()) continue;
+        (doc->SaveSilently() ? saved : failed) << doc->GetDocTitle();
+    }
+    Refresh();
+    if (!saved.isEmpty()) statusBar()->showMessage(kSavedAfterSync.arg(saved.join(QStringLiteral(", "))), 10000);
+    if (!failed.isEmpty())
+        platform::prompter().ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Error);
+}
+
+void CMainFrame::NoteHeldSave(COrvelleDoc* doc) {
+    if (std::find(heldSaves_.begin(), heldSaves_.end(), doc) == heldSaves_.end()) heldSaves_.push_back(doc);
+    statusBar()->showMessage(kSaveWaits.arg(doc->GetDocTitle()));
+}
+
+QString CMainFrame::KeepSyncVersion(COrvelleDoc* doc, const SyncBaseline& baseline, bool* removed) {
+    *removed = false;
+    QString synced = doc->pathName();
+    const QByteArray now = SyncComparable(synced);
+    if (!now.isNull() && now == baseline.content) return QString();  // untouched, or only its flag cleared
+    const QString data = host_.DataFolder();
+    if (now.isNull()) {
+        // Gone from its place: the sync removed it, or brought it under the handheld's name.
+        synced.clear();
+        const QDir folder(data);
+        for (const QString& name : folder.entryList({QStringLiteral("*.orv"), QStringLiteral("*.ort")}, QDir::Files)) {
+            QString uid;
+            SyncComparable(folder.filePath(name), &uid);
+            if (!baseline.uid.isEmpty() && uid == baseline.uid) {
+                synced = folder.filePath(name);
+                break;
+            }
+        }
+        if (synced.isEmpty()) {
+            *removed = true;
+            return QString();
+        }
+        // The outline goes by the handheld's name from now on, as the sync left it.
+        doc->FollowMovedFile(synced);
+    }
+    const QString conflicts = config::JoinFolder(data, config::kConflictsFolder);
+    QDir().mkpath(conflicts);
+    // An earlier conflict of the same name is kept too.
+    const QString target = MakeUniquePath(config::JoinFolder(conflicts, QFileInfo(synced).fileName()));
+    if (target.isEmpty() || !QFile::copy(synced, target)) return QString();
+    return target;
+}
+
 void CMainFrame::RefreshAllViews() {
     QMdiSubWindow* active = ActiveSub();
+    QStringList kept, removed, mineFiled;
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
         auto* view = qobject_cast<COrvelleView*>(w->widget());
         if (!view || !view->Document()) continue;
         COrvelleDoc* doc = view->Document();
-        if (!doc->pathName().isEmpty()) doc->SetModified(false);
+        if (doc->isModified()) {
+            // Changed while the sync ran (everything modified was saved before it): the
+            // changes stay, and the next save marks the outline for the next sync.
+            const auto baseline = syncBaselines_.constFind(doc->pathName());
+            if (doc->pathName().isEmpty() || baseline == syncBaselines_.constEnd()) continue;
+            bool gone = false;
+            const QString conflict = KeepSyncVersion(doc, *baseline, &gone);
+            if (!conflict.isEmpty())
+                kept << QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), QDir::toNativeSeparators(conflict));
+            if (gone) removed << doc->GetDocTitle();
+            continue;
+        }
+        if (doc->pathName().isEmpty()) continue;  // nothing on disk to read again
+        // Changed on both sides before the sync: the merge kept this side's version in
+        // "Conflicts" under the outline's file name, and the window is to show the other.
+        QString filed;
+        if (const auto baseline = syncBaselines_.constFind(doc->pathName()); baseline != syncBaselines_.constEnd()) {
+            const QString conflict = config::JoinFolder(config::JoinFolder(host_.DataFolder(), config::kConflictsFolder),
+                                                        QFileInfo(doc->pathName()).fileName());
+            if (SyncComparable(doc->pathName()) != baseline->content && SyncComparable(conflict) == baseline->content)
+                filed = QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), QDir::toNativeSeparators(conflict));
+        }
+        if (!filed.isEmpty()) mineFiled << filed;
         if (!view->ReloadDocument()) {
             // What no longer reads is closed, without asking: the file on disk is the truth.
             DestroyWindowQuietly(w);
@@ -622,6 +775,17 @@ void CMainFrame::RefreshAllViews() {
     }
     if (active && mdi_->subWindowList().contains(active)) mdi_->setActiveSubWindow(active);
     Refresh();
+    if (!kept.isEmpty()) {
+        RefreshListPane();  // the Conflicts folder shows
+        platform::prompter().ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Warning);
+    }
+    if (!removed.isEmpty())
+        platform::prompter().ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Warning);
+    if (!mineFiled.isEmpty())
+        platform::prompter().ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Information);
 }
 
 // --- frame commands ----------------------------------------------------------------------

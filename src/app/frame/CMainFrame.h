@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -79,8 +80,9 @@ public:
     bool CloseActive();
     // Saves the active document; false (with the message shown) when the save failed.
     bool SaveActive();
-    // Saves every modified document without asking; false when one of them failed.
-    bool SaveAll();
+    // Saves every modified document without asking; false when one of them failed (each
+    // failed one's title, and its file when it has one, goes to unsaved).
+    bool SaveAll(QStringList* unsaved = nullptr);
     // Asks about each modified document, then closes them all; false (all kept open from
     // the one that was cancelled on) when the user cancels.
     bool CloseAllDocuments();
@@ -122,6 +124,12 @@ public:
     bool AppendToCabinet(const QString& fragment);
     // While a sync runs, documents save without asking.
     void SetSyncRunning(bool on) { host_.SetSyncRunning(on); }
+    // On while a sync works on the data folder (from the save before it to its end): a
+    // save into that folder waits (the status bar says so) and the document stays
+    // modified; the open outlines' files are noted, so the refresh at the sync's end can
+    // tell which of them the sync replaced. Off: the saves that waited are made now.
+    void HoldSavesForSync(bool on);
+    bool SavesHeldForSync() const { return holdingSaves_; }
     // The window's caption names the program and the user; empty: the active outline's
     // title names the window.
     void SetBaseTitle(const QString& title);
@@ -180,7 +188,12 @@ public slots:
     // The library changed on disk: the files pane shows it again (the pane is empty until
     // the files list is in it).
     void RefreshListPane();
-    // Every open outline is read again from its file (one that no longer reads is closed).
+    // Every open outline is read again from its file (one that no longer reads is
+    // closed), except one changed in the window since the sync began: it keeps those
+    // changes, still modified. When the sync replaced its file, the sync's version is
+    // kept in "Conflicts" and the user is told; when the sync removed it, the user is
+    // told that saving brings it back. The user also hears of an outline whose version of
+    // this side the sync moved to "Conflicts" (changed on both sides before it).
     void RefreshAllViews();
     // The automatic save: silent saves of every modified document, unless the files list
     // is dragging (then tried again a moment later).
@@ -264,4 +277,17 @@ private:
     bool closing_ = false;
     bool remembered_ = false;
     std::unique_ptr<COutlinePrinter> printer_;
+    // What a sync's end compares the open outlines' files with: by file, the outline's
+    // identity and its content as the save before the sync left it.
+    struct SyncBaseline {
+        QString uid;
+        QByteArray content;
+    };
+    QHash<QString, SyncBaseline> syncBaselines_;
+    bool holdingSaves_ = false;
+    std::vector<COrvelleDoc*> heldSaves_;
+    void NoteHeldSave(COrvelleDoc* doc);
+    // The sync replaced or removed the file of doc, which holds changes of the user's:
+    // the sync's version goes to "Conflicts" (its path returned), or "" when there is none.
+    QString KeepSyncVersion(COrvelleDoc* doc, const SyncBaseline& baseline, bool* removed);
 };

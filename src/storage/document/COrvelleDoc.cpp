@@ -129,7 +129,13 @@ void COrvelleDoc::WriteViewSettings() {
 }
 
 bool COrvelleDoc::SaveDocument(const QString& path) {
+    m_saveHeld = false;
     if (path.isEmpty()) return false;
+    if (m_host.HoldsSaveTo(path)) {
+        m_saveHeld = true;
+        m_host.SaveHeld(this);
+        return false;
+    }
     if (!m_isFilingCabinet) WriteViewSettings();
     m_outline.SetTitle(m_title);
     if (!m_outline.Save(path)) return false;
@@ -199,11 +205,13 @@ void COrvelleDoc::RefreshListAfterSave(const QString& path) {
 }
 
 void COrvelleDoc::ReportSaveFailure(const QString& path) {
+    if (m_saveHeld) return;  // nothing failed: the host has said when it will be saved
     platform::prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
                              platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 bool COrvelleDoc::SaveWithTitle() {
+    m_saveHeld = false;
     const QString path = PathForSave();
     if (path.isEmpty()) {
         ReportSaveFailure(m_title);
@@ -268,6 +276,7 @@ bool COrvelleDoc::CanClose() {
 }
 
 bool COrvelleDoc::SaveTo(const QString& path, bool replace) {
+    m_saveHeld = false;
     QString target = path.isEmpty() ? pathName() : path;
     if (target.isEmpty()) {
         if (!replace) return false;

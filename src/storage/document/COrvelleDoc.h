@@ -49,8 +49,12 @@ public:
     // False when another open document has path (that one's window is activated) or the
     // file does not load.
     bool OpenDocument(const QString& path);
-    // Writes the outline to path; the document is then saved and no longer new.
+    // Writes the outline to path; the document is then saved and no longer new. False
+    // also when the host holds saves to path back for now (SaveWasHeld tells).
     bool SaveDocument(const QString& path);
+    // The last SaveDocument wrote nothing because the host holds saves back: no failure
+    // to report, the host saves the document later.
+    bool SaveWasHeld() const { return m_saveHeld; }
     // True ("continue") when the document may close.
     bool CanClose();
     // Save or Save As without a file dialog. An empty path means the current path name;
@@ -140,4 +144,5 @@ private:
     bool m_isTemplate = false;
     QString m_newFileFolder;
     bool m_isConflict = false;
+    bool m_saveHeld = false;
 };

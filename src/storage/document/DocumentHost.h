@@ -33,6 +33,15 @@ public:
     virtual bool IsSaveAllRunning() = 0;
     virtual bool IsAutoSaveRunning() = 0;
     virtual bool IsSyncRunning() = 0;
+    // While a sync works on the data folder, a file written there would be overwritten by
+    // the sync, or taken for one of its own: a save to path waits when this says so. The
+    // document then calls SaveHeld, and the host tells the user and saves it once the sync
+    // has ended; the document stays modified meanwhile.
+    virtual bool HoldsSaveTo(const QString& path) {
+        (void)path;
+        return false;
+    }
+    virtual void SaveHeld(COrvelleDoc* doc) { (void)doc; }
 
     // Refreshes the outline files list; selects selectPath when it is not empty.
     virtual void RefreshFileList(const QString& selectPath) = 0;

@@ -7,6 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +20,10 @@
 #include <QFile>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QMdiArea>
 #include <QProcess>
+#include <QStatusBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,6 +33,7 @@
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineTestSupport.h"
+#include "platform/Prompter.h"
 #include "platform/QtSettingsStore.h"
 #include "storage/COutlineDatabase.h"
 #include "storage/document/COrvelleDoc.h"
@@ -79,8 +88,9 @@ protected:
     }
 
     // Runs the simulator against the program while the event loop turns; the longest
-    // pause between two ticks of a 5 ms timer goes to longestPause.
-    int RunHandheld(const QStringList& extra) {
+    // pause between two ticks of a 5 ms timer goes to longestPause. meanwhile, when
+    // given, is called on every turn until it answers true (the user acting during the sync).
+    int RunHandheld(const QStringList& extra, const std::function<bool()>& meanwhile = {}) {
         const QString sim = QStringLiteral(ORVELLE_HANDHELD_SIM);
         QProcess handheld;
         handheld.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -100,14 +110,36 @@ protected:
             if (app->Progress() && app->Progress()->isVisible()) sawProgress = true;
         });
         ticker.start(5);
+        bool acted = !meanwhile;
         while (handheld.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!acted) acted = meanwhile();
             handheld.waitForFinished(1);
         }
         // The session's last calls to the window come after the handheld has hung up.
         const qint64 end = clock.elapsed() + 500;
         while (clock.elapsed() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(acted) << "the sync ended before the user could act";
         return handheld.exitCode();
+    }
+
+    // The open document of path, its view made the active one.
+    COrvelleDoc* Activate(const QString& path) {
+        auto* area = app->Frame()->findChild<QMdiArea*>();
+        for (QMdiSubWindow* w : area->subWindowList()) {
+            auto* view = qobject_cast<COrvelleView*>(w->widget());
+            if (view && view->Document() && view->Document()->pathName() == path) {
+                area->setActiveSubWindow(w);
+                return view->Document();
+            }
+        }
+        ADD_FAILURE() << "no window for " << path.toStdString();
+        return nullptr;
+    }
+    COrvelleDoc* DocumentOf(const QString& path) const {
+        for (COrvelleDoc* d : app->Frame()->Documents())
+            if (d->pathName() == path) return d;
+        return nullptr;
     }
 
     QTemporaryDir home;
@@ -144,6 +176,186 @@ TEST_F(AppSync, ASynchronizeRefreshesTheOpenOutlinesAndTheWindowKeepsAnswering) 
     EXPECT_FALSE(app->Progress()->isVisible());
     std::printf("longest pause of the window's event loop during a sync of 1,002 outlines: %lld ms\n",
                 static_cast<long long>(longestPause));
+}
+
+// What the user types while a sync runs is kept: an outline changed in the window stays
+// as the user left it (modified) instead of being read again, the sync's version of it
+// goes to "Conflicts" with one message naming the outlines, and a save asked for meanwhile
+// (Ctrl+S, closing) waits until the sync has ended instead of writing under its feet.
+// What was typed before the sync into an outline the handheld changed too goes to
+// "Conflicts" by the merge, and the user hears of that as well.
+TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflicts) {
+    Outline(data + "/A.orv", "A000000000000001", 0, "Alpha");
+    Outline(data + "/B.orv", "A000000000000002", 0, "Beta");
+    Outline(data + "/C.orv", "A000000000000003", 0, "Gamma");
+    Outline(data + "/D.orv", "A000000000000004", 0, "Delta");
+    const QString handheld = home.path() + "/handheld";
+    Outline(handheld + "/A.orv", "A000000000000001", 0, "Alpha from the handheld");
+    Outline(handheld + "/B.orv", "A000000000000002", 0, "Beta from the handheld");
+    Outline(handheld + "/C.orv", "A000000000000003", 0, "Gamma from the handheld");
+    Outline(handheld + "/D.orv", "A000000000000004", 0, "Delta from the handheld");
+    const QByteArray aBefore = Bytes(data + "/A.orv");
+    ASSERT_EQ(app->Start({data + "/A.orv", data + "/B.orv", data + "/C.orv", data + "/D.orv"}), -1);
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    CMainFrame* frame = app->Frame();
+    // D: typed into before the sync, so changed on both sides.
+    Activate(data + "/D.orv");
+    QTest::keyClicks(frame->ActiveView(), "typed in D ");
+
+    QString statusWhileHeld;
+    bool closedWhileHeld = true;
+    QByteArray aWhileHeld;
+    RunHandheld({"--files", handheld, "--delay-ms", "150"}, [&] {
+        if (!frame->SavesHeldForSync()) return false;
+        // A: typed into, saved with Ctrl+S, then closed.
+        COrvelleDoc* a = Activate(data + "/A.orv");
+        QTest::keyClicks(frame->ActiveView(), "typed in A ");
+        frame->SaveActive();
+        statusWhileHeld = frame->statusBar()->currentMessage();
+        frame->CloseActive();
+        closedWhileHeld = DocumentOf(data + "/A.orv") == nullptr;
+        aWhileHeld = Bytes(data + "/A.orv");
+        EXPECT_TRUE(a->isModified());
+        // C: typed into only.
+        Activate(data + "/C.orv");
+        QTest::keyClicks(frame->ActiveView(), "typed in C ");
+        return true;
+    });
+
+    EXPECT_FALSE(closedWhileHeld) << "closing would have dropped the typing";
+    EXPECT_EQ(aWhileHeld, aBefore) << "a save reached the data folder while the sync ran";
+    EXPECT_TRUE(statusWhileHeld.contains("will be saved when the sync with the handheld ends"))
+        << statusWhileHeld.toStdString();
+    ASSERT_EQ(frame->Documents().size(), 4u);
+
+    // A: the save that waited was made after the sync; it carries the typing and is
+    // marked for the next sync.
+    COrvelleDoc* a = DocumentOf(data + "/A.orv");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(a->GetOutline()), "typed in A Alpha item");
+    {
+        COutlineDatabase onDisk;
+        ASSERT_TRUE(onDisk.Open(data + "/A.orv", 1));
+        EXPECT_EQ(onDisk.GetModified(), 1);
+        EXPECT_EQ(onDisk.GetRecords()->GetAt(0)->text, "typed in A Alpha item");
+    }
+    // B: not touched in the window, so it shows what the sync brought.
+    COrvelleDoc* b = DocumentOf(data + "/B.orv");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(b->GetOutline()), "Beta from the handheld item");
+    // C: still modified with the typing; the handheld's version stays in its file too.
+    COrvelleDoc* c = DocumentOf(data + "/C.orv");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(c->GetOutline()), "typed in C Gamma item");
+    // The handheld's versions of both changed outlines are in Conflicts.
+    for (const char* name : {"A", "C"}) {
+        COutlineDatabase conflict;
+        ASSERT_TRUE(conflict.Open(data + "/Conflicts/" + name + ".orv", 0)) << name;
+        EXPECT_TRUE(conflict.GetTitle().endsWith(" from the handheld")) << name;
+    }
+    EXPECT_FALSE(QFile::exists(data + "/Conflicts/B.orv"));
+    // D: the sync's merge kept the desktop's version, typed before the sync, in Conflicts,
+    // and the window shows the handheld's.
+    COrvelleDoc* d = DocumentOf(data + "/D.orv");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(d->GetOutline()), "Delta from the handheld item");
+    {
+        COutlineDatabase mine;
+        ASSERT_TRUE(mine.Open(data + "/Conflicts/D.orv", 1));
+        EXPECT_EQ(mine.GetRecords()->GetAt(0)->text, "typed in D Delta item");
+    }
+    // One message names the outlines changed during the sync, another the one changed
+    // before it.
+    int duringNamed = 0, beforeNamed = 0;
+    for (const QString& text : prompts.texts()) {
+        if (text.contains("while the sync ran")) {
+            ++duringNamed;
+            EXPECT_TRUE(text.contains("Alpha") && text.contains("Gamma") && !text.contains("Beta") &&
+                        !text.contains("Delta"))
+                << text.toStdString();
+        } else if (text.contains("changed both here and on the handheld")) {
+            ++beforeNamed;
+            EXPECT_TRUE(text.contains("Delta") && !text.contains("Alpha")) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(duringNamed, 1);
+    EXPECT_EQ(beforeNamed, 1);
+}
+
+// The documents folder on a small file system of the test's own, filled to the top, so
+// the save before the sync fails. Needs a mount namespace of its own (root); skipped
+// otherwise.
+class AppSyncFullDisk : public AppSync {
+protected:
+    void SetUp() override {
+        AppSync::SetUp();
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            GTEST_SKIP() << "a mount namespace of our own needs root";
+        QDir().mkpath(data);
+        if (::mount("tmpfs", data.toLocal8Bit().constData(), "tmpfs", 0, "size=2m") != 0)
+            GTEST_SKIP() << "cannot mount a small file system";
+        mounted = true;
+    }
+    void TearDown() override {
+        AppSync::TearDown();
+        if (mounted) ::umount2(data.toLocal8Bit().constData(), MNT_DETACH);
+    }
+    void FillToTheTop() {
+        struct statvfs st {};
+        ASSERT_EQ(::statvfs(data.toLocal8Bit().constData(), &st), 0);
+        QFile filler(data + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    bool mounted = false;
+};
+
+// Whether the handheld's user is the current one (its outlines are saved before the sync)
+// or another (the current one's are saved as the window switches users), an outline that
+// cannot be saved keeps the sync from running, and the user is told which.
+TEST_F(AppSyncFullDisk, AnOutlineThatCannotBeSavedStopsTheSyncAndStaysInTheWindow) {
+    struct Case {
+        const char* handheld;
+        QString named;  // how the message names the outline
+    };
+    const Case cases[] = {{"DEV-A", "Trip (" + data + "/Trip.orv)"}, {"DEV-B", "Trip"}};
+    CUserItem* bo = app->Users().CreateUser("Bo's iPhone", "DEV-B");
+    Outline(data + "/Trip.orv", "A000000000000001", 0, "Trip");
+    const QString handheld = home.path() + "/handheld";
+    Outline(handheld + "/Trip.orv", "A000000000000001", 0, "Trip from the handheld");
+    ASSERT_EQ(app->Start({data + "/Trip.orv"}), -1);
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    QTest::keyClicks(app->Frame()->ActiveView(), "typed ");
+    const QByteArray before = Bytes(data + "/Trip.orv");
+    FillToTheTop();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handheld);
+        prompts.clear();
+        EXPECT_EQ(RunHandheld({"--files", handheld, "--id", c.handheld}), 0) << "the handheld was told the sync ended";
+
+        EXPECT_EQ(app->Current(), user);
+        ASSERT_EQ(app->Frame()->Documents().size(), 1u);
+        COrvelleDoc* trip = app->Frame()->Documents()[0];
+        EXPECT_TRUE(trip->isModified());
+        EXPECT_EQ(modeltest::ShapeOf(trip->GetOutline()), "typed Trip item");
+        EXPECT_EQ(Bytes(data + "/Trip.orv"), before) << "the sync ran";
+        EXPECT_FALSE(QFile::exists(data + "/TempData"));
+        EXPECT_FALSE(QFile::exists(data + "/Conflicts"));
+        EXPECT_FALSE(QFile::exists(bo->GetDefaultDataFolder() + "/Trip.orv"));
+        int told = 0;
+        for (const QString& text : prompts.texts())
+            if (text.contains("could not be saved") && text.contains(c.named)) ++told;
+        EXPECT_EQ(told, 1);
+    }
 }
 
 TEST_F(AppSync, AHangUpInTheMiddleLeavesTheLibraryAsItWas) {

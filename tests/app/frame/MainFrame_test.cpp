@@ -33,6 +33,7 @@
 #include "app/frame/CommandActions.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/MemorySettingsStore.h"
+#include "storage/COutlineDatabase.h"
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentTexts.h"
 
@@ -331,6 +332,100 @@ TEST_F(MainFrameTest, AfterASyncEveryOutlineIsReadAgainAndOneThatNoLongerReadsCl
     ASSERT_EQ(frame.Documents().size(), 1u);
     EXPECT_EQ(modeltest::ShapeOf(frame.Documents()[0]->GetOutline()), "changed on the handheld");
     EXPECT_FALSE(frame.Documents()[0]->isModified());
+}
+
+// An outline changed in the window while a sync ran keeps its changes, whatever the sync
+// did to its file; when the sync brought another version, that version is kept in
+// "Conflicts", and the user hears of what happened. Its next save writes the changes.
+TEST_F(MainFrameTest, AnOutlineChangedDuringASyncKeepsItsChangesWhateverTheSyncDidToItsFile) {
+    enum class Sync { LeftItAlone, ClearedItsFlag, Replaced, BroughtItRenamed, Removed };
+    struct Case {
+        const char* label;
+        Sync sync;
+        const char* file;      // the document's file afterwards
+        const char* conflict;  // the name of the sync's version in Conflicts, or none
+        const char* told;      // a text of the message, or none
+    };
+    const Case cases[] = {
+        {"LeftItAlone", Sync::LeftItAlone, "a.orv", nullptr, nullptr},
+        {"ClearedItsModifiedFlag", Sync::ClearedItsFlag, "a.orv", nullptr, nullptr},
+        {"ReplacedIt", Sync::Replaced, "a.orv", "a.orv", "the handheld's version is in the \"Conflicts\" folder"},
+        {"BroughtItUnderAnotherName", Sync::BroughtItRenamed, "b.orv", "b.orv", "\"Conflicts\" folder"},
+        {"RemovedIt", Sync::Removed, "a.orv", nullptr, "the sync removed their files"},
+    };
+    // What the sync writes: the outline as the handheld has it, its flag clear.
+    auto handheldVersion = [](const QString& from, const QString& to) {
+        COutlineDatabase db;
+        ASSERT_TRUE(db.Open(from, 1));
+        db.GetRecords()->GetAt(0)->text = "from the handheld";
+        db.SetModified(0);
+        ASSERT_TRUE(db.Save(to, 1));
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString data = home.path() + QString("/data%1").arg(++n);
+        QDir().mkpath(data);
+        CMainFrame frame;
+        platform::ScopedPrompter scoped(&prompts);
+        prompts.clear();
+        frame.SetDataFolder(data);
+        const QString a = MakeFile(QString("data%1/a.orv").arg(n), {"one"});
+        ASSERT_TRUE(frame.OpenFile(a));
+        frame.show();
+        frame.HoldSavesForSync(true);
+        QTest::keyClicks(frame.ActiveView(), "x");
+        switch (c.sync) {
+        case Sync::LeftItAlone: break;
+        case Sync::ClearedItsFlag: {
+            COutlineDatabase db;
+            ASSERT_TRUE(db.Open(a, 0));
+            db.SetModified(1);
+            ASSERT_TRUE(db.Save(a, 0));  // as the save before the sync left it ...
+            frame.HoldSavesForSync(false);
+            frame.HoldSavesForSync(true);
+            ASSERT_TRUE(db.Open(a, 0));
+            db.SetModified(0);  // ... and as the sync's end leaves it
+            ASSERT_TRUE(db.Save(a, 0));
+            break;
+        }
+        case Sync::Replaced: handheldVersion(a, a); break;
+        case Sync::BroughtItRenamed:
+            handheldVersion(a, data + "/b.orv");
+            QFile::remove(a);
+            break;
+        case Sync::Removed: QFile::remove(a); break;
+        }
+
+        frame.RefreshAllViews();
+
+        ASSERT_EQ(frame.Documents().size(), 1u);
+        COrvelleDoc* doc = frame.Documents()[0];
+        EXPECT_TRUE(doc->isModified());
+        EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "xone");
+        EXPECT_EQ(doc->pathName(), data + "/" + c.file);
+        if (c.conflict) {
+            COutlineDatabase conflict;
+            ASSERT_TRUE(conflict.Open(data + "/Conflicts/" + c.conflict, 1));
+            EXPECT_EQ(conflict.GetRecords()->GetAt(0)->text, "from the handheld");
+        } else {
+            EXPECT_FALSE(QFile::exists(data + "/Conflicts"));
+        }
+        const auto texts = prompts.texts();
+        if (c.told) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_TRUE(texts[0].contains(c.told)) << texts[0].toStdString();
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+        // Once the sync is over, saving writes the changes where the outline now lives.
+        frame.HoldSavesForSync(false);
+        ASSERT_TRUE(frame.SaveActive());
+        COutlineDatabase saved;
+        ASSERT_TRUE(saved.Open(data + "/" + c.file, 1));
+        EXPECT_EQ(saved.GetRecords()->GetAt(0)->text, "xone");
+        EXPECT_EQ(saved.GetModified(), 1);
+    }
 }
 
 TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {

@@ -365,6 +365,70 @@ TEST(CanClose, AFailedSaveOverAnExistingFileLeavesItWhole) {
     EXPECT_EQ(ReadHeader(f.Path("Groceries.orv")).items.value(0), "Eggs First");
 }
 
+// While a sync works on the data folder, no way of saving writes into it: the document
+// stays modified, the host hears of it (and saves it later), and no failure is reported,
+// because nothing failed. Closing is refused, so the changes cannot be dropped.
+TEST(SaveHeld, NoSaveWritesIntoTheFolderASyncWorksOn) {
+    struct Case {
+        const char* name;
+        bool (*save)(DocumentFixture&, COrvelleDoc*);
+    };
+    const Case cases[] = {
+        {"Save", [](DocumentFixture&, COrvelleDoc* d) { return d->SaveWithTitle(); }},
+        {"Save without a dialog", [](DocumentFixture&, COrvelleDoc* d) { return d->SaveTo(QString(), true); }},
+        {"automatic save, Save All", [](DocumentFixture&, COrvelleDoc* d) { return d->SaveSilently(); }},
+        {"close, answering Yes",
+         [](DocumentFixture& f, COrvelleDoc* d) {
+             f.prompts.push(PromptAnswer::Yes);
+             return d->CanClose();
+         }},
+        {"close while the sync runs",
+         [](DocumentFixture& f, COrvelleDoc* d) {
+             f.host.sync = true;
+             return d->CanClose();
+         }},
+        {"Save As Template", [](DocumentFixture&, COrvelleDoc* d) { return d->SaveAsTemplate(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentFixture f;
+        COrvelleDoc* doc = f.OpenNewFile("Groceries.orv", "Groceries");
+        ASSERT_NE(doc, nullptr);
+        const QByteArray before = ReadFile(f.Path("Groceries.orv"));
+        Type(doc, "Eggs ");
+        f.host.holdFolder = f.dataFolder;
+
+        EXPECT_FALSE(c.save(f, doc));
+
+        EXPECT_TRUE(doc->SaveWasHeld());
+        EXPECT_TRUE(doc->isModified());
+        EXPECT_EQ(FirstItemText(doc), "Eggs First");
+        EXPECT_EQ(ReadFile(f.Path("Groceries.orv")), before);
+        EXPECT_EQ(FolderEntries(f.dataFolder), QStringList{"Groceries.orv"});
+        EXPECT_EQ(f.host.held, std::vector<COrvelleDoc*>{doc});
+        for (const QString& text : f.prompts.texts()) EXPECT_FALSE(text.startsWith(kSaveFailedPrefix));
+        // Once the sync has ended, the save goes through.
+        f.host.holdFolder.clear();
+        f.host.sync = false;
+        EXPECT_TRUE(doc->SaveSilently());
+        EXPECT_EQ(ReadHeader(f.Path("Groceries.orv")).items, QStringList{"Eggs First"});
+    }
+}
+
+TEST(SaveHeld, AFileOutsideTheSyncsFolderSavesAsUsual) {
+    DocumentFixture f;
+    const QString elsewhere = f.home.path() + "/Elsewhere.orv";
+    ASSERT_TRUE(WriteFile(elsewhere, OutlineXml("Elsewhere", "Unfiled", "00010AFF10203041")));
+    COrvelleDoc* doc = f.OpenDoc(elsewhere);
+    ASSERT_NE(doc, nullptr);
+    Type(doc, "Eggs ");
+    f.host.holdFolder = f.dataFolder;
+    EXPECT_TRUE(doc->SaveWithTitle());
+    EXPECT_FALSE(doc->SaveWasHeld());
+    EXPECT_TRUE(f.host.held.empty());
+    EXPECT_EQ(ReadHeader(elsewhere).items, QStringList{"Eggs First"});
+}
+
 // --- the filing cabinet -------------------------------------------------------------------
 
 TEST(FilingCabinet, IsSavedOnCloseWithoutAskingAndKeepsItsHiddenFile) {

@@ -58,8 +58,14 @@ public:
     void AddToRecentFiles(const QString& path) override { recent.push_back(path); }
     void BeginWaitCursor() override { ++waitDepth; ++waitCursors; }
     void EndWaitCursor() override { --waitDepth; }
+    bool HoldsSaveTo(const QString& path) override {
+        return !holdFolder.isEmpty() && QFileInfo(path).absolutePath().startsWith(holdFolder);
+    }
+    void SaveHeld(COrvelleDoc* doc) override { held.push_back(doc); }
 
     QString dataFolder;
+    QString holdFolder;  // saves into it wait (a sync works there); empty: none do
+    std::vector<COrvelleDoc*> held;
     CCategoryList categories;
     DefaultOutlinePreferences prefs;
     CRootList roots;

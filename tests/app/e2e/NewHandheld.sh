@@ -82,7 +82,13 @@ make_outline "$work/handheld/Bo.orv" "Bo's list" 4
 # 1. The question.
 start
 main=$(window "Orvelle .* - ") || fail "no main window"
-desk_id="$(ini_value "$ini" Workspace CurrentUser)"
+# The settings reach the disk a moment after the window shows.
+desk_id=""
+for _ in $(seq 1 50); do
+  desk_id="$(ini_value "$ini" Workspace CurrentUser 2>/dev/null)"
+  [ -n "$desk_id" ] && break
+  sleep 0.2
+done
 [[ "$desk_id" =~ ^Standalone_[0-9a-f]{32}$ ]] || fail "the standalone user has no ID of its own: '$desk_id'"
 make_outline "$users/$desk_id/Plans.orv" "Plans" 3
 before="$(files)"

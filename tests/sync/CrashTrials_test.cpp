@@ -192,9 +192,10 @@ protected:
             Trial(mode, "after desktop message " + std::to_string(k),
                   [&, k](bool sent, const QByteArray&) { return !sent && ++seen == k; }, completed);
         }
-        // While it finalizes: right after the handheld's last answer, and a little later.
+        // While it finalizes: right after the handheld's last answer, and a little later (on a
+        // loaded machine the finishing can take tens of milliseconds).
         const QByteArray lastAnswer = mode == 0 ? "ProcessSuccess" : mode == 1 ? "SyncFinalize" : "OK";
-        for (int delayUs : {0, 200, 500, 1000, 2000, 4000, 8000}) {
+        for (int delayUs : {0, 200, 500, 1000, 2000, 4000, 8000, 20000, 60000}) {
             bool armed = mode != 2;  // in mode 2 the answer is the "OK" after "SyncFinalize"
             Trial(mode, "finalizing after " + std::to_string(delayUs) + " us",
                   [&, delayUs](bool sent, const QByteArray& message) {

@@ -41,8 +41,22 @@ done
 [ -n "$port" ] || fail "the program does not say where its sync listens"
 sync_args=(--port "$port" --id DEV-E2E --name "Erin's iPhone" --files "$work/handheld" --timeout-ms 20000)
 
-# The handheld's first sync brings Notes.orv and makes its user current.
-"$simulator" "${sync_args[@]}" >"$work/sim1.log" 2>&1 || { cat "$work/sim1.log"; fail "the first sync failed"; }
+# The handheld's first sync, once the person lets it in, brings Notes.orv and makes its
+# user current.
+"$simulator" "${sync_args[@]}" >"$work/sim1.log" 2>&1 &
+sim_pid=$!
+ask=""
+for _ in $(seq 1 100); do
+  ask=$(xdotool search --onlyvisible --name "New handheld" 2>/dev/null | head -1)
+  [ -n "$ask" ] && break
+  sleep 0.2
+done
+[ -n "$ask" ] || fail "the window did not ask about the new handheld"
+xdotool windowactivate --sync "$ask" 2>/dev/null || xdotool windowfocus --sync "$ask" 2>/dev/null
+sleep 0.3
+xdotool key alt+y
+wait "$sim_pid" || { cat "$work/sim1.log"; fail "the first sync failed"; }
+sim_pid=""
 file=""
 for _ in $(seq 1 50); do
   file=$(find "$HOME" -name Notes.orv -not -path '*/TempData/*' -not -path '*/Backup*' | head -1)

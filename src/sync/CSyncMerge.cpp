@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "storage/CDeletedOutlinesDatabase.h"
+#include "library/FileNames.h"
 #include "storage/COutlineDatabase.h"
 #include "sync/ISyncHost.h"
 #include "sync/SyncFolders.h"
@@ -39,6 +40,20 @@ bool MoveReplacing(const QString& source, const QString& target) {
     if (!CopyReplacing(source, target)) return false;
     QFile::remove(source);
     return true;
+}
+
+// Files this side's version of an outline changed on both sides into "Conflicts" under its
+// own file name, where the window looks for it. A conflict of that name kept from an
+// earlier sync is moved aside under a numbered name first: it may be the only copy of
+// what the user wrote then.
+bool FileConflict(const QString& mine, const QString& conflicts) {
+    const QString target = conflicts + QLatin1Char('/') + QFileInfo(mine).fileName();
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+        const QString aside = MakeUniquePath(target);
+        if (aside.isEmpty() || ::rename(QFile::encodeName(target).constData(), QFile::encodeName(aside).constData()) != 0)
+            return false;
+    }
+    return MoveReplacing(mine, target);
 }
 
 }  // namespace
@@ -134,7 +149,7 @@ bool CSyncMerge::ProcessModifiedFiles() {
                 if (gone.contains(mine.path)) continue;
                 if (const int own = FileMode(mine.path); own >= 0) mode = own;
                 const bool moved =
-                    mine.modified && MoveReplacing(mine.path, conflicts + QLatin1Char('/') + FileName(mine.path));
+                    mine.modified && FileConflict(mine.path, conflicts);
                 if (mine.modified && !moved)
                     host_.ShowMessage(QString::fromLatin1(synctext::kCopyFileFailed), QString());
                 if (!moved) RemoveFile(mine.path);

@@ -66,6 +66,24 @@ TEST_F(Merge, DeletionsMatchByDocUIDOnlyAndSkipNonOutlines) {
     EXPECT_TRUE(host.shown.isEmpty());
 }
 
+// A conflict kept by an earlier sync may be the only copy of what was written then: a new
+// conflict of the same outline takes the plain name, the older one a numbered name beside it.
+TEST_F(Merge, AnEarlierConflictOfTheSameNameIsKept) {
+    Outline(data + "/Both.orv", "C000000000000001", 1, "desktop, second time");
+    Outline(data + "/Conflicts/Both.orv", "C000000000000001", 1, "desktop, first time");
+    Outline(work + "/Both.orv", "C000000000000001", 0, "handheld");
+
+    ASSERT_TRUE(merge().ProcessModifiedFiles());
+
+    EXPECT_EQ(Title(data + "/Both.orv"), "handheld");
+    EXPECT_EQ(Title(data + "/Conflicts/Both.orv"), "desktop, second time");
+    QStringList titles;
+    for (const QString& name : QDir(data + "/Conflicts").entryList(QDir::Files)) titles << Title(data + "/Conflicts/" + name);
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"desktop, first time", "desktop, second time"}));
+    EXPECT_TRUE(host.shown.isEmpty());
+}
+
 TEST_F(Merge, UnreadableDeletedListFailsTheStep) {
     Outline(data + "/Kept.orv", "AAAA000000000001", 0);
     Put(work + "/DeletedFiles.xml", "<broken");

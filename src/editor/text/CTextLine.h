@@ -5,6 +5,7 @@
 // line costs no heap block beyond its characters.
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/text/CBufMan.h"
 #include "editor/text/TextPos.h"
@@ -54,6 +55,9 @@ public:
     uint32_t HeapBytes() const;
 
 private:
+    // The rows for `width`, appended to `rows`; throws only std::bad_alloc.
+    void WrapInto(platform::TextMeasurer& device, const CTextFont& font, int32_t width,
+                  std::vector<RowSegment>& rows) const;
     void SetRows(const RowSegment* rows, uint32_t count);
     void FreeRows();
     const RowSegment* Rows() const { return rowCount_ > 1 ? rows_.many : &rows_.one; }

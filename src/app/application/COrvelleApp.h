@@ -105,6 +105,10 @@ private:
     void ShowUserInWindow();
     void FillUsers();
     void OpenHandedOver(const QStringList& files);
+    // Opens each file of a command line; returns those that could not be opened.
+    QStringList OpenCommandLineFiles(const QStringList& files);
+    // Tells the user, once the event loop runs, of the files that could not be opened.
+    void ReportUnopened(const QStringList& failed);
     // Stops the listener without either thread waiting for the other.
     void StopSync();
 

@@ -63,6 +63,19 @@ void CTextLine::Insert(int32_t index, const char16_t* text, int32_t count) {
     Replace(uint32_t(index) * 2, 0, text, uint32_t(count) * 2);
 }
 
+char16_t* CTextLine::SetLengthForWriting(int32_t length) {
+    if (length_ != 0 || length <= 0 || length > 0x3FFFFFF0) return nullptr;
+    const uint64_t bytes = uint64_t(length) * 2;
+    const uint64_t capacity = (bytes / growStep_ + 1) * growStep_;
+    auto* block = static_cast<unsigned char*>(std::malloc(size_t(capacity)));
+    if (block == nullptr) return nullptr;
+    std::free(data_);
+    data_ = block;
+    capacity_ = uint32_t(capacity);
+    length_ = uint32_t(bytes);
+    return reinterpret_cast<char16_t*>(data_);
+}
+
 void CTextLine::Remove(int32_t index, int32_t count) {
     if (count <= 0 || index < 0 || index >= Length()) return;
     count = std::min(count, Length() - index);

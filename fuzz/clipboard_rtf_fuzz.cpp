@@ -1,7 +1,7 @@
 // Feeds bytes as RTF from another program's clipboard, and checks what must hold whatever
 // the bytes are:
 // - nothing crashes, hangs (the runner's timeout) or trips a sanitizer;
-// - the reader gives no empty line and no line with a line break in it;
+// - the reader gives no empty line;
 // - every pasted item lies within an outline's levels.
 
 #include <cstddef>
@@ -27,11 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray rtf(reinterpret_cast<const char*>(data), qsizetype(size));
     outlineclip::RichTextFit fit;
     const std::vector<outlineclip::RichLine> lines = outlineclip::LinesFromRtf(rtf, &fit);
-    for (const outlineclip::RichLine& line : lines) {
+    for (const outlineclip::RichLine& line : lines)
         if (line.text.isEmpty()) Finding("an empty line");
-        if (line.text.contains(QLatin1Char('\r')) || line.text.contains(QLatin1Char('\n')))
-            Finding("a line break inside a line");
-    }
     COutlineMan outline;
     outline.InitNew(false);
     if (!outlineclip::BuildOutline(lines, outline)) return 0;

@@ -174,11 +174,15 @@ int COrvelleApp::Start(const QStringList& files) {
 
     // 10. The files asked for, else the ones open when this user last closed the program;
     // a new outline when the preferences ask for one.
-    // A file that cannot be opened does not stop the others, nor the window: the user is
-    // told which and why once the window shows.
+    // A file that cannot be opened does not stop the others: the user is told which and
+    // why once the window shows. When none opens, start-up fails, after telling why.
     QStringList failed;
     if (!files.isEmpty()) {
         failed = OpenCommandLineFiles(files);
+        if (failed.size() == files.size()) {
+            ReportUnopened(failed, true);
+            return 1;
+        }
     } else if (!frame_->ReopenDocuments() && prefs_.GetCreateNew()) {
         frame_->NewFile();
     }
@@ -215,18 +219,24 @@ QStringList COrvelleApp::OpenCommandLineFiles(const QStringList& files) {
     return failed;
 }
 
-void COrvelleApp::ReportUnopened(const QStringList& failed) {
+void COrvelleApp::ReportUnopened(const QStringList& failed, bool now) {
     if (failed.isEmpty() || !frame_) return;
     QStringList names, lines;
     for (const QString& f : failed) {
         names << QFileInfo(f).fileName();
         lines << QStringLiteral("%1 could not be opened: %2").arg(QDir::toNativeSeparators(f), UnopenedReason(f));
     }
+    // The caption names the files too, as a task bar shows it.
+    const QString caption = QStringLiteral("Could not open %1").arg(names.join(QStringLiteral(", ")));
+    const QString text = lines.join(QStringLiteral("\n\n"));
+    if (now) {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
+        box.exec();
+        return;
+    }
     // Shown from the event loop, over the window, so that whoever handed the files over
-    // is not kept waiting for the answer. The caption names the files too, as a task bar
-    // shows it.
-    QTimer::singleShot(0, frame_.get(), [this, caption = QStringLiteral("Could not open %1").arg(names.join(QStringLiteral(", "))),
-                                         text = lines.join(QStringLiteral("\n\n"))] {
+    // is not kept waiting for the answer.
+    QTimer::singleShot(0, frame_.get(), [this, caption, text] {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, frame_.get());
         box.exec();
     });

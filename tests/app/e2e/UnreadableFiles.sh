@@ -4,9 +4,11 @@
 #   and a message box whose caption names the broken file;
 # - handed to the running program by a second start (as a file manager does): the same,
 #   the second start ending at once with status 0;
-# the good outline is the one being edited afterwards (a typed letter saved reaches it).
-# Leaves a screenshot of the message in build/tests/app/unreadable-message.png when $2
-# (a folder) is given.
+# the good outline is the one being edited afterwards (a typed letter saved reaches it);
+# - as the first program with nothing that opens: the message, then the start fails
+#   (status 1) without a window.
+# Leaves a screenshot of the first message (over the window) in the folder $2, if given,
+# as unreadable-message.png.
 # usage: UnreadableFiles.sh PROGRAM [SCREENSHOT-FOLDER]
 # Exit 77 (a skip) only when the virtual display or xdotool is missing.
 set -uo pipefail
@@ -37,7 +39,9 @@ dismiss_message() {
   local box
   box=$(wait_window 20 "^Could not open broken\.orv$")
   [ -n "$box" ] || fail "no message naming broken.orv ($1)"
-  if [ -n "$shots" ]; then mkdir -p "$shots" && import -window root "$shots/unreadable-message.png" 2>/dev/null; fi
+  if [ -n "$shots" ] && [ ! -e "$work/shot.taken" ]; then
+    mkdir -p "$shots" && import -window root "$shots/unreadable-message.png" 2>/dev/null && touch "$work/shot.taken"
+  fi
   xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key --delay 100 Return
   for _ in $(seq 1 25); do
@@ -72,6 +76,19 @@ status=$?
 dismiss_message "handed over"
 type_into_active B
 quit_program
+
+# 3. Nothing on the command line opens: the message, then status 1.
+"$program" "$work/broken.orv" >"$work/alone.log" 2>&1 &
+alone=$!
+dismiss_message "nothing else to open"
+for _ in $(seq 1 50); do
+  kill -0 "$alone" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$alone" 2>/dev/null && { kill "$alone"; fail "the program stayed after the message"; }
+wait "$alone"
+status=$?
+[ $status -eq 1 ] || fail "with nothing to open the program ended with status $status"
 
 [ "$("$program" --dump "$work/good.orv" | sed -n 3p)" = "[ ] AGood item 1 of the outline" ] ||
   fail "the good file given first was not the one edited"

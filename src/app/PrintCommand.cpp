@@ -1,7 +1,10 @@
 #include "PrintCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <QApplication>
 #include <QFile>
@@ -29,6 +32,8 @@ int Fail(const QString& text) {
     return 1;
 }
 
+int PrintFile(const QString& file, const QString& output);
+
 }  // namespace
 
 int RunPrintCommand(int& argc, char** argv) {
@@ -51,9 +56,37 @@ int RunPrintCommand(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
+    try {
+        return PrintFile(file, output);
+    } catch (const std::bad_alloc&) {
+        // An outline too large for the memory left is refused as an unreadable one.
+        return Fail(QStringLiteral("%1: cannot read outline").arg(file));
+    }
+}
 
+namespace {
+
+// Printing wraps a copy of each item's text and note, and the PDF writer allocates as it
+// goes, inside code that cannot pass a failed allocation back: the memory those need must
+// be there before the first page, or the outline is refused like one that cannot be read.
+void EnsurePrintHeadroom(COutlineMan& outline) {
+    constexpr size_t kWriterBytes = size_t(32) << 20;
+    size_t largest = 0;
+    for (const COutlineNode* n = outline.GetFirstChild(nullptr); n; n = outline.GetNextInPreorder(n)) {
+        size_t chars = 0;
+        for (int32_t i = 0; i < n->item.text.LineCount(); ++i) chars += size_t(n->item.text.LineLength(i));
+        largest = std::max({largest, chars, size_t(n->item.note.size())});
+    }
+    // Two copies of the text (laying out pages and drawing them) and their rows.
+    void* volatile probe = std::malloc(largest * 2 * 2 + largest + kWriterBytes);
+    if (!probe) throw std::bad_alloc();
+    std::free(probe);
+}
+
+int PrintFile(const QString& file, const QString& output) {
     COutlineMan outline;
     if (!outline.Open(file)) return Fail(QStringLiteral("%1: cannot read outline").arg(file));
+    EnsurePrintHeadroom(outline);
 
     // The current user's options and pictures, as the window would print them.
     platform::QtSettingsStore store;
@@ -89,3 +122,5 @@ int RunPrintCommand(int& argc, char** argv) {
     std::printf("%d\n", pages);
     return 0;
 }
+
+}  // namespace

@@ -12,7 +12,7 @@ void COutlineItem::LoadFromRecord() {
         drawingWidth = kDrawingSize;
         drawingHeight = kDrawingSize;
     }
-    text.SetText(record->text);
+    text.TakeText(record->text);
     if (!record->note.isEmpty()) note = record->note;
     ReleaseRecordText();
 }

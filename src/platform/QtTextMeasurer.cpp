@@ -21,8 +21,41 @@ const QFontMetricsF& QtTextMeasurer::MetricsFor(const QFont& font) {
     if (!metrics_ || !(font == font_)) {
         font_ = font;
         metrics_.emplace(font, device_);
+        additive_ = Additive::Unknown;
     }
     return *metrics_;
+}
+
+namespace {
+
+// Characters whose advance in a run is their own: printable Latin-1 without the soft
+// hyphen (which shaping hides).
+bool IsPlain(char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD); }
+
+}  // namespace
+
+qreal QtTextMeasurer::RunAdvance(const QFontMetricsF& fm, const char16_t* text, int32_t count) {
+    if (additive_ == Additive::Unknown) {
+        // Every plain character once, and the pairs fonts kern or join most: if the font
+        // lays these out as the sum of their advances, it does so for any plain run.
+        QString probe;
+        for (char16_t c = 0; c < 256; ++c)
+            if (IsPlain(c)) {
+                advances_[c] = fm.horizontalAdvance(QChar(c));
+                probe += QChar(c);
+            }
+        probe += QStringLiteral("AVAWATAYAvAwAyTaTeToTrTyVaVeVoWaWeWoYaYeYoLTLVLWLYFaFoPaPoffifflfifl r. y, 11");
+        qreal sum = 0;
+        for (const QChar c : probe) sum += advances_[c.unicode()];
+        additive_ = std::abs(fm.horizontalAdvance(probe) - sum) < 1.0 / 256 ? Additive::Yes : Additive::No;
+    }
+    if (additive_ == Additive::Yes) {
+        qreal sum = 0;
+        int32_t i = 0;
+        while (i < count && IsPlain(text[i])) sum += advances_[text[i++]];
+        if (i == count) return sum;
+    }
+    return fm.horizontalAdvance(QString::fromRawData(reinterpret_cast<const QChar*>(text), count));
 }
 
 TextMetrics QtTextMeasurer::Metrics(const QFont& font) {
@@ -69,11 +102,7 @@ int32_t QtTextMeasurer::TabbedTextExtent(const QFont& font, const char16_t* text
     int32_t runStart = 0;
     for (int32_t i = 0; i <= count; ++i) {
         if (i < count && text[i] != u'\t') continue;
-        if (i > runStart) {
-            const QString run = QString::fromRawData(reinterpret_cast<const QChar*>(text + runStart),
-                                                     i - runStart);
-            x += fm.horizontalAdvance(run);
-        }
+        if (i > runStart) x += RunAdvance(fm, text + runStart, i - runStart);
         if (i < count) x = (std::floor(x / stop) + 1) * stop;
         runStart = i + 1;
     }

@@ -4,6 +4,7 @@
 // Needs a QGuiApplication. Keeps the metrics of the last font asked about, since a wrap
 // asks about one font many times in a row.
 
+#include <array>
 #include <optional>
 
 #include <QFont>
@@ -28,10 +29,18 @@ public:
 
 private:
     const QFontMetricsF& MetricsFor(const QFont& font);
+    // The advance of a run without tabs: the sum of the characters' own advances where
+    // the font is known to lay such a run out as that sum, else Qt's measure of the run.
+    qreal RunAdvance(const QFontMetricsF& fm, const char16_t* text, int32_t count);
 
     QPaintDevice* device_;
     QFont font_;
     std::optional<QFontMetricsF> metrics_;
+    // For the font of metrics_: whether a run of plain Latin-1 characters measures as the
+    // sum of their advances (no kerning, no shaping that changes an advance), found out on
+    // the first run measured; and those advances.
+    enum class Additive { Unknown, Yes, No } additive_ = Additive::Unknown;
+    std::array<qreal, 256> advances_{};
 };
 
 }  // namespace platform

@@ -124,6 +124,8 @@ void COutlinePrintJob::Begin(QPaintDevice* device, const QRect& printable) {
 void COutlinePrintJob::End() {
     pages_.clear();
     pages_.shrink_to_fit();
+    drawn_.reset();
+    drawnNode_ = nullptr;
     paginated_ = false;
     textFont_.reset();
     measurer_.reset();
@@ -265,8 +267,13 @@ void COutlinePrintJob::PrintPage(QPainter& p, int n) {
 void COutlinePrintJob::DrawLines(QPainter& p, const Run& run, int* y) {
     const COutlineItem& item = run.node->item;
     const size_t L = item.level;
-    CTextCtrl text;
-    WrapCopy(run.node, run.kind, text);
+    if (!drawn_ || drawnNode_ != run.node || drawnKind_ != run.kind) {
+        if (!drawn_) drawn_ = std::make_unique<CTextCtrl>();
+        WrapCopy(run.node, run.kind, *drawn_);
+        drawnNode_ = run.node;
+        drawnKind_ = run.kind;
+    }
+    const CTextCtrl& text = *drawn_;
     const int left = pageRect_.left();
     const int textLeft = left + metrics_.TextStart(int(L));
     const int textTop = (lineHeight_ - textHeight_) / 2;

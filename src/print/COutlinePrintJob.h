@@ -147,4 +147,9 @@ private:
     QRect pageRect_, headerRect_, footerRect_;
     bool paginated_ = false;
     std::vector<Page> pages_;
+    // The text last wrapped for drawing: an item that runs over many pages is wrapped
+    // once, not once for every page it covers.
+    std::unique_ptr<CTextCtrl> drawn_;
+    const COutlineNode* drawnNode_ = nullptr;
+    RunKind drawnKind_ = kItemText;
 };

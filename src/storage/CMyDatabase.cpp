@@ -535,7 +535,9 @@ bool CMyDatabase::ReadFileAsUtf8(const QString& path, storage_detail::PageBuffer
     case pugi::encoding_latin1: from = QStringConverter::Latin1; break;
     default: break;
     }
-    if (!from) return readInto(out, false);
+    // A large file in pages of its own, so that the parts already read can go back to
+    // the system while the rest is read.
+    if (!from) return readInto(out, length >= (size_t(1) << 20));
 
     // Converted a block at a time, each block's source pages given back once converted:
     // the file is never held whole in two encodings.
@@ -701,6 +703,7 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
             return failed;
         PieceRead how;
         how.strict = quick;
+        how.pages = &file;
         if (!ReadRecordPiece(Wrap(piece.internal_object()), how)) return how.unusual ? PiecesUnsure : PiecesRefused;
         if (quick && how.elements != startTags) return PiecesUnsure;
         piece.reset();

@@ -236,6 +236,9 @@ protected:
         // -1 when it did not meet skip.
         int beforeSkip = -1;
         bool unusual = false;
+        // The file's pages the piece lies in, when it was parsed in place there: a long
+        // text may give back the pages it has been read from while it is being read.
+        storage_detail::PageBuffer* pages = nullptr;
     };
     // Appends one record per record element below top (a piece of the container's
     // content, or the document without it), in document order, never looking inside a

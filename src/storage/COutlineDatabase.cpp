@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "storage/XmlOut.h"
+#include "storage/XmlScan.h"
 
 namespace {
 
@@ -79,9 +80,27 @@ const char* LeafText(const pugi::xml_node& e, std::string& scratch) {
     return scratch.c_str();
 }
 
-QString LeafString(const pugi::xml_node& e, std::string& scratch) {
+QString LeafString(const pugi::xml_node& e, std::string& scratch, storage_detail::PageBuffer* pages = nullptr) {
     const char* v = LeafText(e, scratch);
-    return *v ? QString::fromUtf8(v, static_cast<qsizetype>(std::strlen(v))) : QString();
+    if (!*v) return QString();
+    const size_t n = std::strlen(v);
+    constexpr size_t kPiece = size_t(1) << 20;
+    if (!pages || n <= 2 * kPiece || v == scratch.c_str()) return QString::fromUtf8(v, static_cast<qsizetype>(n));
+    // A long text in the file's own pages: read a megabyte or so at a time, each part's
+    // pages given back once it is read, so the file and the text are never both whole in
+    // memory. Parts end between two ASCII bytes, where decoding begins afresh, so the
+    // parts read as the whole would.
+    QString out;
+    out.reserve(static_cast<qsizetype>(n));  // never more characters than bytes
+    for (size_t at = 0; at < n;) {
+        size_t end = std::min(n, at + kPiece);
+        while (end < n && !(static_cast<unsigned char>(v[end - 1]) < 0x80 && static_cast<unsigned char>(v[end]) < 0x80))
+            ++end;
+        out.append(QString::fromUtf8(v + at, static_cast<qsizetype>(end - at)));
+        pages->Release(v + at, v + end);
+        at = end;
+    }
+    return out;
 }
 
 // The children of an Item as this program writes them, in order; other orders and
@@ -124,7 +143,8 @@ int FieldOf(const char* name, int expected) {
 int32_t LeafInt(const pugi::xml_node& e) { return LeadingInt(e.child_value()); }
 
 // Reads an Item's fields; returns the number of elements among its children.
-int ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratch) {
+int ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratch,
+             storage_detail::PageBuffer* pages) {
     int expected = 0;
     int elements = 0;
     for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
@@ -139,8 +159,8 @@ int ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratch
         case kChecked: r.checked = LeafInt(c) != 0; break;
         case kExpanded: r.expanded = LeafInt(c) != 0; break;
         case kDeleted: r.deleted = LeafInt(c) != 0; break;
-        case kText: r.text = LeafString(c, scratch); break;
-        case kNote: r.note = LeafString(c, scratch); break;
+        case kText: r.text = LeafString(c, scratch, pages); break;
+        case kNote: r.note = LeafString(c, scratch, pages); break;
         case kDrawing: r.drawing = LeafString(c, scratch); break;
         default: expected = 0; break;
         }
@@ -352,7 +372,7 @@ bool COutlineDatabase::ReadRecordPiece(CDBElement piece, PieceRead& how) {
             }
             COutlineRecord* r = records->AddNew();
             if (!r) return false;
-            how.elements += 1 + static_cast<size_t>(ReadItem(n, *r, scratch));
+            how.elements += 1 + static_cast<size_t>(ReadItem(n, *r, scratch, how.pages));
         }
         return true;
     }
@@ -364,7 +384,7 @@ bool COutlineDatabase::ReadRecordPiece(CDBElement piece, PieceRead& how) {
         } else if (NameIs(n.name(), "Item")) {
             COutlineRecord* r = records->AddNew();
             if (!r) return false;
-            ReadItem(n, *r, scratch);
+            ReadItem(n, *r, scratch, how.pages);
         } else if (pugi::xml_node child = n.first_child()) {
             n = child;
             continue;

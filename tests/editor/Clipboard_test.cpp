@@ -14,6 +14,7 @@
 #include "editor/core/OutlineClipboard.h"
 #include "model/OutlinePreferences.h"
 #include "platform/CommandIds.h"
+#include "platform/Prompter.h"
 
 using platform::CommandId;
 using viewtest::Window;
@@ -142,6 +143,100 @@ TEST(ClipboardTest, RichTextPastesAsItemsLeveledByTheirIndents) {
         EXPECT_EQ(Shape(w), c.after);
         w.view.Execute(CommandId::Undo);
         EXPECT_EQ(Shape(w), "x y");
+    }
+}
+
+// Levels and texts of the outline's items in order, as "level:text".
+std::vector<std::string> LeveledItems(Window& w) {
+    std::vector<std::string> out;
+    const COutlineMan& o = w.doc.GetOutline();
+    for (const COutlineNode* n = o.GetFirstChild(nullptr); n; n = o.GetNextInPreorder(n))
+        out.push_back(std::to_string(n->item.level) + ":" + n->item.GetText().toStdString());
+    return out;
+}
+
+TEST(ClipboardTest, RichTextBeyondWhatAnOutlineHoldsIsFlattenedOrRefusedWithAMessage) {
+    // Nesting far deeper than the levels goes in at the deepest level; a text too large to
+    // read for its levels goes in as its plain text, or not at all without one.
+    QString deepList, deepDivs;
+    for (int i = 0; i < 3000; ++i) deepList += QStringLiteral("<ul><li>n%1").arg(i);
+    for (int i = 0; i < 3000; ++i) deepList += QStringLiteral("</li></ul>");
+    deepDivs = QString(QStringLiteral("<div>")).repeated(200000) + QStringLiteral("bottom") +
+               QString(QStringLiteral("</div>")).repeated(200000);
+    QByteArray deepRtf = "{\\rtf1\\pard top\\par";
+    for (int i = 0; i < 100000; ++i) deepRtf += "{";
+    deepRtf += "\\li720 inner\\par";
+    for (int i = 0; i < 100000; ++i) deepRtf += "}";
+    deepRtf += "\\pard after\\par}";
+    const QByteArray hugeHtml = "<p>" + QByteArray(outlineclip::kMaxRichTextChars, 'h') + "</p>";
+    const QByteArray hugeRtf = "{\\rtf1 " + QByteArray(outlineclip::kMaxRichTextChars, 'r') + "}";
+
+    std::vector<std::string> listItems = {"0:x"};
+    for (int i = 0; i < 3000; ++i) listItems.push_back(std::to_string(std::min(i, 9)) + ":n" + std::to_string(i));
+    listItems.push_back("0:y");
+
+    struct Case {
+        const char* name;
+        QString format;
+        QByteArray data;
+        QString plain;
+        std::vector<std::string> after;  // empty: compared by `shape`
+        std::string shape;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"3,000 nested HTML lists", "text/html", deepList.toUtf8(), {}, listItems, {},
+         {outlineclip::kRichTextFlattened}},
+        {"200,000 nested divs", "text/html", deepDivs.toUtf8(), {}, {}, "x bottom y",
+         {outlineclip::kRichTextFlattened}},
+        {"100,000 nested RTF groups", "text/rtf", deepRtf, {}, {}, "x top(inner) after y", {}},
+        {"HTML too large, with plain text", "text/html", hugeHtml, "plain of it", {}, "plain of itx y",
+         {outlineclip::kRichTextAsPlain}},
+        {"HTML too large, without plain text", "text/html", hugeHtml, {}, {}, "x y",
+         {outlineclip::kRichTextRefused}},
+        {"RTF too large, without plain text", "text/rtf", hugeRtf, {}, {}, "x y",
+         {outlineclip::kRichTextRefused}},
+        {"an ordinary list says nothing", "text/html", "<ul><li>a<ul><li>b</li></ul></li></ul>", {}, {},
+         "x a(b) y", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w({"x", "y"});
+        platform::ScriptedPrompter prompts;
+        platform::ScopedPrompter scoped(&prompts);
+        Put(c.format, c.data, c.plain);
+        w.view.Execute(CommandId::Paste);
+        if (!c.after.empty()) EXPECT_EQ(LeveledItems(w), c.after);
+        else EXPECT_EQ(Shape(w), c.shape);
+        EXPECT_EQ(prompts.texts(), c.messages);
+    }
+}
+
+TEST(ClipboardTest, FlatteningKeepsTheShallowTagsAndAllTheText) {
+    struct Case {
+        const char* name;
+        QString html;
+        int depth;
+        QString flat;
+        bool flattened;
+    };
+    const Case cases[] = {
+        {"within the depth", u"<ul><li>a<b>b</b></li></ul>"_qs, 3, u"<ul><li>a<b>b</b></li></ul>"_qs, false},
+        {"deeper blocks leave line breaks", u"<div><div><p>a</p></div></div>"_qs, 1,
+         u"<div><br><br>a<br><br></div>"_qs, true},
+        {"deeper inline tags just go", u"<p><b><i>a</i></b></p>"_qs, 2, u"<p><b>a</b></p>"_qs, true},
+        {"void and self-closed tags never nest", u"<p>a<br>b<img src=x><hr/>c</p>"_qs, 1,
+         u"<p>a<br>b<img src=x><hr/>c</p>"_qs, false},
+        {"an item closes the item before", u"<ul><li>a<li>b<li>c</ul>"_qs, 2, u"<ul><li>a<li>b<li>c</ul>"_qs, false},
+        {"comments, quotes and raw text stand", u"<!-- <div> --><p title=\"a>b\">x</p><style>p>q{}</style>"_qs, 1,
+         u"<!-- <div> --><p title=\"a>b\">x</p><style>p>q{}</style>"_qs, false},
+        {"a style too deep goes with its content", u"<div><style>p{}</style>a</div>"_qs, 1, u"<div>a</div>"_qs, true},
+        {"a lone < is text", u"<p>1 < 2</p>"_qs, 1, u"<p>1 < 2</p>"_qs, false},
+    };
+    for (const Case& c : cases) {
+        bool flattened = !c.flattened;
+        EXPECT_EQ(outlineclip::FlattenHtml(c.html, c.depth, &flattened), c.flat) << c.name;
+        EXPECT_EQ(flattened, c.flattened) << c.name;
     }
 }
 

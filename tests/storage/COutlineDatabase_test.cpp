@@ -354,6 +354,15 @@ TEST(COutlineDatabaseOpen, OpenReleasedReadsWhatTheWholeDocumentHolds) {
                                    8000) +
                          "</OutlineItems></OrvelleDoc>"},
         {"many utf-16", Utf16(head + "<OutlineItems>" + ManyItems(plain, 3000) + "</OutlineItems></OrvelleDoc>")},
+        // Read a part at a time, each part's pages given back: parts must join up whatever
+        // characters meet at their ends.
+        {"huge text of mixed characters", head + "<OutlineItems><Item><Id>1</Id><Text>" +
+                                              QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 &amp; \xE2\x82").repeated(300000) +
+                                              "</Text><Note>" + QByteArray("n\xC3\xA9 ").repeated(1000000) +
+                                              "</Note></Item></OutlineItems></OrvelleDoc>"},
+        {"huge text without two ASCII bytes together", head + "<OutlineItems><Item><Id>1</Id><Text>" +
+                                                           QByteArray("\xC3\xA9x").repeated(1500000) +
+                                                           "</Text></Item></OutlineItems></OrvelleDoc>"},
         {"huge item among many", head + "<OutlineItems>" + ManyItems(plain, 2000) + "<Item><Id>1</Id><Text>" +
                                      QByteArray(2 << 20, 'h') + "</Text></Item>" + ManyItems(plain, 2000) +
                                      "</OutlineItems></OrvelleDoc>"},

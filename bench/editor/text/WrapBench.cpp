@@ -122,6 +122,34 @@ void BM_WrapDirtyAfterKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapDirtyAfterKeystroke)->Unit(benchmark::kMicrosecond);
 
+// One item of 1, 5 and 50 million characters on one line, as a paste or a sync can bring
+// it: prose without a line break, and one word without a blank, which every row has to
+// cut. Time per character must stay the same across the sizes (wrapping is linear).
+void BM_WrapLongLine(benchmark::State& state) {
+    Fixture& f = Shared();
+    const int chars = int(state.range(0)) * 1000000;
+    CTextCtrl item;
+    if (state.range(1) == 0) {
+        std::mt19937 rng(19);
+        item.SetText(Prose(rng, chars));
+    } else {
+        item.SetText(QString(chars, QLatin1Char('x')));
+    }
+    int32_t rows = 0;
+    for (auto _ : state) {
+        rows = item.WrapAll(f.device, f.font, kWidth);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(state.range(1) == 0 ? "prose" : "one word");
+    state.counters["rows"] = rows;
+    state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_WrapLongLine)
+    ->ArgsProduct({{1, 5, 50}, {0, 1}})
+    ->ArgNames({"Mchars", "word"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Memory of one item: the object itself and what it holds on the heap.
 void BM_ItemFootprint(benchmark::State& state) {
     std::mt19937 rng(17);

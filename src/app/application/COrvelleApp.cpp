@@ -23,6 +23,7 @@
 #include "platform/Prompter.h"
 #include "platform/QtSettingsStore.h"
 #include "print/COutlinePrinter.h"
+#include "storage/CMyDatabase.h"
 #include "storage/document/COrvelleDoc.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"
@@ -41,6 +42,17 @@ QString StandaloneName() {
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty() || name == QLatin1String("root")) name = QStringLiteral("Standalone");
     return name;
+}
+
+// Why a file given to open could not be: what the file system tells, else what reading it
+// found.
+QString UnopenedReason(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("the file does not exist.");
+    if (!info.isFile() || !info.isReadable()) return QStringLiteral("the file cannot be read.");
+    if (info.size() > CMyDatabase::kMaxFileSize) return QStringLiteral("the file is too large to be an outline.");
+    return QStringLiteral("the file is damaged or incomplete, or it is not an outline, or it is too large for the "
+                          "memory left.");
 }
 
 }  // namespace
@@ -169,19 +181,22 @@ int COrvelleApp::Start(const QStringList& files) {
 
     // 10. The files asked for, else the ones open when this user last closed the program;
     // a new outline when the preferences ask for one.
+    // A file that cannot be opened does not stop the others: the user is told which and
+    // why once the window shows. When none opens, start-up fails, after telling why.
+    QStringList failed;
     if (!files.isEmpty()) {
-        int opened = 0;
-        for (const QString& f : files) {
-            if (frame_->OpenFile(f)) ++opened;
-            else Note(QStringLiteral("%1: cannot open outline").arg(f));
+        failed = OpenCommandLineFiles(files);
+        if (failed.size() == files.size()) {
+            ReportUnopened(failed, true);
+            return 1;
         }
-        if (opened == 0) return 1;
     } else if (!frame_->ReopenDocuments() && prefs_.GetCreateNew()) {
         frame_->NewFile();
     }
     // 11, 12 (the title was set with the user).
     frame_->show();
     started_ = true;
+    ReportUnopened(failed);
     return -1;
 }
 
@@ -193,12 +208,45 @@ void COrvelleApp::Exit() {
 
 void COrvelleApp::OpenHandedOver(const QStringList& files) {
     if (!frame_) return;
-    for (const QString& f : files)
-        if (!frame_->OpenFile(f)) Note(QStringLiteral("%1: cannot open outline").arg(f));
+    const QStringList failed = OpenCommandLineFiles(files);
     frame_->setWindowState((frame_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     frame_->show();
     frame_->raise();
     frame_->activateWindow();
+    ReportUnopened(failed);
+}
+
+QStringList COrvelleApp::OpenCommandLineFiles(const QStringList& files) {
+    QStringList failed;
+    for (const QString& f : files) {
+        if (frame_->OpenFile(f)) continue;
+        Note(QStringLiteral("%1: cannot open outline").arg(f));
+        failed << f;
+    }
+    return failed;
+}
+
+void COrvelleApp::ReportUnopened(const QStringList& failed, bool now) {
+    if (failed.isEmpty() || !frame_) return;
+    QStringList names, lines;
+    for (const QString& f : failed) {
+        names << QFileInfo(f).fileName();
+        lines << QStringLiteral("%1 could not be opened: %2").arg(QDir::toNativeSeparators(f), UnopenedReason(f));
+    }
+    // The caption names the files too, as a task bar shows it.
+    const QString caption = QStringLiteral("Could not open %1").arg(names.join(QStringLiteral(", ")));
+    const QString text = lines.join(QStringLiteral("\n\n"));
+    if (now) {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    // Shown from the event loop, over the window, so that whoever handed the files over
+    // is not kept waiting for the answer.
+    QTimer::singleShot(0, frame_.get(), [this, caption, text] {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, frame_.get());
+        box.exec();
+    });
 }
 
 QString COrvelleApp::Title() const {

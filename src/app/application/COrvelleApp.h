@@ -111,6 +111,11 @@ private:
     void ShowUserInWindow();
     void FillUsers();
     void OpenHandedOver(const QStringList& files);
+    // Opens each file of a command line; returns those that could not be opened.
+    QStringList OpenCommandLineFiles(const QStringList& files);
+    // Tells the user of the files that could not be opened: at once (now), or over the
+    // window once the event loop runs.
+    void ReportUnopened(const QStringList& failed, bool now = false);
     // Stops the listener without either thread waiting for the other.
     void StopSync();
 

@@ -1,6 +1,7 @@
 #include "app/frame/CMainFrame.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include <QAction>
@@ -331,9 +332,24 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
 }
 
 bool CMainFrame::OpenFile(const QString& path) {
-    auto* doc = static_cast<COrvelleDoc*>(template_.openDocumentFile(path));
-    if (!doc) return false;
-    if (!doc->firstView()) AddViewFor(doc);
+    const QList<QMdiSubWindow*> before = mdi_->subWindowList();
+    COrvelleDoc* doc = nullptr;
+    try {
+        doc = static_cast<COrvelleDoc*>(template_.openDocumentFile(path));
+        if (!doc) return false;
+        if (!doc->firstView()) AddViewFor(doc);
+    } catch (const std::bad_alloc&) {
+        // An outline that does not fit in the memory left is refused like an unreadable
+        // file; the tab begun for it goes, and with its view the document.
+        bool tabMade = false;
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (!before.contains(sub)) {
+                tabMade = true;
+                delete sub;
+            }
+        if (doc && !tabMade) template_.removeDocument(doc);
+        return false;
+    }
     AddToRecent(path);
     return true;
 }

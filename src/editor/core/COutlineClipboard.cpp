@@ -7,6 +7,7 @@
 
 #include "editor/core/COutlineEditView.h"
 #include "editor/core/OutlineClipboard.h"
+#include "platform/Prompter.h"
 
 namespace {
 
@@ -83,13 +84,45 @@ void COutlineEditView::Paste() {
     const QMimeData* mime = ClipboardData();
     HideCaret();
     const LogicalPos at = ToLogical(caret_);
-    switch (outlineclip::KindOf(mime)) {
-    case outlineclip::PasteKind::Items:
-    case outlineclip::PasteKind::RichText: {
+    outlineclip::PasteKind kind = outlineclip::KindOf(mime);
+    QString afterwards;  // what the user is told once the paste is done
+    if (kind == outlineclip::PasteKind::RichText) {
         COutlineMan temp;
         temp.InitNew(false);
-        const bool items = outlineclip::KindOf(mime) == outlineclip::PasteKind::Items;
-        if (items ? !ParseBlock(mime, temp) : !outlineclip::OutlineFromRichText(mime, temp)) break;
+        outlineclip::RichTextFit fit = outlineclip::RichTextFit::Whole;
+        const bool any = outlineclip::OutlineFromRichText(mime, temp, &fit);
+        if (fit == outlineclip::RichTextFit::TooLarge) {
+            // Too large to read for its levels: its plain text still goes in, if it has one.
+            if (mime->hasText()) {
+                kind = outlineclip::PasteKind::PlainText;
+                afterwards = outlineclip::kRichTextAsPlain;
+            } else {
+                ShowCaret();
+                platform::prompter().ask(outlineclip::kRichTextRefused, platform::PromptButtons::Ok,
+                                         platform::PromptIcon::Warning);
+                return;
+            }
+        } else {
+            if (any) {
+                Begin(kActionPasteNodes, false);
+                InsertItemsAfter(temp, at.node);
+                End();
+                // The caret stays where it was.
+                FinishEdit(at);
+            } else {
+                ShowCaret();
+            }
+            if (fit == outlineclip::RichTextFit::Flattened)
+                platform::prompter().ask(outlineclip::kRichTextFlattened, platform::PromptButtons::Ok,
+                                         platform::PromptIcon::Information);
+            return;
+        }
+    }
+    switch (kind) {
+    case outlineclip::PasteKind::Items: {
+        COutlineMan temp;
+        temp.InitNew(false);
+        if (!ParseBlock(mime, temp)) break;
         Begin(kActionPasteNodes, false);
         InsertItemsAfter(temp, at.node);
         End();
@@ -97,6 +130,7 @@ void COutlineEditView::Paste() {
         FinishEdit(at);
         return;
     }
+    case outlineclip::PasteKind::RichText: break;  // taken above
     case outlineclip::PasteKind::PlainText: {
         const QString text = outlineclip::NormalizeLineEnds(mime->text());
         Begin(kActionPaste, false);
@@ -108,6 +142,8 @@ void COutlineEditView::Paste() {
         SyncIndex();
         End();
         FinishEdit(LogicalPos{end, last});
+        if (!afterwards.isEmpty())
+            platform::prompter().ask(afterwards, platform::PromptButtons::Ok, platform::PromptIcon::Information);
         return;
     }
     case outlineclip::PasteKind::None: break;

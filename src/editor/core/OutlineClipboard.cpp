@@ -54,9 +54,156 @@ constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
 
 }  // namespace
 
-std::vector<RichLine> LinesFromHtml(const QString& html) {
+namespace {
+
+bool IsTagNameChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' ||
+           u == u':' || u == u'_';
+}
+
+bool OneOf(const QString& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (name == QLatin1String(n)) return true;
+    return false;
+}
+
+// Elements that never hold others, so they never nest.
+bool IsVoidElement(const QString& name) {
+    return OneOf(name, {"br", "img", "hr", "input", "meta", "link", "area", "base", "col", "embed", "param",
+                        "source", "track", "wbr", "basefont", "frame", "keygen"});
+}
+
+// Elements a new one of the same kind closes when their end tag was left out.
+bool ClosesItsKind(const QString& name) {
+    return OneOf(name, {"li", "p", "dt", "dd", "option", "tr", "td", "th"});
+}
+
+// Elements whose content is taken as it stands, "<" included, up to their end tag.
+bool IsRawTextElement(const QString& name) { return OneOf(name, {"script", "style", "textarea", "title"}); }
+
+// Elements that begin a line of their own: one that loses its tags leaves a line break, so
+// the lines inside it stay apart.
+bool IsBlockElement(const QString& name) {
+    return OneOf(name, {"div", "p", "ul", "ol", "li", "dl", "dt", "dd", "blockquote", "pre", "table", "tr",
+                        "td", "th", "tbody", "thead", "tfoot", "h1", "h2", "h3", "h4", "h5", "h6", "section",
+                        "article", "header", "footer", "nav", "aside", "main", "address", "center", "form",
+                        "fieldset", "figure", "menu", "dir"});
+}
+
+}  // namespace
+
+QString FlattenHtml(const QString& html, int maxDepth, bool* flattened) {
+    if (flattened) *flattened = false;
+    const qsizetype n = html.size();
+    const QChar* p = html.constData();
+    QString out;
+    out.reserve(n);
+    // The open elements; the first maxDepth keep their tags, deeper ones lose them (their
+    // content stays). A closing tag is matched within the innermost few only, so that
+    // stray end tags cost nothing however deep the text nests.
+    struct Open {
+        QString name;
+        bool kept;
+    };
+    std::vector<Open> open;
+    int kept = 0;
+    constexpr size_t kMatchWindow = 16;
+    const auto close = [&](size_t index) {  // closes open[index] and everything inside it
+        while (open.size() > index) {
+            if (open.back().kept) --kept;
+            open.pop_back();
+        }
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype lt = html.indexOf(QLatin1Char('<'), i);
+        const qsizetype textEnd = lt < 0 ? n : lt;
+        out.append(p + i, textEnd - i);
+        i = textEnd;
+        if (i >= n) break;
+        // A comment, a declaration or an instruction: as it stands.
+        if (i + 1 < n && (p[i + 1] == u'!' || p[i + 1] == u'?')) {
+            const bool comment = html.mid(i, 4) == QLatin1String("<!--");
+            qsizetype end = comment ? html.indexOf(QLatin1String("-->"), i + 4) : html.indexOf(QLatin1Char('>'), i);
+            end = end < 0 ? n : end + (comment ? 3 : 1);
+            out.append(p + i, end - i);
+            i = end;
+            continue;
+        }
+        const bool closing = i + 1 < n && p[i + 1] == u'/';
+        qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < n && IsTagNameChar(p[nameEnd])) ++nameEnd;
+        if (nameEnd == nameStart) {  // a "<" that begins no tag is text
+            out.append(p[i]);
+            ++i;
+            continue;
+        }
+        // The tag ends at the first ">" outside quotes.
+        qsizetype end = nameEnd;
+        for (QChar quote; end < n; ++end) {
+            const QChar c = p[end];
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        end = std::min(end + 1, n);
+        const QString name = html.mid(nameStart, nameEnd - nameStart).toLower();
+        const bool selfClosing = end - 2 > nameEnd && p[end - 1] == u'>' && p[end - 2] == u'/';
+
+        bool keep = true;
+        if (closing) {
+            size_t match = open.size();
+            for (size_t k = open.size(); k > 0 && open.size() - k < kMatchWindow; --k)
+                if (open[k - 1].name == name) {
+                    match = k - 1;
+                    break;
+                }
+            if (match < open.size()) {
+                keep = open[match].kept;
+                close(match);
+            }
+        } else if (!IsVoidElement(name) && !selfClosing) {
+            if (ClosesItsKind(name) && !open.empty() && open.back().name == name) close(open.size() - 1);
+            keep = kept < maxDepth;
+            open.push_back({name, keep});
+            if (keep) ++kept;
+        }
+        if (keep) {
+            out.append(p + i, end - i);
+        } else {
+            if (flattened) *flattened = true;
+            if (IsBlockElement(name)) out.append(QLatin1String("<br>"));
+        }
+        i = end;
+        if (!closing && IsRawTextElement(name) && !selfClosing) {
+            const qsizetype stop = html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive);
+            const qsizetype rawEnd = stop < 0 ? n : stop;
+            if (keep) out.append(p + i, rawEnd - i);  // a script or style that lost its tags is no text
+            i = rawEnd;
+        }
+    }
+    return out;
+}
+
+std::vector<RichLine> LinesFromHtml(const QString& html, RichTextFit* fit) {
+    if (fit) *fit = RichTextFit::Whole;
+    if (html.size() > kMaxRichTextChars) {
+        if (fit) *fit = RichTextFit::TooLarge;
+        return {};
+    }
+    // The rich-text parser takes far longer than linear time over deep nesting: it is
+    // handed no more depth than an outline can show.
+    bool flattened = false;
+    const QString shallow = FlattenHtml(html, kMaxHtmlDepth, &flattened);
+    if (flattened && fit) *fit = RichTextFit::Flattened;
     QTextDocument doc;
-    doc.setHtml(html);
+    doc.setHtml(shallow);
     const double indentWidth = doc.indentWidth();
     std::vector<RichLine> lines;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -85,11 +232,15 @@ public:
             const char c = in_[pos_];
             if (c == '{') {
                 ++pos_;
-                states_.push_back(states_.back());
+                // Past the deepest group kept, groups are only counted: they share the
+                // deepest state, so nesting costs no memory per level.
+                if (states_.size() <= size_t(kMaxRtfDepth)) states_.push_back(states_.back());
+                else ++sharedDepth_;
                 pendingDestination_ = true;
             } else if (c == '}') {
                 ++pos_;
-                if (states_.size() > 1) states_.pop_back();
+                if (sharedDepth_ > 0) --sharedDepth_;
+                else if (states_.size() > 1) states_.pop_back();
                 pendingDestination_ = false;
             } else if (c == '\\') {
                 ControlWord();
@@ -198,6 +349,7 @@ private:
 
     const QByteArray& in_;
     qsizetype pos_ = 0;
+    qsizetype sharedDepth_ = 0;
     std::vector<State> states_;
     bool pendingDestination_ = false;
     QString line_;
@@ -207,7 +359,15 @@ private:
 
 }  // namespace
 
-std::vector<RichLine> LinesFromRtf(const QByteArray& rtf) { return RtfReader(rtf).Read(); }
+std::vector<RichLine> LinesFromRtf(const QByteArray& rtf, RichTextFit* fit) {
+    if (fit) *fit = RichTextFit::Whole;
+    if (rtf.size() > kMaxRichTextChars) {
+        if (fit) *fit = RichTextFit::TooLarge;
+        return {};
+    }
+    // Groups scope formatting, not levels: a deep one loses nothing an outline shows.
+    return RtfReader(rtf).Read();
+}
 
 std::vector<int> LevelsFromIndents(const std::vector<int>& indents) {
     std::map<int, int> known;  // indent -> level
@@ -256,11 +416,12 @@ bool BuildOutline(const std::vector<RichLine>& lines, COutlineMan& outline) {
     return outline.GetFirstChild(nullptr) != nullptr;
 }
 
-bool OutlineFromRichText(const QMimeData* mime, COutlineMan& outline) {
+bool OutlineFromRichText(const QMimeData* mime, COutlineMan& outline, RichTextFit* fit) {
+    if (fit) *fit = RichTextFit::Whole;
     if (!mime) return false;
-    if (mime->hasHtml()) return BuildOutline(LinesFromHtml(mime->html()), outline);
+    if (mime->hasHtml()) return BuildOutline(LinesFromHtml(mime->html(), fit), outline);
     for (const QString& f : kRtfFormats)
-        if (mime->hasFormat(f)) return BuildOutline(LinesFromRtf(mime->data(f)), outline);
+        if (mime->hasFormat(f)) return BuildOutline(LinesFromRtf(mime->data(f), fit), outline);
     return false;
 }
 

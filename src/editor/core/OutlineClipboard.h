@@ -40,11 +40,35 @@ struct RichLine {
     QString text;
     int indent = 0;
 };
-// The lines of an HTML text, by block indents and list nesting.
-std::vector<RichLine> LinesFromHtml(const QString& html);
+// How much of a rich text's structure a paste could keep. Nesting deeper than an outline's
+// levels means nothing to it, and a text of more than kMaxRichTextChars would keep the
+// window busy for long: the first is flattened, the second is not read as rich text.
+enum class RichTextFit { Whole, Flattened, TooLarge };
+constexpr int kMaxHtmlDepth = 48;           // open elements that keep their tags
+constexpr int kMaxRtfDepth = 256;           // groups that scope their own properties
+constexpr qsizetype kMaxRichTextChars = 4 << 20;
+
+inline const QString kRichTextFlattened =
+    QStringLiteral("The formatted text on the clipboard is nested deeper than an outline's levels. "
+                   "Its deeper parts were pasted at the deepest level.");
+inline const QString kRichTextAsPlain =
+    QStringLiteral("The formatted text on the clipboard is too large to be pasted with its levels. "
+                   "It was pasted as plain text.");
+inline const QString kRichTextRefused =
+    QStringLiteral("The formatted text on the clipboard is too large to be pasted with its levels, "
+                   "and there is no plain text of it. Nothing was pasted.");
+
+// html with every element nested deeper than maxDepth open elements stripped of its tags
+// (its content stays; a block element leaves a line break). Linear in the text's length.
+// *flattened tells whether any tag went.
+QString FlattenHtml(const QString& html, int maxDepth, bool* flattened = nullptr);
+// The lines of an HTML text, by block indents and list nesting; nothing, with TooLarge,
+// for a text longer than kMaxRichTextChars.
+std::vector<RichLine> LinesFromHtml(const QString& html, RichTextFit* fit = nullptr);
 // The lines of an RTF text, by paragraph left indents (\li); a small reader that skips
-// what it does not know.
-std::vector<RichLine> LinesFromRtf(const QByteArray& rtf);
+// what it does not know. Groups deeper than kMaxRtfDepth share the deepest one's state;
+// nothing, with TooLarge, for a text longer than kMaxRichTextChars.
+std::vector<RichLine> LinesFromRtf(const QByteArray& rtf, RichTextFit* fit = nullptr);
 // Levels 0..9 for indents in order of appearance: an indent seen before keeps its level;
 // a new one takes the level of the nearest larger known indent minus one when that is
 // less than 10000 twips larger, else the next unused level.
@@ -52,8 +76,9 @@ std::vector<int> LevelsFromIndents(const std::vector<int>& indents);
 // Fills an empty outline (InitNew(false)) with the non-empty lines at their levels, as a
 // document read from disk would be; false when no line is left.
 bool BuildOutline(const std::vector<RichLine>& lines, COutlineMan& outline);
-// The rich text of mime as an outline; false when it gives no item.
-bool OutlineFromRichText(const QMimeData* mime, COutlineMan& outline);
+// The rich text of mime as an outline; false when it gives no item (or with TooLarge,
+// when it was not read).
+bool OutlineFromRichText(const QMimeData* mime, COutlineMan& outline, RichTextFit* fit = nullptr);
 
 // Plain text from the clipboard with its line ends as item texts take them (CR LF).
 QString NormalizeLineEnds(const QString& text);

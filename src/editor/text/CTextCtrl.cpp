@@ -1,6 +1,8 @@
 #include "editor/text/CTextCtrl.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <iterator>
 #include <string_view>
 
@@ -28,6 +30,61 @@ void CTextCtrl::SetText(QStringView text) {
     linesRemoved_ = false;
     InsertLine(nullptr, 0, -1);
     InsertText(0, 0, text);
+}
+
+void CTextCtrl::TakeText(QString& text) {
+    // A text that another string shares cannot be given up piece by piece.
+    if (!text.isDetached()) {
+        SetText(text);
+        text = QString();
+        return;
+    }
+    lines_.clear();
+    if (lines_.capacity() > 4) lines_.shrink_to_fit();
+    rowCount_ = 0;
+    linesRemoved_ = false;
+    // From the end backwards: each line taken is cut off the text, and every megabyte or so
+    // cut off goes back to the system, so the text and its lines together stay about the
+    // size of one of them.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    qsizetype squeezedAt = text.size();
+    const auto giveBack = [&] {
+        if (squeezedAt - text.size() >= kPiece) {
+            text.squeeze();
+            squeezedAt = text.size();
+        }
+    };
+    std::vector<CTextLine> reversed;
+    for (qsizetype end = text.size();;) {
+        const qsizetype cr = end > 0 ? text.lastIndexOf(QChar(kCR), end - 1) : -1;
+        qsizetype start = cr + 1;
+        if (cr >= 0 && start < end && text.at(start) == QChar(kLF)) ++start;
+        CTextLine& line = reversed.emplace_back();
+        const qsizetype n = end - start;
+        if (n > 0 && n <= kPiece) {
+            line.Insert(0, reinterpret_cast<const char16_t*>(text.utf16()) + start, int32_t(n));
+            if (line.Length() != n) throw std::bad_alloc();
+            text.truncate(start);
+        } else if (n > 0) {
+            char16_t* out = line.SetLengthForWriting(int32_t(n));
+            if (out == nullptr) throw std::bad_alloc();
+            for (qsizetype to = end; to > start;) {
+                const qsizetype from = std::max(start, to - kPiece);
+                std::memcpy(out + (from - start), text.utf16() + from, size_t(to - from) * 2);
+                text.truncate(from);
+                to = from;
+                giveBack();
+            }
+        }
+        line.SetDirty(true);
+        giveBack();
+        if (cr < 0) break;
+        text.truncate(cr);
+        end = cr;
+    }
+    text = QString();
+    lines_.reserve(reversed.size());
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) lines_.push_back(std::move(*it));
 }
 
 QString CTextCtrl::GetText() const {

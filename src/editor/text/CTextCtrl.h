@@ -42,6 +42,10 @@ public:
 
     // Replaces the whole text; CR LF and a lone CR both end a line, an LF alone does not.
     void SetText(QStringView text);
+    // SetText(text), leaving text empty; a text no other string shares is given up a piece
+    // at a time as it is taken in, so a huge text is never held twice. Throws
+    // std::bad_alloc (the text then unusable) when a line cannot be had.
+    void TakeText(QString& text);
     // Lines joined with CR LF; empty when IsEmpty().
     QString GetText() const;
     bool IsEmpty() const;

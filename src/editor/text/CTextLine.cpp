@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,19 @@ void CTextLine::Insert(int32_t index, const char16_t* text, int32_t count) {
     Replace(uint32_t(index) * 2, 0, text, uint32_t(count) * 2);
 }
 
+char16_t* CTextLine::SetLengthForWriting(int32_t length) {
+    if (length_ != 0 || length <= 0 || length > 0x3FFFFFF0) return nullptr;
+    const uint64_t bytes = uint64_t(length) * 2;
+    const uint64_t capacity = (bytes / growStep_ + 1) * growStep_;
+    auto* block = static_cast<unsigned char*>(std::malloc(size_t(capacity)));
+    if (block == nullptr) return nullptr;
+    std::free(data_);
+    data_ = block;
+    capacity_ = uint32_t(capacity);
+    length_ = uint32_t(bytes);
+    return reinterpret_cast<char16_t*>(data_);
+}
+
 void CTextLine::Remove(int32_t index, int32_t count) {
     if (count <= 0 || index < 0 || index >= Length()) return;
     count = std::min(count, Length() - index);
@@ -102,6 +116,22 @@ void CTextLine::Wrap(platform::TextMeasurer& device, const CTextFont& font, int3
     // Rows are collected aside and copied once into a block of the exact size.
     thread_local std::vector<RowSegment> rows;
     rows.clear();
+    try {
+        WrapInto(device, font, width, rows);
+    } catch (const std::bad_alloc&) {
+        // No memory for the rows: one row holding the whole line is still a valid layout.
+        rows.clear();
+        rows.shrink_to_fit();
+        const RowSegment whole{0, size, size};
+        SetRows(&whole, 1);
+        return;
+    }
+    SetRows(rows.data(), uint32_t(rows.size()));
+}
+
+void CTextLine::WrapInto(platform::TextMeasurer& device, const CTextFont& font, int32_t width,
+                         std::vector<RowSegment>& rows) const {
+    const int32_t size = Length();
     const char16_t* text = Text();
     int32_t pos = 0;
     while (pos < size) {
@@ -121,7 +151,6 @@ void CTextLine::Wrap(platform::TextMeasurer& device, const CTextFont& font, int3
         while (pos < fit && IsWrapSpace(text[pos])) ++pos;
         rows.push_back({start, std::max(pos - start, 0), pos < size ? pos - 1 : pos});
     }
-    SetRows(rows.data(), uint32_t(rows.size()));
 }
 
 RowSegment CTextLine::Row(int32_t r) const {
@@ -147,9 +176,12 @@ RowPos CTextLine::CharToRow(int32_t index) const {
     const RowSegment* rows = Rows();
     const int32_t last = RowCount() - 1;
     if (index == len) return {rows[last].length, last};
-    for (int32_t r = 0; r < last; ++r)
-        if (rows[r].start + rows[r].length >= index) return {std::max(index - rows[r].start, 0), r};
-    return {std::max(index - rows[last].start, 0), last};
+    // Rows follow one another, so where each ends grows with the row: the first row
+    // reaching the index is found by halving, not by walking a long line's rows.
+    const RowSegment* hit = std::partition_point(
+        rows, rows + last, [index](const RowSegment& s) { return s.start + s.length < index; });
+    const int32_t r = int32_t(hit - rows);
+    return {std::max(index - rows[r].start, 0), r};
 }
 
 uint32_t CTextLine::HeapBytes() const {

@@ -5,6 +5,7 @@
 // line costs no heap block beyond its characters.
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/text/CBufMan.h"
 #include "editor/text/TextPos.h"
@@ -30,6 +31,10 @@ public:
     void Remove(int32_t index, int32_t count);
     void Append(const char16_t* text, int32_t count) { Insert(Length(), text, count); }
 
+    // Gives an empty line `length` characters to be written through the pointer returned;
+    // null (the line unchanged) without memory for them or when the line is not empty.
+    char16_t* SetLengthForWriting(int32_t length);
+
     int32_t Length() const { return static_cast<int32_t>(length_ / 2); }
     // Null while the line has never held a character.
     const char16_t* Text() const { return reinterpret_cast<const char16_t*>(data_); }
@@ -54,6 +59,9 @@ public:
     uint32_t HeapBytes() const;
 
 private:
+    // The rows for `width`, appended to `rows`; throws only std::bad_alloc.
+    void WrapInto(platform::TextMeasurer& device, const CTextFont& font, int32_t width,
+                  std::vector<RowSegment>& rows) const;
     void SetRows(const RowSegment* rows, uint32_t count);
     void FreeRows();
     const RowSegment* Rows() const { return rowCount_ > 1 ? rows_.many : &rows_.one; }

@@ -44,30 +44,60 @@ int32_t FitChars(platform::TextMeasurer& device, const CTextFont& font, int32_t 
     // whose extent fits (never past an LF). Each further guess is a table estimate from
     // the last index measured to fit, so a row costs two or three exact measures however
     // far off the first estimate was; bisection bounds the rest.
+    //
+    // Every probe measures the row from `from`, so no probe may reach much beyond the row
+    // being made: the LF that bounds the row is looked for only as far as the probes go,
+    // and while no index is known not to fit, the guesses grow by doubling. A row then
+    // costs a small multiple of its own length, and wrapping a line stays linear in its
+    // length however long it is.
     const int32_t x = TextExtent(device, font, text + from, i - from);
     if (x == maxWidth) return i;
-    int32_t lim = to;
-    for (int32_t k = i; k < to; ++k)
-        if (text[k] == u'\n') {
-            lim = k;
-            break;
-        }
+    int32_t lim = to;      // the first LF at or after i, once the scan has met it
+    int32_t scanned = i;   // characters before this index have been looked at for an LF
+    const auto scanUpTo = [&](int32_t k) {
+        for (k = std::min(k, lim); scanned < k; ++scanned)
+            if (text[scanned] == u'\n') {
+                lim = scanned;
+                break;
+            }
+    };
     int32_t lo = from, loX = 0;  // the empty run always fits
-    int32_t hi = lim + 1;        // first index known not to fit, or past the end
+    int32_t hi = -1;             // first index known not to fit; -1 while none is known
     if (x < maxWidth)
         lo = i, loX = x;
     else
         hi = i;
-    for (int round = 0; hi - lo > 1; ++round) {
-        int32_t guess = lo + (hi - lo) / 2;
+    for (int round = 0;; ++round) {
+        int32_t top;  // the largest index a guess may take
+        if (hi >= 0) {
+            if (hi - lo <= 1) break;
+            top = hi - 1;
+        } else {
+            scanUpTo(lo + 1);
+            if (lo >= lim) break;  // at the LF or at the end: nothing more can join the row
+            top = lim;
+        }
+        int32_t guess;
         if (round < 2) {
             guess = lo;
-            for (int64_t gx = int64_t(loX) * 64; guess < hi - 1; ++guess) {
+            for (int64_t gx = int64_t(loX) * 64; guess < top; ++guess) {
+                if (hi < 0) {
+                    scanUpTo(guess + 1);
+                    top = std::min(top, lim);
+                    if (guess >= top) break;
+                }
                 gx = Advance(font, tab, gx, text[guess]);
                 if (gx > max64) break;
             }
             guess = std::max(guess, lo + 1);
+        } else if (hi >= 0) {
+            guess = lo + (hi - lo) / 2;
+        } else {
+            guess = lo + std::max(lo - from, 16);
+            scanUpTo(guess);
+            guess = std::min(guess, lim);
         }
+        guess = std::min(guess, std::max(top, lo + 1));
         const int32_t ex = TextExtent(device, font, text + from, guess - from);
         if (ex <= maxWidth) {
             lo = guess, loX = ex;

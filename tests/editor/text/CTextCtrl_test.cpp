@@ -50,6 +50,35 @@ TEST(CTextCtrlSetText, LineBreaksAndReadBack) {
     }
 }
 
+TEST(CTextCtrlTakeText, TakesTheSameLinesAsSetTextAndLeavesTheStringEmpty) {
+    // Line ends of every kind, at the ends too, and lines longer than the pieces a taken
+    // text is given up in.
+    const QString longLine(3 * 1024 * 1024 + 17, QLatin1Char('w'));
+    const QString texts[] = {
+        u""_qs, u"one"_qs, u"a\r\nb"_qs, u"a\rb"_qs, u"a\nb"_qs, u"\r"_qs, u"\r\n"_qs, u"a\r"_qs, u"\ra"_qs,
+        u"a\r\r\nb\n\r\n\rc"_qs, u"\n\r\n"_qs,
+        longLine, longLine + u"\r\n"_qs + longLine + u"\rtail"_qs, u"head\r\n"_qs + longLine,
+        QString(u"x\r\n"_qs).repeated(600000),
+    };
+    for (const QString& text : texts) {
+        const CTextCtrl expected = Make(text);
+        QString taken = text;
+        taken.detach();
+        CTextCtrl t;
+        t.SetText(u"old\r\nlines"_qs);
+        t.TakeText(taken);
+        EXPECT_TRUE(taken.isEmpty());
+        EXPECT_EQ(Lines(t), Lines(expected)) << text.left(40).toStdString();
+        EXPECT_EQ(t.RowCount(), 0);
+        // A string shared with another is left to it whole.
+        QString shared = text;
+        CTextCtrl s;
+        s.TakeText(shared);
+        EXPECT_EQ(Lines(s), Lines(expected));
+        EXPECT_EQ(shared, QString());
+    }
+}
+
 TEST(CTextCtrlSetText, ReplacesEverythingBefore) {
     CTextCtrl t = Make(u"one\r\ntwo\r\nthree");
     t.SetText(u"x");

@@ -1,11 +1,13 @@
 // Measuring and wrapping with the real Qt font metrics, and the stored font description
 // converted to and from QFont.
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QString>
 
@@ -72,6 +74,33 @@ TEST_F(QtMeasureTest, TabStopsCountFromTheStartOfTheText) {
     EXPECT_EQ(device.TabbedTextExtent(font, u"\t\t", 2, 50), 100);
     EXPECT_EQ(device.TabbedTextExtent(font, u"abcdefghijklmnop\t", 17, 30) % 30, 0);
     EXPECT_EQ(device.TabbedTextExtent(font, u"abc", 0, 50), 0);
+}
+
+TEST_F(QtMeasureTest, ExtentsAreQtsOwnMeasureOfTheText) {
+    // Whether the measurer adds up advances or asks Qt to lay the run out, an extent is
+    // what Qt measures for the whole string: for a font as items use it, a font that
+    // kerns, and text the sum of advances cannot stand for.
+    QFont kerning = Calibri11().Font();
+    kerning.setKerning(true);
+    const QFont fonts[] = {Calibri11().Font(), kerning, QFont(u"DejaVu Serif"_qs, 13)};
+    const QString texts[] = {
+        u"The quick brown fox jumps over the lazy dog."_qs,
+        u"AVATAR To Ya Wo LT ff fi fl, r. y."_qs,
+        u"caf\u00e9 na\u00efve \u00bd \u00a0nbsp soft\u00adhyphen"_qs,
+        u"e\u0301 combining, \u4e2d\u6587 and \U0001F600"_qs,
+        QString(300, QLatin1Char('W')),
+    };
+    for (const QFont& font : fonts) {
+        const QFontMetricsF fm(font);
+        for (const QString& text : texts) {
+            const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+            for (const qsizetype n : {qsizetype(1), text.size() / 2, text.size()})
+                EXPECT_EQ(device.TabbedTextExtent(font, p, int32_t(n), 0),
+                          int32_t(std::ceil(fm.horizontalAdvance(text.left(n)) - 1.0 / 64)))
+                    << text.left(n).toStdString() << " in " << font.family().toStdString()
+                    << (font.kerning() ? " kerned" : "");
+        }
+    }
 }
 
 TEST_F(QtMeasureTest, WrappedRowsFitTheirWidth) {

@@ -104,6 +104,104 @@ TEST_F(WrapTest, ExactMeasureRunsOnlyAFewTimesPerRow) {
     EXPECT_LE(device.ExtentCalls(), 3 * rows);
 }
 
+// The fit as measuring one more character at a time finds it: the table estimate, then
+// single steps of the exact measure until the boundary. Slow, but plainly right.
+int32_t FitCharsOneByOne(platform::TextMeasurer& device, const CTextFont& font, int32_t max,
+                         const char16_t* text, int32_t from, int32_t to) {
+    if (from >= to || max < 0) return from;
+    int32_t i = from;
+    for (int64_t x = 0; i < to;) {
+        const char16_t c = text[i];
+        x = c == u'\t' && font.TabWidth() > 0 ? x + font.TabWidth() - x % font.TabWidth()
+                                              : x + font.CharWidth(c == u'\t' ? u' ' : c);
+        ++i;
+        if (x > max) break;
+        if (i < to && text[i] == u'\n') return i;
+    }
+    int32_t lim = to;
+    for (int32_t k = i; k < to; ++k)
+        if (text[k] == u'\n') {
+            lim = k;
+            break;
+        }
+    if (TextExtent(device, font, text + from, i - from) > max) {
+        while (i > from && TextExtent(device, font, text + from, i - from) > max) --i;
+    } else {
+        while (i < lim && TextExtent(device, font, text + from, i + 1 - from) <= max) ++i;
+    }
+    return i;
+}
+
+TEST_F(WrapTest, FitCharsAgreesWithMeasuringOneCharacterAtATime) {
+    // Prose, tabs, line feeds, long words, wide and narrow letters, and characters beyond
+    // the width table, each fitted from every position into several widths, with the
+    // exact measure agreeing with the table, wider than it and narrower (never so much
+    // narrower that a longer string measures less than a shorter one).
+    device.SetCharWidth(u'W', 17);
+    device.SetCharWidth(u'i', 6);
+    device.SetCharWidth(u'\u4e2d', 6);  // measured narrower than the table's average
+    Remeasure();
+    const QString texts[] = {
+        u"the quick brown fox jumps over the lazy dog"_qs,
+        u"a\tb\t\tcd efgh\tij"_qs,
+        u"first\nsecond line\n\nfourth"_qs,
+        u"supercalifragilisticexpialidocious and more"_qs,
+        u"WWW iii WiWiWi iiiiiiiiiiii WWWWWW"_qs,
+        QString(60, QChar(0x4e2d)) + u" x"_qs,
+    };
+    for (const QString& text : texts) {
+        const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+        const auto n = int32_t(text.size());
+        for (const int32_t adjust : {0, 15, -5})
+            for (const int32_t width : {0, 9, 40, 75, 130, 300}) {
+                device.SetStringAdjust(adjust);
+                for (int32_t from = 0; from <= n; ++from)
+                    ASSERT_EQ(FitChars(device, font, width, p, from, n), FitCharsOneByOne(device, font, width, p, from, n))
+                        << text.toStdString() << " adjust " << adjust << " width " << width << " from " << from;
+            }
+    }
+}
+
+// Counts the characters the exact measure is asked to measure.
+class CountingMeasurer : public platform::FixedTextMeasurer {
+public:
+    using FixedTextMeasurer::FixedTextMeasurer;
+    int32_t TabbedTextExtent(const QFont& font, const char16_t* text, int32_t count, int32_t tab) override {
+        measured += count;
+        return FixedTextMeasurer::TabbedTextExtent(font, text, count, tab);
+    }
+    int64_t measured = 0;
+};
+
+TEST_F(WrapTest, WrappingALongLineMeasuresEachRowOnlyAFewTimes) {
+    // One line without a blank or a break, which the table estimates too wide or too
+    // narrow: measuring must stay near the row, never reach across the rest of the line.
+    CountingMeasurer counting{10};
+    counting.SetCharWidth(u'\u4e2d', 2);
+    CTextFont f;
+    f.Measure(counting, 16);
+    for (const QChar c : {QChar(u'x'), QChar(0x4e2d)}) {
+        for (const int32_t adjust : {0, 25, -25}) {
+            counting.SetStringAdjust(adjust);
+            const QString text(100000, c);
+            CTextCtrl t;
+            t.SetText(text);
+            counting.measured = 0;
+            const int32_t rows = t.WrapAll(counting, f, 300);
+            EXPECT_GT(rows, 100);
+            EXPECT_LE(counting.measured, 16 * int64_t(text.size())) << "adjust " << adjust;
+            // The rows cover the line in order, each ending where the next begins.
+            int32_t next = 0;
+            for (int32_t r = 0; r < rows; ++r) {
+                const RowSegment s = t.Line(0)->Row(r);
+                ASSERT_EQ(s.start, next);
+                next = s.start + s.length;
+            }
+            EXPECT_EQ(next, text.size());
+        }
+    }
+}
+
 struct RowsCase {
     const char* name;
     QString text;

@@ -1,6 +1,7 @@
 #include "editor/COrvelleView.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,16 +34,9 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    caret_w_ = new QWidget(viewport());
-    caret_w_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caret_w_->setAutoFillBackground(true);
-    QPalette pal = caret_w_->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    caret_w_->setPalette(pal);
+    caret_w_ = new CaretBar(viewport());
     caret_w_->hide();
 
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    blink_.setInterval(flash > 0 ? flash / 2 : 530);
     connect(&blink_, &QTimer::timeout, this, [this] { caret_w_->setVisible(!caret_w_->isVisible()); });
 
     idleWrap_.setInterval(0);
@@ -121,10 +115,57 @@ void COrvelleView::CaretChanged() {
         caret_w_->hide();
         return;
     }
+    static_cast<CaretBar*>(caret_w_)->SetColor(CaretColor());
     caret_w_->setGeometry(at.x(), at.y(), 2, LineHeight());
     caret_w_->show();
     caret_w_->raise();
-    blink_.start();
+    // The desktop's rate, read each time so a change of it is followed; 0 means steady.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0) {
+        blink_.setInterval(flash / 2);
+        blink_.start();
+    } else {
+        blink_.stop();
+    }
+}
+
+namespace {
+double Luminance(const QColor& c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+QColor COrvelleView::CaretColor() const {
+    // The text's colour, unless it hardly shows on the window (a dark text colour kept in
+    // an outline shown in a dark look): then black or white, whichever stands out more.
+    const QColor background = GetColor(0);
+    const QColor text = TextColor();
+    if (Contrast(text, background) >= 3.0) return text;
+    return Contrast(Qt::black, background) >= Contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// Painted by hand in the colour it is given: a palette set on a child is what an
+// application style sheet overrides, and the caret came out in the window's colour.
+CaretBar::CaretBar(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CaretBar::SetColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+void CaretBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), color_);
 }
 
 void COrvelleView::IdleWrapWanted() {

@@ -70,6 +70,7 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 COrvelleView::~COrvelleView() {
+    qApp->removeEventFilter(this);
     if (doc_) doc_->removeView(this);
     Close();
 }
@@ -404,6 +405,9 @@ void COrvelleView::wheelEvent(QWheelEvent* event) {
 
 void COrvelleView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Put in front of the tab area's filter of the application's keys (see eventFilter).
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
     SetFocus(true);
     if (event->reason() != Qt::PopupFocusReason) PublishControlState();
     emit commandStateChanged();
@@ -413,6 +417,7 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     // A menu opening over the view leaves it the focus its commands ask for.
     if (event->reason() == Qt::PopupFocusReason) return;
+    qApp->removeEventFilter(this);
     selectTimer_.stop();
     SetFocus(false);
     emit commandStateChanged();
@@ -451,6 +456,21 @@ bool COrvelleView::event(QEvent* event) {
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+// The tabbed area filters the application's keys and takes every Ctrl+Tab for moving to
+// the next outline before the outline sees it. Ctrl+Tab is the outline's own key (a TAB
+// in the text), so while the outline has the focus it is taken here first.
+bool COrvelleView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier) {
+            if (event->type() == QEvent::KeyPress) keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool COrvelleView::viewportEvent(QEvent* event) {

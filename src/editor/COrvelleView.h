@@ -107,6 +107,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Tooltips over the note and picture markers.
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -563,28 +563,35 @@ void COrvelleView::EndTitleEdit() {
     Invalidate();
 }
 
+// After a dialog the keys belong to the outline again, also where no window manager
+// hands the activation back to the window the dialog came from.
+void COrvelleView::TakeFocusBack() {
+    if (!isActiveWindow()) activateWindow();
+    setFocus();
+}
+
 void COrvelleView::OpenFindDialog() {
     HideCaret();
     CaretChanged();
     finddialogs::RunFind(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
-    setFocus();
+    TakeFocusBack();
     ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {
     finddialogs::RunReplace(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
-    setFocus();
+    TakeFocusBack();
 }
 
 bool COrvelleView::ChooseDate(QString* chosen) {
     const bool ok = finddialogs::ChooseDate(this, chosen);
-    setFocus();
+    TakeFocusBack();
     return ok;
 }
 
 bool COrvelleView::ChooseTime(QString* chosen) {
     const bool ok = finddialogs::ChooseTime(this, chosen);
-    setFocus();
+    TakeFocusBack();
     return ok;
 }
 

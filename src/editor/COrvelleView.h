@@ -118,6 +118,7 @@ protected:
 
 private:
     void UpdateCursor(QPoint client);
+    void TakeFocusBack();
     // Runs the drag of the armed items to its end.
     void StartItemDrag();
 

@@ -88,7 +88,9 @@ TEST_P(CaretTest, ShowsInEveryLookAtOneAndTwoTimesAndBlinksAtTheDesktopsRate) {
         SCOPED_TRACE(look);
         ASSERT_TRUE(frame.executeCommand(CommandId(look)));
         view->setFocus();
-        QTest::keyClick(view, Qt::Key_End);  // a key shows the caret at once
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(view, Qt::Key_End);  // a key shows the caret at once, for half a blink
         QCoreApplication::processEvents();
         ASSERT_TRUE(caret->isVisible());
         const QColor background = view->GetColor(0);
@@ -102,11 +104,9 @@ TEST_P(CaretTest, ShowsInEveryLookAtOneAndTwoTimesAndBlinksAtTheDesktopsRate) {
                 ASSERT_GE(Contrast(c, background), 3.0) << c.name().toStdString() << " on " << background.name().toStdString();
             }
         }
-        // Off half a blink later, at the desktop's rate.
-        QElapsedTimer clock;
-        clock.start();
+        // Off half a blink after the key, at the desktop's rate.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !caret->isVisible(); }, flash * 2));
-        EXPECT_GE(clock.elapsed(), flash / 2 - 100);
+        EXPECT_GE(clock.elapsed(), flash / 2 - 50);
         for (qreal dpr : {1.0, 2.0}) {
             for (const QColor& c : PixelsAt(Painted(view->viewport(), dpr), place, dpr))
                 ASSERT_EQ(c, background) << dpr;

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QSaveFile>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include "DumpCommand.h"
 #include "PrintCommand.h"
@@ -15,6 +18,7 @@
 #include "SyncModeCommand.h"
 #include "app/application/COrvelleApp.h"
 #include "app/frame/CMainFrame.h"
+#include "app/ribbon/RibbonBar.h"
 #include "platform/QtSettingsStore.h"
 #include "storage/document/COrvelleDoc.h"
 #include "orvelle/Version.h"
@@ -49,6 +53,47 @@ public:
 private:
     CMainFrame* window_;
     bool quit_;
+};
+
+// For tests that drive the window from outside as a person would: keeps a file listing
+// where the ribbon's shown controls, its tabs and the caret are on the screen, one line
+// each ("kind<TAB>name<TAB>x y width height", global pixels), rewritten as they move.
+class ScreenPlaces : public QObject {
+public:
+    ScreenPlaces(CMainFrame* frame, QString path) : frame_(frame), path_(std::move(path)) {
+        timer_.setInterval(200);
+        connect(&timer_, &QTimer::timeout, this, [this] { Write(); });
+        timer_.start();
+    }
+
+private:
+    static QString Line(const QString& kind, const QString& name, const QWidget* w, QRect r) {
+        const QPoint at = w->mapToGlobal(r.topLeft());
+        return QStringLiteral("%1\t%2\t%3 %4 %5 %6\n").arg(kind, name).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height());
+    }
+    void Write() {
+        QString text;
+        RibbonBar* ribbon = frame_->Ribbon();
+        if (!ribbon || !frame_->isVisible()) return;
+        for (QToolButton* b : ribbon->findChildren<QToolButton*>())
+            if (b->isVisible() && !b->accessibleName().isEmpty())
+                text += Line(QStringLiteral("button"), b->accessibleName(), b, b->rect());
+        QTabBar* tabs = ribbon->tabs();
+        for (int i = 0; i < tabs->count(); ++i)
+            text += Line(QStringLiteral("tab"), tabs->tabText(i).remove(QLatin1Char('&')), tabs, tabs->tabRect(i));
+        if (COrvelleView* view = frame_->ActiveView(); view && view->hasFocus() && !view->HasSelection())
+            text += Line(QStringLiteral("caret"), QStringLiteral("caret"), view->CaretWidget(), view->CaretWidget()->rect());
+        if (text == written_) return;
+        QSaveFile file(path_);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write(text.toUtf8());
+        if (file.commit()) written_ = text;
+    }
+
+    CMainFrame* frame_;
+    QString path_;
+    QString written_;
+    QTimer timer_;
 };
 
 }  // namespace
@@ -93,6 +138,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<FirstPaintReporter> reporter;
     if (qEnvironmentVariableIsSet("ORVELLE_REPORT_FIRST_PAINT"))
         reporter = std::make_unique<FirstPaintReporter>(&frame, qgetenv("ORVELLE_REPORT_FIRST_PAINT") == "quit");
+    std::unique_ptr<ScreenPlaces> places;
+    if (qEnvironmentVariableIsSet("ORVELLE_REPORT_PLACES"))
+        places = std::make_unique<ScreenPlaces>(&frame, qEnvironmentVariable("ORVELLE_REPORT_PLACES"));
     const int status = app.exec();
     orvelle.Exit();
     return status;

@@ -1,6 +1,7 @@
 #include "editor/COrvelleView.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,16 +34,9 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    caret_w_ = new QWidget(viewport());
-    caret_w_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caret_w_->setAutoFillBackground(true);
-    QPalette pal = caret_w_->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    caret_w_->setPalette(pal);
+    caret_w_ = new CaretBar(viewport());
     caret_w_->hide();
 
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    blink_.setInterval(flash > 0 ? flash / 2 : 530);
     connect(&blink_, &QTimer::timeout, this, [this] { caret_w_->setVisible(!caret_w_->isVisible()); });
 
     idleWrap_.setInterval(0);
@@ -76,6 +70,7 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 COrvelleView::~COrvelleView() {
+    qApp->removeEventFilter(this);
     if (doc_) doc_->removeView(this);
     Close();
 }
@@ -121,10 +116,57 @@ void COrvelleView::CaretChanged() {
         caret_w_->hide();
         return;
     }
+    static_cast<CaretBar*>(caret_w_)->SetColor(CaretColor());
     caret_w_->setGeometry(at.x(), at.y(), 2, LineHeight());
     caret_w_->show();
     caret_w_->raise();
-    blink_.start();
+    // The desktop's rate, read each time so a change of it is followed; 0 means steady.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0) {
+        blink_.setInterval(flash / 2);
+        blink_.start();
+    } else {
+        blink_.stop();
+    }
+}
+
+namespace {
+double Luminance(const QColor& c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+QColor COrvelleView::CaretColor() const {
+    // The text's colour, unless it hardly shows on the window (a dark text colour kept in
+    // an outline shown in a dark look): then black or white, whichever stands out more.
+    const QColor background = GetColor(0);
+    const QColor text = TextColor();
+    if (Contrast(text, background) >= 3.0) return text;
+    return Contrast(Qt::black, background) >= Contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// Painted by hand in the colour it is given: a palette set on a child is what an
+// application style sheet overrides, and the caret came out in the window's colour.
+CaretBar::CaretBar(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CaretBar::SetColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+void CaretBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), color_);
 }
 
 void COrvelleView::IdleWrapWanted() {
@@ -363,6 +405,9 @@ void COrvelleView::wheelEvent(QWheelEvent* event) {
 
 void COrvelleView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Put in front of the tab area's filter of the application's keys (see eventFilter).
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
     SetFocus(true);
     if (event->reason() != Qt::PopupFocusReason) PublishControlState();
     emit commandStateChanged();
@@ -372,6 +417,7 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     // A menu opening over the view leaves it the focus its commands ask for.
     if (event->reason() == Qt::PopupFocusReason) return;
+    qApp->removeEventFilter(this);
     selectTimer_.stop();
     SetFocus(false);
     emit commandStateChanged();
@@ -410,6 +456,21 @@ bool COrvelleView::event(QEvent* event) {
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+// The tabbed area filters the application's keys and takes every Ctrl+Tab for moving to
+// the next outline before the outline sees it. Ctrl+Tab is the outline's own key (a TAB
+// in the text), so while the outline has the focus it is taken here first.
+bool COrvelleView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Tab && mods == Qt::ControlModifier) {
+            if (event->type() == QEvent::KeyPress) keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool COrvelleView::viewportEvent(QEvent* event) {
@@ -502,28 +563,35 @@ void COrvelleView::EndTitleEdit() {
     Invalidate();
 }
 
+// After a dialog the keys belong to the outline again, also where no window manager
+// hands the activation back to the window the dialog came from.
+void COrvelleView::TakeFocusBack() {
+    if (!isActiveWindow()) activateWindow();
+    setFocus();
+}
+
 void COrvelleView::OpenFindDialog() {
     HideCaret();
     CaretChanged();
     finddialogs::RunFind(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
-    setFocus();
+    TakeFocusBack();
     ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {
     finddialogs::RunReplace(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
-    setFocus();
+    TakeFocusBack();
 }
 
 bool COrvelleView::ChooseDate(QString* chosen) {
     const bool ok = finddialogs::ChooseDate(this, chosen);
-    setFocus();
+    TakeFocusBack();
     return ok;
 }
 
 bool COrvelleView::ChooseTime(QString* chosen) {
     const bool ok = finddialogs::ChooseTime(this, chosen);
-    setFocus();
+    TakeFocusBack();
     return ok;
 }
 

@@ -27,6 +27,20 @@ public:
     virtual void UpdateActions() = 0;
 };
 
+// The caret: a bar in a colour of its own choosing, whatever the style sheet says.
+class CaretBar : public QWidget {
+public:
+    explicit CaretBar(QWidget* parent);
+    void SetColor(const QColor& color);
+    QColor Color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color_ = Qt::black;
+};
+
 class COrvelleView : public QAbstractScrollArea, public COutlineEditView {
     Q_OBJECT
 public:
@@ -40,6 +54,8 @@ public:
 
     // The caret widget, for tests: a 2-pixel bar one line high.
     QWidget* CaretWidget() const { return caret_w_; }
+    // What the caret is drawn in: the text's colour where it shows on the window.
+    QColor CaretColor() const;
     CTitleEdit* TitleEditor() const { return titleEdit_; }
 
     // Not owned; null opens no context menus.
@@ -91,6 +107,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Tooltips over the note and picture markers.
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -101,6 +118,7 @@ protected:
 
 private:
     void UpdateCursor(QPoint client);
+    void TakeFocusBack();
     // Runs the drag of the armed items to its end.
     void StartItemDrag();
 

@@ -308,6 +308,10 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The tab's own window menu would bind Ctrl+W and Ctrl+F4 once more for every tab,
+    // leaving Close's key ambiguous: Close is the window's command alone.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* a : menu->actions()) a->setShortcuts({});
     sub->installEventFilter(this);
     sub->setWindowTitle(doc->title());
     sub->setWindowIcon(QIcon(QStringLiteral(":/icons/outline.svg")));

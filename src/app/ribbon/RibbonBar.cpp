@@ -192,6 +192,9 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
         auto* scroller = new QScrollArea;
         scroller->setObjectName(QStringLiteral("ribbonPageScroller"));
         scroller->setFrameShape(QFrame::NoFrame);
+        // A click on a button would otherwise give the focus to the nearest parent that
+        // takes clicks: this scroller, and the outline's commands would refuse.
+        scroller->setFocusPolicy(Qt::NoFocus);
         scroller->setWidgetResizable(true);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -210,6 +213,16 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
         }
     });
     setShownColor(shownColor_);
+    // As on a tool bar, a click anywhere on the ribbon leaves the focus where it was; only
+    // the combos (typed into) and the colour gallery's popup take it.
+    setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::ClickFocus) == 0 || w->isWindow()) continue;
+        bool typedInto = false;
+        for (QWidget* p = w; p && p != this && !typedInto; p = p->parentWidget())
+            typedInto = qobject_cast<QComboBox*>(p) || qobject_cast<QMenu*>(p) || p->isWindow();
+        if (!typedInto) w->setFocusPolicy(Qt::TabFocus);
+    }
     qApp->installEventFilter(this);
 }
 
@@ -332,7 +345,8 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         slider_->setTickPosition(QSlider::TicksBelow);
         slider_->setValue(10);
         slider_->setFixedWidth(e.width);
-        slider_->setFocusPolicy(Qt::StrongFocus);
+        // Dragged with the mouse it leaves the outline its focus; the key tips reach it.
+        slider_->setFocusPolicy(Qt::TabFocus);
         connect(slider_, &QSlider::valueChanged, this, [this](int) {
             if (!slider_->isSliderDown()) hooks_.run(CommandId::HeadingLevel);
         });

@@ -1,0 +1,121 @@
+// The caret in the real window under every look, light and dark, painted at 1x and 2x:
+// it shows at its place in a colour that stands out from the outline's background while
+// on, is gone while off, and blinks at the desktop's rate.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/frame/CMainFrame.h"
+#include "model/OutlineTestSupport.h"
+#include "storage/document/COrvelleDoc.h"
+
+using platform::CommandId;
+
+namespace {
+
+double Luminance(const QColor& c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The outline's window painted as the screen would show it at dpr.
+QImage Painted(QWidget* viewport, qreal dpr) {
+    QImage img(viewport->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::magenta);
+    viewport->render(&img);
+    return img;
+}
+
+// The device pixels of the caret's place (a 2-pixel bar one line high), its ends left out
+// where a neighbouring row's antialiasing may reach.
+std::vector<QColor> PixelsAt(const QImage& img, QRect caret, qreal dpr) {
+    std::vector<QColor> out;
+    const QRect device(int(caret.x() * dpr), int(caret.y() * dpr), int(caret.width() * dpr), int(caret.height() * dpr));
+    for (int y = device.top() + 2; y <= device.bottom() - 2; ++y)
+        for (int x = device.left(); x <= device.right(); ++x) out.push_back(img.pixelColor(x, y));
+    return out;
+}
+
+class CaretTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        qputenv("ORVELLE_COLOR_SCHEME", GetParam() ? "dark" : "light");
+    }
+    void TearDown() override { qunsetenv("ORVELLE_COLOR_SCHEME"); }
+    QTemporaryDir home;
+};
+
+TEST_P(CaretTest, ShowsInEveryLookAtOneAndTwoTimesAndBlinksAtTheDesktopsRate) {
+    CMainFrame frame;
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    COutlineMan o;
+    modeltest::Load(o, {"alpha", "beta"});
+    const QString path = home.path() + "/caret.orv";
+    ASSERT_EQ(o.Save(path), 1);
+    ASSERT_TRUE(frame.OpenFile(path));
+    frame.resize(900, 600);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    COrvelleView* view = frame.ActiveView();
+    view->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->hasFocus());
+    // At the end of a row, where nothing but the caret marks the place.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_End);
+    QWidget* caret = view->CaretWidget();
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(flash, 0);
+
+    for (int look = 210; look <= 218; ++look) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(frame.executeCommand(CommandId(look)));
+        view->setFocus();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(view, Qt::Key_End);  // a key shows the caret at once, for half a blink
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(caret->isVisible());
+        const QColor background = view->GetColor(0);
+        const QRect place = caret->geometry();
+        EXPECT_EQ(place.topLeft(), view->CaretPoint(view->Caret()));
+        for (qreal dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(dpr);
+            const std::vector<QColor> on = PixelsAt(Painted(view->viewport(), dpr), place, dpr);
+            ASSERT_FALSE(on.empty());
+            for (const QColor& c : on) {
+                ASSERT_GE(Contrast(c, background), 3.0) << c.name().toStdString() << " on " << background.name().toStdString();
+            }
+        }
+        // Off half a blink after the key, at the desktop's rate.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !caret->isVisible(); }, flash * 2));
+        EXPECT_GE(clock.elapsed(), flash / 2 - 50);
+        for (qreal dpr : {1.0, 2.0}) {
+            for (const QColor& c : PixelsAt(Painted(view->viewport(), dpr), place, dpr))
+                ASSERT_EQ(c, background) << dpr;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return caret->isVisible(); }, flash * 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, CaretTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace

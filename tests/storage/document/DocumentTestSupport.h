@@ -29,6 +29,7 @@
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentHost.h"
 #include "storage/document/OutlineDocumentView.h"
+#include "storage/document/RecoveryWriter.h"
 #include "support/TempHome.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -58,6 +59,7 @@ public:
     void AddToRecentFiles(const QString& path) override { recent.push_back(path); }
     void BeginWaitCursor() override { ++waitDepth; ++waitCursors; }
     void EndWaitCursor() override { --waitDepth; }
+    recovery::RecoveryWriter* Recovery() override { return recoveryWriter; }
 
     QString dataFolder;
     CCategoryList categories;
@@ -69,6 +71,7 @@ public:
     std::vector<std::pair<COrvelleDoc*, QString>> reopened;
     QStringList recent;
     int waitDepth = 0, waitCursors = 0;
+    recovery::RecoveryWriter* recoveryWriter = nullptr;
 };
 
 class RecordingView : public platform::View, public OutlineDocumentView {

@@ -448,10 +448,32 @@ void COrvelleDoc::ScheduleRecoveryCopy() {
     if (!m_recoveryTimer) {
         m_recoveryTimer = std::make_unique<QTimer>();
         m_recoveryTimer->setSingleShot(true);
-        m_recoveryTimer->callOnTimeout([this] { WriteRecoveryCopy(); });
+        m_recoveryTimer->callOnTimeout([this] { OnRecoveryTimer(); });
     }
-    if (!m_recoveryTimer->isActive())
+    m_lastChange.start();
+    if (!m_recoveryTimer->isActive()) {
+        m_recoveryDue.start();
         m_recoveryTimer->start(std::max(writer->DelayMs(), m_recoveryIntervalMs));
+    }
+}
+
+namespace {
+// A copy that takes this long is felt when it comes in the middle of typing.
+constexpr qint64 kNoticeableCopyMs = 20;
+// A pause in the typing, and the longest a due copy waits for one.
+constexpr qint64 kTypingPauseMs = 1000;
+constexpr qint64 kLongestWaitMs = 8000;
+}  // namespace
+
+void COrvelleDoc::OnRecoveryTimer() {
+    if (m_recoveryCostMs >= kNoticeableCopyMs && m_lastChange.isValid() && m_recoveryDue.isValid()) {
+        const qint64 quiet = m_lastChange.elapsed();
+        if (quiet < kTypingPauseMs && m_recoveryDue.elapsed() < kLongestWaitMs) {
+            m_recoveryTimer->start(int(kTypingPauseMs - quiet));
+            return;
+        }
+    }
+    WriteRecoveryCopy();
 }
 
 void COrvelleDoc::WriteRecoveryCopy() {
@@ -468,7 +490,8 @@ void COrvelleDoc::WriteRecoveryCopy() {
     if (!m_outline.SaveToBytes(bytes)) return;
     // Making the copy is the only part that holds the window up; a copy that takes long
     // is made less often (at most a fiftieth of the time goes to it).
-    m_recoveryIntervalMs = int(std::min<qint64>(clock.elapsed() * 50, 60000));
+    m_recoveryCostMs = clock.elapsed();
+    m_recoveryIntervalMs = int(std::min<qint64>(m_recoveryCostMs * 50, 60000));
     recovery::RecoveryCopy info;
     info.id = m_recoveryId;
     info.userKey = writer->UserKey();

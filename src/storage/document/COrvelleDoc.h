@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include "model/OutlineMan.h"
@@ -162,6 +163,9 @@ private:
     void ScheduleRecoveryCopy();
     // The changes were saved or given up: no copy is due and any copy goes.
     void DropRecoveryCopy();
+    // The delay is over: the copy now, or, for an outline whose copy holds the window up
+    // noticeably, at the next pause in the typing (but never much later).
+    void OnRecoveryTimer();
 
     CDocumentHost& m_host;
     CDocOutline m_outline;
@@ -179,4 +183,8 @@ private:
     // The time between copies: the writer's delay, longer for an outline whose copy takes
     // long to make, so that making copies never takes a noticeable share of the UI thread.
     int m_recoveryIntervalMs = 0;
+    // How long the last copy took to make; since the last change; since a copy became due.
+    qint64 m_recoveryCostMs = 0;
+    QElapsedTimer m_lastChange;
+    QElapsedTimer m_recoveryDue;
 };

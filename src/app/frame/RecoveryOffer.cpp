@@ -12,16 +12,19 @@ namespace {
 
 // %1: the outline (its file, or its title for one never saved); %2: when the copy was written.
 const QString kRecoveredChanges = QStringLiteral(
-    "Orvelle did not end normally, and changes to %1 were not saved. A copy of them was kept at %2.\n\n"
+    "Orvelle did not end normally: changes to %1 were not saved, but a copy of them from %2 was kept.\n\n"
     "Restore opens the outline with these changes; Discard deletes the copy.");
+// %1: the title; %2: the file.
+const QString kOutlineFile = QStringLiteral("\"%1\" (%2)");
 const QString kNewOutline = QStringLiteral("the new outline \"%1\"");
 // %1: what the copy belonged to; %2: where the unreadable copy was put.
 const QString kCopyUnreadable =
     QStringLiteral("The recovered copy of %1 could not be read; it was set aside as %2.");
 
 QString Naming(const recovery::RecoveryCopy& copy) {
-    if (!copy.originalPath.isEmpty()) return QDir::toNativeSeparators(copy.originalPath);
-    return kNewOutline.arg(copy.title.isEmpty() ? QStringLiteral("Untitled") : copy.title);
+    const QString title = copy.title.isEmpty() ? QStringLiteral("Untitled") : copy.title;
+    if (copy.originalPath.isEmpty()) return kNewOutline.arg(title);
+    return kOutlineFile.arg(title, QDir::toNativeSeparators(copy.originalPath));
 }
 
 }  // namespace

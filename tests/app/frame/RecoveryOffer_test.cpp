@@ -171,6 +171,40 @@ TEST_F(RecoveryOfferTest, ACopyThatDoesNotReadIsSetAsideWithAMessage) {
     EXPECT_TRUE(prompts.asked().empty());
 }
 
+TEST_F(RecoveryOfferTest, ANewOutlineIsOfferedByItsTitleAndComesBackAsANewOne) {
+    RecoveryStore recovered(Folder());
+    RecoveryCopy copy;
+    copy.id = RecoveryStore::NewId();
+    copy.title = "Untitled1";
+    copy.written = QDateTime::currentDateTimeUtc();
+    COutlineMan o;
+    modeltest::Load(o, {"idea", " detail"});
+    o.SetTitle("Untitled1");
+    std::string bytes;
+    ASSERT_TRUE(o.SaveToBytes(bytes));
+    ASSERT_TRUE(recovered.Write(copy, bytes));
+
+    CMainFrame frame(&settings, kUser);
+    platform::ScopedPrompter scoped(&prompts);
+    frame.KeepRecoveryCopies(true);
+    prompts.push(PromptAnswer::Restore);
+    EXPECT_EQ(frame.OfferRecoveredOutlines(), 1);
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("the new outline \"Untitled1\"")))
+        << prompts.asked()[0].text.toStdString();
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    COrvelleDoc* doc = frame.ActiveDocument();
+    EXPECT_EQ(doc->pathName(), "");
+    EXPECT_EQ(doc->title(), "Untitled1");
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "idea(detail)");
+    prompts.push(PromptAnswer::No);
+    EXPECT_TRUE(frame.CloseAllDocuments());
+    frame.RecoveryWriter()->WaitIdle();
+    // Given up at the close: the copy goes with it.
+    EXPECT_TRUE(Files(Folder()).isEmpty());
+}
+
 TEST_F(RecoveryOfferTest, AnotherUsersCopiesWaitForThatUser) {
     const QString path = MakeFile("plans.orv", {"one"});
     CrashAfterTyping(path, "x");

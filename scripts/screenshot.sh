@@ -34,7 +34,7 @@ if [ "${ORVELLE_FIRST_START:-0}" != "1" ]; then
   mkdir -p "$home/.config/Varnholt"
   printf '[Workspace]\nFirstSync=0\n' >"$home/.config/Varnholt/Orvelle.ini"
 fi
-HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb ORVELLE_SYNC_PORT=0 \
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_STATE_HOME="$home/.local/state" QT_QPA_PLATFORM=xcb ORVELLE_SYNC_PORT=0 \
 xvfb-run -a -s "-screen 0 ${ORVELLE_SCREEN:-1000x700}x24" bash -c '
   if [ "${ORVELLE_FIRST_START:-0}" = "1" ]; then "$1" & else "$1" "$2" & fi
   pid=$!

@@ -7,11 +7,16 @@
 //   build-editor-rel/bench/editor/editor_bench
 // Targets: every key case at most 4 ms CPU at 100,000 items, and at 1,000,000 at most
 // twice its figure at 1,000; open to first paint within 3 times the model's own open;
-// a resize at 100,000 items within 30 ms. Resident memory: run
+// a resize at 100,000 items within 30 ms. Recovery copies: a keystroke costs the same
+// with them on as off (BM_MainWindowType/.../recovery:1 against recovery:0); making a copy
+// (BM_RecoveryCopy) holds the window up at most a fiftieth of the time between copies;
+// BM_RecoveryWhileTyping counts the copies written over ten seconds of typing (at most
+// one per delay, 2.5 s). Resident memory: run
 //   editor_bench --benchmark_filter=BM_ResidentModel and ...=BM_ResidentWindow
 // in separate processes and compare (at most 1.5 times).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -19,14 +24,20 @@
 #include <string>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include "app/frame/CMainFrame.h"
 #include "editor/COrvelleView.h"
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentHost.h"
+#include "storage/document/RecoveryStore.h"
+#include "storage/document/RecoveryWriter.h"
 
 namespace {
 
@@ -225,11 +236,21 @@ void RegisterKeys() {
                 ->Unit(benchmark::kMillisecond);
 }
 
+// The recovery copies go to a state folder of the benchmark's own.
+void UseOwnStateFolder() {
+    static QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
+}
+
 // A typed character in the program's main window: the view's work, and the window's
-// update of every command's state that follows each key.
+// update of every command's state that follows each key; with recovery copies on (the
+// program's setting) or off. The copy itself is written later, from a timer: see
+// BM_RecoveryCopy and BM_RecoveryWhileTyping.
 void BM_MainWindowType(benchmark::State& state) {
     ReleaseWindows();
+    UseOwnStateFolder();
     CMainFrame frame;
+    frame.KeepRecoveryCopies(state.range(1) != 0);
     frame.OpenFile(QString::fromStdString(FileFor(int(state.range(0)))));
     frame.show();
     QApplication::setActiveWindow(&frame);
@@ -249,7 +270,101 @@ void BM_MainWindowType(benchmark::State& state) {
     }
     frame.ActiveDocument()->setModified(false);
 }
-BENCHMARK(BM_MainWindowType)->Arg(1)->Arg(90)->Arg(900)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowType)
+    ->ArgsProduct({{1, 90, 900}, {0, 1}})
+    ->ArgNames({"top", "recovery"})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+
+// A host that keeps recovery copies, for a document shown on its own.
+class RecoveryHost : public CNoDocumentHost {
+public:
+    recovery::RecoveryWriter* Recovery() override { return &writer; }
+    recovery::RecoveryWriter writer;
+};
+
+// Making one recovery copy of a changed outline: serialising it on the UI thread (the
+// time the window is held up) and handing it to the writer. The writer's disk time (the
+// write and its sync, on its own thread) is the counter disk_ms.
+void BM_RecoveryCopy(benchmark::State& state) {
+    ReleaseWindows();
+    UseOwnStateFolder();
+    RecoveryHost host;
+    COrvelleDoc doc(host);
+    doc.OpenDocument(QString::fromStdString(FileFor(int(state.range(0)))));
+    double diskMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.SetModified(true);
+        state.ResumeTiming();
+        doc.WriteRecoveryCopy();
+        state.PauseTiming();
+        QElapsedTimer disk;
+        disk.start();
+        host.writer.WaitIdle();
+        diskMs += double(disk.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["disk_ms"] = diskMs / double(state.iterations());
+    state.counters["items"] = double(doc.GetOutline().GetCount());
+    state.counters["copy_MB"] = double(QFileInfo(recovery::RecoveryStore(host.writer.Folder()).CopyPath(doc.RecoveryId())).size()) / 1e6;
+    doc.SetModified(false);
+    host.writer.WaitIdle();
+}
+BENCHMARK(BM_RecoveryCopy)->Arg(1)->Arg(90)->Arg(900)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Ten seconds of typing in the main window, a key every 50 ms with the event loop running
+// between keys as it does for a person: the copies written (counter writes), the slowest
+// key up to its repaint (worst_key_ms) and the longest the event loop was held up between
+// keys (worst_stall_ms: where a copy made on the window's thread shows). Real time.
+void BM_RecoveryWhileTyping(benchmark::State& state) {
+    ReleaseWindows();
+    UseOwnStateFolder();
+    CMainFrame frame;
+    frame.KeepRecoveryCopies(true);
+    frame.OpenFile(QString::fromStdString(FileFor(int(state.range(0)))));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    COrvelleView& v = *frame.ActiveView();
+    v.setFocus();
+    QCoreApplication::processEvents();
+    while (v.WrapSomeMore(100000)) {
+    }
+    PlaceCaretMiddle(v);
+    recovery::RecoveryWriter& writer = *frame.RecoveryWriter();
+    int keys = 0;
+    double worstMs = 0;
+    double worstStallMs = 0;
+    for (auto _ : state) {
+        const int before = writer.WritesDone();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            QElapsedTimer key;
+            key.start();
+            Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            Paint(v);
+            QCoreApplication::processEvents();
+            worstMs = std::max(worstMs, double(key.nsecsElapsed()) / 1e6);
+            ++keys;
+            QDeadlineTimer next(50);
+            while (!next.hasExpired()) {
+                QElapsedTimer stall;
+                stall.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                worstStallMs = std::max(worstStallMs, double(stall.nsecsElapsed()) / 1e6);
+            }
+        }
+        writer.WaitIdle();
+        state.counters["writes"] = double(writer.WritesDone() - before);
+    }
+    state.counters["keys"] = double(keys);
+    state.counters["worst_key_ms"] = worstMs;
+    state.counters["worst_stall_ms"] = worstStallMs;
+    frame.ActiveDocument()->setModified(false);
+    writer.WaitIdle();
+}
+BENCHMARK(BM_RecoveryWhileTyping)->Arg(1)->Arg(90)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening the outline alone, and opening it into a window up to its first paint.
 void BM_ModelOpen(benchmark::State& state) {

@@ -113,6 +113,14 @@ int COutlineMan::Save(const QString& path) {
     return 1;
 }
 
+bool COutlineMan::SaveToBytes(std::string& out) {
+    if (!db_) return false;
+    StoreTree();
+    const bool written = db_->SaveToBytes(out, 1);
+    for (Node* n = GetFirstChild(nullptr); n; n = GetNextInPreorder(n)) n->item.ReleaseRecordText();
+    return written;
+}
+
 void COutlineMan::Reset() {
     undo_.reset();
     if (db_) db_->GetRecords()->RemoveAll();

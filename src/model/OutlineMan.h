@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -70,6 +71,10 @@ public:
     int Open(const QString& path);
     // 1 on success; 0 when the file could not be written (nothing else changes).
     int Save(const QString& path);
+    // The outline as Save would write it, into out, leaving out what a save itself
+    // changes (Modified, a new outline's identifier and category): a copy that reads back
+    // as this outline. Nothing on disk and no modified state changes; false without a store.
+    bool SaveToBytes(std::string& out);
     void Clear();
     void Reset();
 

@@ -22,6 +22,8 @@ PromptAnswer safestAnswer(PromptButtons buttons) {
     case PromptButtons::OkCancel: return PromptAnswer::Cancel;
     case PromptButtons::YesNo: return PromptAnswer::No;
     case PromptButtons::YesNoCancel: return PromptAnswer::Cancel;
+    // Neither: whatever was to be restored or discarded is kept for the next time.
+    case PromptButtons::RestoreDiscard: return PromptAnswer::Cancel;
     }
     return PromptAnswer::Cancel;
 }

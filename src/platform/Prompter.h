@@ -9,9 +9,10 @@
 
 namespace platform {
 
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// RestoreDiscard: "Restore" and "Discard"; a box closed without either answers Cancel.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RestoreDiscard };
 enum class PromptIcon { None, Information, Warning, Question, Error };
-enum class PromptAnswer { Ok, Cancel, Yes, No };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Restore, Discard };
 
 class Prompter {
 public:

@@ -804,12 +804,8 @@ bool CMyDatabase::Save(const QString& path, int flag) {
     }
     if (!QDir().mkpath(folder)) return false;
 
-    if (flag != 0) {
-        if (RecordsContainer() && GetRecordset()) ReleaseRecordElements();
-        else if (!WriteRecords()) return false;
-    }
     std::string xml;
-    if (!Serialise(xml)) return false;
+    if (!SaveToBytes(xml, flag)) return false;
 
     QSaveFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -833,6 +829,14 @@ bool CMyDatabase::Save(const QString& path, int flag) {
         return false;
     }
     return file.commit();
+}
+
+bool CMyDatabase::SaveToBytes(std::string& out, int flag) {
+    if (flag != 0) {
+        if (RecordsContainer() && GetRecordset()) ReleaseRecordElements();
+        else if (!WriteRecords()) return false;
+    }
+    return Serialise(out);
 }
 
 void CMyDatabase::GetXml(QString& out) const {

@@ -158,6 +158,9 @@ public:
     // flag is non-zero, and writes the document to path through a temporary file that
     // replaces the old one. True when the file was written.
     bool Save(const QString& path, int flag);
+    // The bytes Save(path, flag) would write, in out, with no file touched; the store is
+    // left as Save leaves it. False when the records could not be written.
+    bool SaveToBytes(std::string& out, int flag);
 
     // Absolute element paths start with "//" and the document element's name,
     // e.g. "//OrvelleDoc/Header/Title".

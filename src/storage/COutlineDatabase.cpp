@@ -480,7 +480,9 @@ void COutlineDatabase::SetLevels(const uint8_t levels[10]) {
 }
 
 int COutlineDatabase::DefaultDpi() {
-    if (qGuiApp) {
+    // qGuiApp casts whatever application there is; a program without a screen (the sync
+    // server, a headless tool) has a plain QCoreApplication, which has no screens to ask.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const int dpi = qRound(screen->logicalDotsPerInchY());
             if (dpi > 0) return dpi;

@@ -1,5 +1,5 @@
 #pragma once
-// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the lifetime of the
+// Points HOME, XDG_CONFIG_HOME and XDG_STATE_HOME at a fresh temporary folder for the lifetime of the
 // object, so a test sees a home of its own: documents folder, settings file and all.
 
 #include <cstdlib>
@@ -19,9 +19,11 @@ public:
         saveVar("HOME", oldHome_, hadHome_);
         saveVar("XDG_CONFIG_HOME", oldConfig_, hadConfig_);
         saveVar("XDG_DOCUMENTS_DIR", oldDocs_, hadDocs_);
+        saveVar("XDG_STATE_HOME", oldState_, hadState_);
         qputenv("HOME", dir_.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (dir_.path() + "/.config").toUtf8());
         qunsetenv("XDG_DOCUMENTS_DIR");
+        qputenv("XDG_STATE_HOME", (dir_.path() + "/.local/state").toUtf8());
         QDir(dir_.path()).mkpath("Documents");
         QDir(dir_.path()).mkpath(".config");
     }
@@ -29,6 +31,7 @@ public:
         restoreVar("HOME", oldHome_, hadHome_);
         restoreVar("XDG_CONFIG_HOME", oldConfig_, hadConfig_);
         restoreVar("XDG_DOCUMENTS_DIR", oldDocs_, hadDocs_);
+        restoreVar("XDG_STATE_HOME", oldState_, hadState_);
     }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
@@ -46,8 +49,8 @@ private:
     }
 
     QTemporaryDir dir_;
-    QByteArray oldHome_, oldConfig_, oldDocs_;
-    bool hadHome_ = false, hadConfig_ = false, hadDocs_ = false;
+    QByteArray oldHome_, oldConfig_, oldDocs_, oldState_;
+    bool hadHome_ = false, hadConfig_ = false, hadDocs_ = false, hadState_ = false;
 };
 
 }  // namespace testsupport

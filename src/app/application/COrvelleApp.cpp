@@ -170,6 +170,7 @@ int COrvelleApp::Start(const QStringList& files) {
     // 9. The main window.
     frame_ = std::make_unique<CMainFrame>(&settings_, user ? user->GetUserKeyName() : QString());
     frame_->SetApplicationTarget(this);
+    frame_->KeepRecoveryCopies(true);
     printOptions_ = std::make_unique<PreferencesPrintOptions>(prefs_, [this] { SaveUserSettings(); });
     frame_->Printer().SetOptionsStore(printOptions_.get());
     connect(frame_.get(), &CMainFrame::userChosen, this, [this](int index) {
@@ -197,6 +198,9 @@ int COrvelleApp::Start(const QStringList& files) {
     frame_->show();
     started_ = true;
     ReportUnopened(failed);
+    // Changes a crash kept: offered once the window is up, with the remembered outlines
+    // already open so a recovered one takes their place.
+    QTimer::singleShot(0, frame_.get(), [this] { frame_->OfferRecoveredOutlines(); });
     return -1;
 }
 
@@ -313,6 +317,8 @@ bool COrvelleApp::SwitchUser(CUserItem* user, bool silently) {
     if (frame_) {
         ShowUserInWindow();
         frame_->ReopenDocuments();
+        // Not while a sync waits for the switch: the copies keep until the next offer.
+        if (!silently) frame_->OfferRecoveredOutlines();
     }
     return true;
 }

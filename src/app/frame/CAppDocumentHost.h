@@ -6,6 +6,7 @@
 // save without asking.
 
 #include <functional>
+#include <memory>
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/pane/CFileViewControlBar.h"
 #include "storage/document/DocumentHost.h"
+#include "storage/document/RecoveryWriter.h"
 
 // What outlines read of the preferences: the user's record once the program gives one
 // (the built-in values before), and the category the files pane has chosen for new
@@ -74,6 +76,18 @@ public:
     void AddToRecentFiles(const QString&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
+    recovery::RecoveryWriter* Recovery() override { return recovery_.get(); }
+
+    // Recovery copies of the documents' unsaved changes, for userKey (off by default, so
+    // a window made for a test or a benchmark leaves no files behind).
+    void KeepRecoveryCopies(bool on, const QString& userKey) {
+        if (!on) {
+            recovery_.reset();
+            return;
+        }
+        if (!recovery_) recovery_ = std::make_unique<recovery::RecoveryWriter>();
+        recovery_->SetUser(userKey);
+    }
 
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
@@ -104,4 +118,7 @@ private:
     CFileViewControlBar* pane_ = nullptr;
     AppOutlinePreferences outlinePrefs_;
     std::function<void(COrvelleDoc*, const QString&)> reopenInPlace_;
+    // Outlives every document of the window (the window's documents are destroyed before
+    // its host), so each can still remove its copy when it goes.
+    std::unique_ptr<recovery::RecoveryWriter> recovery_;
 };

@@ -583,6 +583,7 @@ void CMainFrame::SetUserKey(const QString& userKey) {
     StoreListColumns();
     userKey_ = userKey;
     LoadListColumns();
+    if (host_.Recovery()) host_.KeepRecoveryCopies(true, userKey_);
 }
 
 void CMainFrame::LoadListColumns() {

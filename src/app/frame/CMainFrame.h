@@ -94,6 +94,17 @@ public:
     bool ReopenDocuments();
 
 
+    // Recovery copies of unsaved changes, kept in the current user's recovery folder while
+    // on (off in a new window). Off, the writer goes once it has finished.
+    void KeepRecoveryCopies(bool on);
+    recovery::RecoveryWriter* RecoveryWriter() { return host_.Recovery(); }
+    // Offers each recovery copy of the current user left by a run that did not end
+    // normally: Restore opens its outline with the recovered text, modified (in place of
+    // an unchanged window of the same file, never beside it); Discard deletes the copy;
+    // a box closed without an answer keeps it for the next start. Copies that cannot be
+    // read are set aside and reported. Returns how many outlines were restored.
+    int OfferRecoveredOutlines();
+
     // The user whose documents are remembered from now on.
     // The files list's columns are kept per user: those of the user before are written
     // and the new user's are read.
@@ -230,6 +241,8 @@ private:
     // The files list's columns of the current user, read and written.
     void LoadListColumns();
     void StoreListColumns();
+    // Opens a recovery copy in a window of its own; false when it does not read.
+    bool RestoreRecovered(const recovery::RecoveryCopy& copy);
     // Lets go of a cabinet without a window (it has been saved or given up).
     void DropHiddenCabinet();
     // Destroys a document window; its document has agreed or is given up.

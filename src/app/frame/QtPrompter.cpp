@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 platform::PromptAnswer QtPrompter::ask(const QString& text, platform::PromptButtons buttons,
                                        platform::PromptIcon icon) {
@@ -24,6 +25,17 @@ platform::PromptAnswer QtPrompter::ask(const QString& text, platform::PromptButt
     case PromptButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case PromptButtons::RestoreDiscard: {
+        QPushButton* restore = box.addButton(QStringLiteral("&Restore"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+        restore->setObjectName(QStringLiteral("restoreButton"));
+        discard->setObjectName(QStringLiteral("discardButton"));
+        box.setDefaultButton(restore);
+        box.exec();
+        if (box.clickedButton() == restore) return PromptAnswer::Restore;
+        if (box.clickedButton() == discard) return PromptAnswer::Discard;
+        return PromptAnswer::Cancel;
+    }
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;

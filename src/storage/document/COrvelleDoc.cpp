@@ -1,8 +1,12 @@
 #include "storage/document/COrvelleDoc.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/config/DataFolders.h"
 #include "app/config/SharedFlags.h"
@@ -17,6 +21,8 @@
 #include "storage/document/DocumentHost.h"
 #include "storage/document/DocumentTexts.h"
 #include "storage/document/OutlineDocumentView.h"
+#include "storage/document/RecoveryStore.h"
+#include "storage/document/RecoveryWriter.h"
 
 namespace {
 
@@ -39,7 +45,8 @@ COrvelleDoc::COrvelleDoc(CDocumentHost& host)
     m_outline.SetPreferences(host.OutlinePrefs());
 }
 
-COrvelleDoc::~COrvelleDoc() = default;
+// A document goes only once its changes were saved or given up (or it never had any).
+COrvelleDoc::~COrvelleDoc() { DropRecoveryCopy(); }
 
 // --- titles and flags -------------------------------------------------------------------
 
@@ -52,6 +59,8 @@ void COrvelleDoc::SetDocTitle(const QString& text) {
 void COrvelleDoc::SetModified(bool flag) {
     if (m_isConflict) return;
     Document::setModified(flag);
+    if (flag) ScheduleRecoveryCopy();
+    else DropRecoveryCopy();
 }
 
 void COrvelleDoc::SetFilingCabinet(bool flag) {
@@ -73,11 +82,14 @@ void COrvelleDoc::TakeRenamedFile(const QString& title, const QString& path) {
     m_outline.SetTitle(title);
     Document::setTitle(title);
     setPathName(path);
+    // A copy that names the old file would be restored to nowhere.
+    if (isModified()) ScheduleRecoveryCopy();
 }
 
 // --- new and open -----------------------------------------------------------------------
 
 bool COrvelleDoc::NewDocument() {
+    DropRecoveryCopy();
     m_title.clear();
     // The template titles the window before it asks for the new document; that title is
     // the default one the outline takes.
@@ -114,6 +126,7 @@ bool COrvelleDoc::OpenDocument(const QString& path) {
     m_isTemplate = IsTemplateFile(path);
     m_newFileFolder.clear();
     Document::setModified(false);
+    DropRecoveryCopy();
     setPathName(path);
     QString title;
     m_outline.GetTitle(title);
@@ -140,6 +153,7 @@ bool COrvelleDoc::SaveDocument(const QString& path) {
     m_outline.SetTitle(m_title);
     if (!m_outline.Save(path)) return false;
     Document::setModified(false);
+    DropRecoveryCopy();
     m_outline.SetIsNew(false);
     setPathName(path);
     // The cabinet is no file the user chose, so it stays out of the recently used list.
@@ -424,8 +438,121 @@ void COrvelleDoc::FollowMovedFile(const QString& newPath) {
         // not take the old one back into it.
         COutlineDatabase moved;
         if (moved.Open(newPath, 0)) db->SetDocUID(moved.GetDocUID());
+        ScheduleRecoveryCopy();
     }
     Document::setTitle(m_title);
+}
+
+// --- recovery copies ----------------------------------------------------------------------
+
+void COrvelleDoc::ScheduleRecoveryCopy() {
+    // The cabinet is saved without a question whenever it closes, and a document from the
+    // Conflicts folder never has changes.
+    if (m_isFilingCabinet || m_isConflict) return;
+    recovery::RecoveryWriter* writer = m_host.Recovery();
+    if (!writer) return;
+    // Started at the first change after a copy and not restarted by later ones: a copy
+    // follows every change within the delay, however long the typing goes on, and no
+    // outline is copied more often than once a delay.
+    if (!m_recoveryTimer) {
+        m_recoveryTimer = std::make_unique<QTimer>();
+        m_recoveryTimer->setSingleShot(true);
+        m_recoveryTimer->callOnTimeout([this] { OnRecoveryTimer(); });
+    }
+    m_lastChange.start();
+    if (!m_recoveryTimer->isActive()) {
+        m_recoveryDue.start();
+        m_recoveryTimer->start(std::max(writer->DelayMs(), m_recoveryIntervalMs));
+    }
+}
+
+namespace {
+// A copy that takes this long is felt when it comes in the middle of typing.
+constexpr qint64 kNoticeableCopyMs = 20;
+// A pause in the typing, and the longest a due copy waits for one.
+constexpr qint64 kTypingPauseMs = 1000;
+constexpr qint64 kLongestWaitMs = 8000;
+}  // namespace
+
+void COrvelleDoc::OnRecoveryTimer() {
+    if (m_recoveryCostMs >= kNoticeableCopyMs && m_lastChange.isValid() && m_recoveryDue.isValid()) {
+        const qint64 quiet = m_lastChange.elapsed();
+        if (quiet < kTypingPauseMs && m_recoveryDue.elapsed() < kLongestWaitMs) {
+            m_recoveryTimer->start(int(kTypingPauseMs - quiet));
+            return;
+        }
+    }
+    WriteRecoveryCopy();
+}
+
+void COrvelleDoc::WriteRecoveryCopy() {
+    if (m_recoveryTimer) m_recoveryTimer->stop();
+    recovery::RecoveryWriter* writer = m_host.Recovery();
+    if (!writer || !isModified() || m_isFilingCabinet || m_isConflict) return;
+    if (m_recoveryId.isEmpty()) m_recoveryId = recovery::RecoveryStore::NewId();
+    // All copies of one document stay in one place.
+    if (!m_recoveryWritten) m_recoveryFolder = writer->Folder();
+    QElapsedTimer clock;
+    clock.start();
+    m_outline.SetTitle(m_title);
+    std::string bytes;
+    if (!m_outline.SaveToBytes(bytes)) return;
+    // Making the copy is the only part that holds the window up; a copy that takes long
+    // is made less often (at most a fiftieth of the time goes to it).
+    m_recoveryCostMs = clock.elapsed();
+    m_recoveryIntervalMs = int(std::min<qint64>(m_recoveryCostMs * 50, 60000));
+    recovery::RecoveryCopy info;
+    info.id = m_recoveryId;
+    info.userKey = writer->UserKey();
+    info.originalPath = m_outline.IsNew() ? QString() : pathName();
+    info.title = m_title;
+    info.written = QDateTime::currentDateTimeUtc();
+    writer->Write(m_recoveryFolder, std::move(info), std::move(bytes));
+    m_recoveryWritten = true;
+}
+
+void COrvelleDoc::DropRecoveryCopy() {
+    if (m_recoveryTimer) m_recoveryTimer->stop();
+    if (!m_recoveryWritten) return;
+    m_recoveryWritten = false;
+    if (recovery::RecoveryWriter* writer = m_host.Recovery()) writer->Remove(m_recoveryFolder, m_recoveryId);
+    else recovery::RecoveryStore(m_recoveryFolder).Remove(m_recoveryId);
+}
+
+bool COrvelleDoc::OpenRecoveredCopy(const recovery::RecoveryCopy& copy) {
+    if (!m_outline.Open(copy.copyPath)) return false;
+    const bool fileThere = !copy.originalPath.isEmpty() && QFileInfo::exists(copy.originalPath);
+    m_isConflict = false;
+    m_newFileFolder.clear();
+    if (fileThere) {
+        m_isTemplate = IsTemplateFile(copy.originalPath);
+        setPathName(copy.originalPath);
+        m_outline.SetIsNew(false);
+    } else {
+        // An outline never saved, or one whose file has gone since: its next save makes a
+        // file from its title.
+        m_isTemplate = false;
+        setPathName(QString());
+        m_outline.SetIsNew(true);
+    }
+    QString title;
+    m_outline.GetTitle(title);
+    if (title.isEmpty()) title = copy.title.isEmpty() ? doctexts::kUntitled : copy.title;
+    m_title = title;
+    Document::setTitle(m_title);
+    // The copy on disk is this document's until its changes are saved or given up.
+    m_recoveryId = copy.id;
+    m_recoveryFolder = QFileInfo(copy.copyPath).absolutePath();
+    m_recoveryWritten = true;
+    Document::setModified(true);
+    return true;
+}
+
+void COrvelleDoc::DetachFromFile() {
+    setPathName(QString());
+    m_outline.SetIsNew(true);
+    m_isTemplate = false;
+    if (isModified()) ScheduleRecoveryCopy();
 }
 
 // --- where a file lies --------------------------------------------------------------------

@@ -9,10 +9,17 @@
 // - A failed save returns false and changes nothing but the outline's header fields that
 //   the save itself writes; the document stays modified and the old file stays whole (the
 //   store writes through a temporary file). No flow deletes a file that existed before.
+// - While the document has unsaved changes and its host keeps recovery copies, a copy of
+//   the outline is written a few seconds after a change that is not in one yet (never
+//   more often than that); a save, a close (whatever became of the changes) or a reload
+//   removes it. A change itself costs no more than a look at a timer.
 // - CanClose answers false ("stop") whenever closing would lose changes: Cancel, or a
 //   save that failed.
 // - Questions go through platform::prompter().
 
+#include <memory>
+
+#include <QElapsedTimer>
 #include <QString>
 
 #include "model/OutlineMan.h"
@@ -20,6 +27,10 @@
 #include "platform/LogFont.h"
 
 class CDocumentHost;
+class QTimer;
+namespace recovery {
+struct RecoveryCopy;
+}
 
 class COrvelleDoc : public platform::Document {
 public:
@@ -77,6 +88,23 @@ public:
     // A category oldName was renamed to newName (or removed, or added): the outline's
     // category follows when it was oldName; an unknown category becomes "Unfiled".
     void ReplaceDocCategory(const QString& oldName, const QString& newName);
+    // --- recovery copies ---------------------------------------------------------------------
+    // Fills this (new, empty) document from a recovery copy: the outline of the copy's file
+    // when that file still exists, else a new outline; either way with the recovered text,
+    // modified, and owning the copy (removed once the changes are saved or given up).
+    // False when the copy does not read as an outline; the document is then empty and is
+    // to be discarded.
+    bool OpenRecoveredCopy(const recovery::RecoveryCopy& copy);
+    // Lets go of the file: the document becomes a new outline that its next save writes
+    // to a file of its own (a recovered copy whose file is open elsewhere).
+    void DetachFromFile();
+    // Writes the recovery copy now when one is due (what the timer does).
+    void WriteRecoveryCopy();
+    // The id of the document's recovery copy; empty before the first one.
+    const QString& RecoveryId() const { return m_recoveryId; }
+    // A copy of this document is on disk (or on its way there).
+    bool HasRecoveryCopy() const { return m_recoveryWritten; }
+
     // "Save As Template": writes the outline as a template and reopens it in place.
     // Returns true when the template was written; the filing cabinet is never saved as one.
     bool SaveAsTemplate();
@@ -135,6 +163,13 @@ private:
     void RefreshListAfterSave(const QString& path);
     bool SaveCabinet();
     void ReportSaveFailure(const QString& path);
+    // A change: the recovery copy is due within the delay unless a write is already due.
+    void ScheduleRecoveryCopy();
+    // The changes were saved or given up: no copy is due and any copy goes.
+    void DropRecoveryCopy();
+    // The delay is over: the copy now, or, for an outline whose copy holds the window up
+    // noticeably, at the next pause in the typing (but never much later).
+    void OnRecoveryTimer();
 
     CDocumentHost& m_host;
     CDocOutline m_outline;
@@ -145,4 +180,16 @@ private:
     QString m_newFileFolder;
     bool m_isConflict = false;
     bool m_saveHeld = false;
+
+    std::unique_ptr<QTimer> m_recoveryTimer;
+    QString m_recoveryId;
+    QString m_recoveryFolder;
+    bool m_recoveryWritten = false;
+    // The time between copies: the writer's delay, longer for an outline whose copy takes
+    // long to make, so that making copies never takes a noticeable share of the UI thread.
+    int m_recoveryIntervalMs = 0;
+    // How long the last copy took to make; since the last change; since a copy became due.
+    qint64 m_recoveryCostMs = 0;
+    QElapsedTimer m_lastChange;
+    QElapsedTimer m_recoveryDue;
 };

@@ -11,6 +11,9 @@ class CCategoryList;
 class COrvelleDoc;
 class CRootList;
 class OutlinePreferences;
+namespace recovery {
+class RecoveryWriter;
+}
 
 class CDocumentHost {
 public:
@@ -56,6 +59,8 @@ public:
     // Brackets a save that the user waits for.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // Where documents keep recovery copies of their unsaved changes; null: they keep none.
+    virtual recovery::RecoveryWriter* Recovery() { return nullptr; }
 };
 
 // A host with nothing around the document: no library, no categories, the built-in

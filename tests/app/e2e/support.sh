@@ -1,6 +1,9 @@
 # Shared by the end-to-end scripts and benchmarks that run the program under a virtual
 # display. The program's sync listens on a port the system picks, never the machine's 5000.
 export ORVELLE_SYNC_PORT=0
+# The program's state (its recovery copies) follows the temporary HOME each script sets,
+# never the state folder of whoever runs the tests.
+unset XDG_STATE_HOME
 
 # need_tools TOOL...: ends the script as skipped (77) when one of the tools is missing.
 need_tools() {

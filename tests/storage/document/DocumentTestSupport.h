@@ -29,6 +29,7 @@
 #include "storage/document/COrvelleDoc.h"
 #include "storage/document/DocumentHost.h"
 #include "storage/document/OutlineDocumentView.h"
+#include "storage/document/RecoveryWriter.h"
 #include "support/TempHome.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -62,6 +63,7 @@ public:
         return !holdFolder.isEmpty() && QFileInfo(path).absolutePath().startsWith(holdFolder);
     }
     void SaveHeld(COrvelleDoc* doc) override { held.push_back(doc); }
+    recovery::RecoveryWriter* Recovery() override { return recoveryWriter; }
 
     QString dataFolder;
     QString holdFolder;  // saves into it wait (a sync works there); empty: none do
@@ -75,6 +77,7 @@ public:
     std::vector<std::pair<COrvelleDoc*, QString>> reopened;
     QStringList recent;
     int waitDepth = 0, waitCursors = 0;
+    recovery::RecoveryWriter* recoveryWriter = nullptr;
 };
 
 class RecordingView : public platform::View, public OutlineDocumentView {

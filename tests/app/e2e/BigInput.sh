@@ -18,16 +18,6 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1000x700 || exit 1
 
-# waits up to $1 seconds for a visible window named like $2; prints its id
-wait_window() {
-  local w=""
-  for _ in $(seq 1 $(( $1 * 5 ))); do
-    w=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.2
-  done
-  echo "$w"
-}
 
 python3 - "$work/big.orv" <<'PY'
 import sys
@@ -61,7 +51,7 @@ print("".join("<ul><li>n%d" % i for i in range(n)) + "</li></ul>" * n, end="")' 
 xclip -i -selection clipboard -t text/html "$work/deep.html"
 sleep 0.5
 xdotool key --delay 100 ctrl+End ctrl+v
-message=$(wait_window 60 "^Orvelle$")
+message=$(find_window "^Orvelle$" 60)
 [ -n "$message" ] || fail "no message after the paste"
 import -window root "$work/paste-message.png" 2>/dev/null || true
 xdotool windowfocus --sync "$message" 2>/dev/null

@@ -31,82 +31,49 @@ start() { # starts the program with the given arguments in the background
   "$program" "$@" >"$work/program.log" 2>&1 &
   pid=$!
 }
-window() { # waits for a visible window whose name matches; prints its id
-  local name="$1" w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-keys() { # presses keys in a window
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-  shift
-  xdotool key --delay 150 "$@"
-  sleep 0.6
-}
-finish() { # quits the main window with Ctrl+Q and waits for the program's status
-  keys "$1" ctrl+q
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && fail "the window did not close"
-  wait "$pid"
-  local status=$?
-  pid=""
-  return $status
-}
-
 # 1. The wizard, a first sync, Finish.
 use_home first
 start
-wizard=$(window "Orvelle Setup Wizard") || fail "no setup wizard on the first start"
-keys "$wizard" Return
-port=""
-for _ in $(seq 1 50); do
-  port=$(sed -n 's/.*the sync listens on port \([0-9]*\).*/\1/p' "$work/program.log" | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the program does not say where its sync listens"
+wizard=$(find_window "Orvelle Setup Wizard") || fail "no setup wizard on the first start"
+window_keys "$wizard" Return
+sync_port
 mkdir -p "$work/handheld"
 make_outline "$work/handheld/Trip.orv" "Trip" 5
 "$simulator" --port "$port" --id DEV-WENDY --name "Wendy's iPhone" --files "$work/handheld" \
   --timeout-ms 10000 >"$work/sim.log" 2>&1 || { cat "$work/sim.log"; fail "the first sync failed"; }
 sleep 0.5
-keys "$wizard" Return   # Next, which the sync let on
-keys "$wizard" Return   # Finish
-main=$(window "Orvelle .* - Wendy's iPhone") || fail "no main window for the handheld's user"
+window_keys "$wizard" Return   # Next, which the sync let on
+window_keys "$wizard" Return   # Finish
+main=$(find_window "Orvelle .* - Wendy's iPhone") || fail "no main window for the handheld's user"
 [ "$(ini_value "$ini" Workspace FirstSync)" = "0" ] || fail "FirstSync was not cleared"
 data="$HOME/Documents/Varnholt/Orvelle/DEV-WENDY"
 [ -f "$data/Trip.orv" ] || fail "the handheld's outline is not in its user's folder"
 # A later start with a file hands it over and ends with 0.
 "$program" "$data/Trip.orv" >"$work/second.log" 2>&1 || fail "a later start did not end with 0"
-finish "$main" || fail "the program did not end with 0"
+quit_window "$main" || fail "the program did not end with 0"
 [ "$(ini_value "$ini" "IPhone%20-%20DEV-WENDY" 'Open%20Files\File0')" = "$data/Trip.orv" ] ||
   fail "the handed-over file was not opened"
 # The next start goes straight to the main window.
 start
-main=$(window "Orvelle .* - Wendy's iPhone") || fail "the second start did not show the main window"
+main=$(find_window "Orvelle .* - Wendy's iPhone") || fail "the second start did not show the main window"
 xdotool search --onlyvisible --name "Orvelle Setup Wizard" >/dev/null 2>&1 && fail "the wizard showed again"
-finish "$main" || fail "the second start did not end with 0"
+quit_window "$main" || fail "the second start did not end with 0"
 
 # 2. Without a handheld.
 use_home standalone
 start
-wizard=$(window "Orvelle Setup Wizard") || fail "no setup wizard in the second home"
-keys "$wizard" Return alt+w
-keys "$wizard" Return   # Finish
-main=$(window "Orvelle .* - ") || fail "no main window for the standalone user"
-finish "$main" || fail "the standalone start did not end with 0"
+wizard=$(find_window "Orvelle Setup Wizard") || fail "no setup wizard in the second home"
+window_keys "$wizard" Return alt+w
+window_keys "$wizard" Return   # Finish
+main=$(find_window "Orvelle .* - ") || fail "no main window for the standalone user"
+quit_window "$main" || fail "the standalone start did not end with 0"
 standalone_id="$(ini_value "$ini" Workspace CurrentUser)"
 [[ "$standalone_id" =~ ^Standalone_[0-9a-f]{32}$ ]] ||
   fail "the standalone user is not current under an ID of its own: '$standalone_id'"
 
 # 3. Escape ends the program and keeps the wizard: the next start shows it again.
 cancel_wizard() { # Escape on the wizard; the program must end within ten seconds, with 1
-  keys "$1" Escape
+  window_keys "$1" Escape
   for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   if kill -0 "$pid" 2>/dev/null; then
     kill "$pid"
@@ -121,11 +88,11 @@ cancel_wizard() { # Escape on the wizard; the program must end within ten second
 }
 use_home cancelled
 start
-wizard=$(window "Orvelle Setup Wizard") || fail "no setup wizard in the third home"
+wizard=$(find_window "Orvelle Setup Wizard") || fail "no setup wizard in the third home"
 cancel_wizard "$wizard"
 [ "$(ini_value "$ini" Workspace FirstSync 2>/dev/null)" != "0" ] || fail "a cancelled wizard cleared FirstSync"
 start
-wizard=$(window "Orvelle Setup Wizard") || fail "the start after a cancelled wizard did not show the wizard"
+wizard=$(find_window "Orvelle Setup Wizard") || fail "the start after a cancelled wizard did not show the wizard"
 xdotool search --onlyvisible --name "Orvelle .* - " >/dev/null 2>&1 && fail "a main window showed beside the wizard"
 cancel_wizard "$wizard"
 echo "PASS"

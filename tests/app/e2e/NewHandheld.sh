@@ -31,39 +31,7 @@ start_display 1400x900 || exit 1
 start() {
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
-  port=""
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's/.*the sync listens on port \([0-9]*\).*/\1/p' "$work/program.log" | head -1)
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || fail "the program does not say where its sync listens"
-}
-window() { # waits for a visible window whose name matches; prints its id
-  local name="$1" w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-keys() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-  shift
-  xdotool key --delay 150 "$@"
-  sleep 0.3
-}
-finish() {
-  keys "$1" ctrl+q
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && fail "the window did not close"
-  wait "$pid"
-  local status=$?
-  pid=""
-  return $status
+  sync_port
 }
 handheld() { # ID NAME: starts the simulator in the background
   "$simulator" --port "$port" --id "$1" --name "$2" --files "$work/handheld" --timeout-ms 40000 \
@@ -81,7 +49,7 @@ make_outline "$work/handheld/Bo.orv" "Bo's list" 4
 
 # 1. The question.
 start
-main=$(window "Orvelle .* - ") || fail "no main window"
+main=$(find_window "Orvelle .* - ") || fail "no main window"
 # The settings reach the disk a moment after the window shows.
 desk_id=""
 for _ in $(seq 1 50); do
@@ -93,20 +61,20 @@ done
 make_outline "$users/$desk_id/Plans.orv" "Plans" 3
 before="$(files)"
 handheld DEV-BO "Bo's iPhone"
-ask=$(window "New handheld") || fail "the window did not ask about the new handheld"
-keys "$ask" Return
+ask=$(find_window "New handheld") || fail "the window did not ask about the new handheld"
+window_keys "$ask" Return
 handheld_done
 [ "$(cat "$work/sim.out")" = "mode -1, 0 files received, ended by the desktop" ] || fail "No: the handheld got $(cat "$work/sim.out")"
 [ -e "$users/DEV-BO" ] && fail "No: a folder was made for the refused handheld"
 [ "$(files)" = "$before" ] || fail "No: the library changed"
 grep -q "DEV-BO" "$ini" && fail "No: a setting was made for the refused handheld"
 handheld DEV-BO "Bo's iPhone"
-ask=$(window "New handheld") || fail "the window did not ask again"
-keys "$ask" alt+y
+ask=$(find_window "New handheld") || fail "the window did not ask again"
+window_keys "$ask" alt+y
 handheld_done
 [ "$(cat "$work/sim.out")" = "mode 2, 0 files received, ended by the desktop" ] || fail "Yes: the handheld got $(cat "$work/sim.out")"
 [ -f "$users/DEV-BO/Bo.orv" ] || fail "Yes: the handheld's outline did not arrive"
-window "Orvelle .* - Bo's iPhone" >/dev/null || fail "Yes: the window does not show Bo's user"
+find_window "Orvelle .* - Bo's iPhone" >/dev/null || fail "Yes: the window does not show Bo's user"
 
 # 2. The standalone user's IDs.
 before="$(files)"
@@ -117,12 +85,12 @@ for id in "$desk_id" Standalone_123456789; do
   xdotool search --onlyvisible --name "New handheld" >/dev/null 2>&1 && fail "$id: the window asked about it"
   [ "$(files)" = "$before" ] || fail "$id: the library changed"
 done
-finish "$main" || fail "the program did not end with 0"
+quit_window "$main" || fail "the program did not end with 0"
 [ "$(ini_value "$ini" Workspace CurrentUser)" = "DEV-BO" ] || fail "Bo's user is not the current one"
 [ "$(ini_value "$ini" "Standalone%20-%20$desk_id" UserDisplayName)" != "" ] || fail "the standalone user is no longer stored"
 
 # 3. A restart as the user it was left as.
 start
-main=$(window "Orvelle .* - Bo's iPhone") || fail "the restart is not as Bo's user"
-finish "$main" || fail "the restart did not end with 0"
+main=$(find_window "Orvelle .* - Bo's iPhone") || fail "the restart is not as Bo's user"
+quit_window "$main" || fail "the restart did not end with 0"
 echo "PASS"

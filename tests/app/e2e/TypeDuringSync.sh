@@ -32,29 +32,15 @@ notes() {
 notes x Notes "first item" >"$work/handheld/Notes.orv"
 
 start_program
-port=""
-for _ in $(seq 1 50); do
-  port=$(sed -n 's/.*the sync listens on port \([0-9]*\).*/\1/p' "$work/program.log" | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the program does not say where its sync listens"
+sync_port
 sync_args=(--port "$port" --id DEV-E2E --name "Erin's iPhone" --files "$work/handheld" --timeout-ms 20000)
 
 # The handheld's first sync, once the person lets it in, brings Notes.orv and makes its
 # user current.
 "$simulator" "${sync_args[@]}" >"$work/sim1.log" 2>&1 &
 sim_pid=$!
-ask=""
-for _ in $(seq 1 100); do
-  ask=$(xdotool search --onlyvisible --name "New handheld" 2>/dev/null | head -1)
-  [ -n "$ask" ] && break
-  sleep 0.2
-done
-[ -n "$ask" ] || fail "the window did not ask about the new handheld"
-xdotool windowactivate --sync "$ask" 2>/dev/null || xdotool windowfocus --sync "$ask" 2>/dev/null
-sleep 0.3
-xdotool key alt+y
+ask=$(find_window "New handheld") || fail "the window did not ask about the new handheld"
+window_keys "$ask" alt+y
 wait "$sim_pid" || { cat "$work/sim1.log"; fail "the first sync failed"; }
 sim_pid=""
 file=""

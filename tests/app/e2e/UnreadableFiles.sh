@@ -24,20 +24,11 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1000x700 || exit 1
 
-wait_window() {
-  local w=""
-  for _ in $(seq 1 $(( $1 * 5 ))); do
-    w=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.2
-  done
-  echo "$w"
-}
 
 # dismiss_message: the message box naming broken.orv shows; Return closes it.
 dismiss_message() {
   local box
-  box=$(wait_window 20 "^Could not open broken\.orv$")
+  box=$(find_window "^Could not open broken\.orv$" 20)
   [ -n "$box" ] || fail "no message naming broken.orv ($1)"
   if [ -n "$shots" ] && [ ! -e "$work/shot.taken" ]; then
     mkdir -p "$shots" && import -window root "$shots/unreadable-message.png" 2>/dev/null && touch "$work/shot.taken"
@@ -80,6 +71,7 @@ quit_program
 # 3. Nothing on the command line opens: the message, then status 1.
 "$program" "$work/broken.orv" >"$work/alone.log" 2>&1 &
 alone=$!
+pid=$alone  # the program the message must come from
 dismiss_message "nothing else to open"
 for _ in $(seq 1 50); do
   kill -0 "$alone" 2>/dev/null || break

@@ -114,3 +114,50 @@ quit_program() {
   fi
   wait "$pid" || fail "the program ended with status $?"
 }
+
+# find_window NAME [SECONDS]: waits (20 s unless told) for a visible window whose name
+# matches NAME and prints its id; returns 1 when none shows in time or when the program
+# started as $pid (if set) has ended.
+find_window() {
+  local name="$1" seconds="${2:-20}" w=""
+  for _ in $(seq 1 $(( seconds * 5 ))); do
+    w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null && return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# window_keys WINDOW KEY...: brings the window to the front and presses the keys in it.
+window_keys() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.3
+  shift
+  xdotool key --delay 150 "$@"
+  sleep 0.6
+}
+
+# quit_window WINDOW: Ctrl+Q in the main window, then waits for the program ($pid) and
+# returns its status; the test fails when the program does not end.
+quit_window() {
+  window_keys "$1" ctrl+q
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$pid" 2>/dev/null && fail "the window did not close"
+  wait "$pid"
+  local status=$?
+  pid=""
+  return $status
+}
+
+# sync_port: sets port to where the program's sync listens, read from its output in
+# $work/program.log; the test fails when the program does not say within ten seconds.
+sync_port() {
+  port=""
+  for _ in $(seq 1 100); do
+    port=$(sed -n 's/.*the sync listens on port \([0-9]*\).*/\1/p' "$work/program.log" 2>/dev/null | head -1)
+    [ -n "$port" ] && return 0
+    sleep 0.1
+  done
+  fail "the program does not say where its sync listens"
+}

@@ -233,9 +233,15 @@ TEST(ProgramStart, FinishesASyncThatACrashCutOff) {
     // A program past its first start, so no setup wizard waits for a person.
     Put(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Varnholt/Orvelle.ini", "[Workspace]\nFirstSync=0\n");
 
-    const auto run = testsupport::Run({ORVELLE_PROGRAM, (home.path() + "/no such outline.orv").toStdString()},
-                                      {"QT_QPA_PLATFORM=offscreen", "ORVELLE_SYNC_PORT=0"});
-    EXPECT_EQ(run.status, 1) << run.out;
+    // The start settles the sync before anything else; the window it then opens waits for
+    // a person, so the test ends the program once the journal is gone (or a minute passed).
+    pid_t program = testsupport::Spawn({ORVELLE_PROGRAM}, {"QT_QPA_PLATFORM=offscreen", "ORVELLE_SYNC_PORT=0"}, -1, -1);
+    ASSERT_GT(program, 0);
+    const QString journalPath = SyncJournal::PathFor(backup);
+    for (int i = 0; i < 600 && QFileInfo::exists(journalPath); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testsupport::Stop(program);
     COutlineDatabase merged;
     ASSERT_TRUE(merged.Open(data + "/Merged.orv", 0));
     EXPECT_EQ(merged.GetModified(), 0);

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -83,11 +85,38 @@ void CFileTreeListCtrl::RefreshList() {
 
 void CFileTreeListCtrl::OnRowsRebuilt() {
     for (int r = 0; r < m_model->rowCount(); ++r) expand(m_model->index(r, 0));
+    FitColumnsToContents();
     ShowSortMark();
     const QModelIndex first = m_model->index(0, 0);
     if (!first.isValid()) return;
     setCurrentIndex(first);
     scrollTo(first);
+}
+
+void CFileTreeListCtrl::FitColumnsToContents() {
+    // A column never clips its header or the texts it shows; one the user made wider stays
+    // so. The cells are measured in the model rather than through the view, which would
+    // ask only the rows on screen.
+    const QFontMetrics text(font());
+    const int pad = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        int needed = header()->sectionSizeHint(column);
+        if (column == 0) {
+            needed = std::max(needed, sizeHintForColumn(0));
+        } else {
+            QSet<QString> measured;  // a category recurs in many rows: measured once
+            for (int r = 0; r < m_model->rowCount(); ++r) {
+                const QModelIndex root = m_model->index(r, 0);
+                for (int f = 0; f < m_model->rowCount(root); ++f) {
+                    const QString cell = m_model->index(f, column, root).data().toString();
+                    if (cell.isEmpty() || measured.contains(cell)) continue;
+                    measured.insert(cell);
+                    needed = std::max(needed, text.horizontalAdvance(cell) + pad);
+                }
+            }
+        }
+        if (columnWidth(column) < needed) setColumnWidth(column, needed);
+    }
 }
 
 void CFileTreeListCtrl::SelectFile(const QString& path) {

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QSet>
 #include <QStyle>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -94,27 +93,14 @@ void CFileTreeListCtrl::OnRowsRebuilt() {
 }
 
 void CFileTreeListCtrl::FitColumnsToContents() {
-    // A column never clips its header or the texts it shows; one the user made wider stays
-    // so. The cells are measured in the model rather than through the view, which would
-    // ask only the rows on screen.
+    // A column never clips its header, and the columns beside the tree never clip what
+    // they show; one the user made wider stays so. The tree column keeps its width: titles
+    // may be as long as a sentence, and elide.
     const QFontMetrics text(font());
     const int pad = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         int needed = header()->sectionSizeHint(column);
-        if (column == 0) {
-            needed = std::max(needed, sizeHintForColumn(0));
-        } else {
-            QSet<QString> measured;  // a category recurs in many rows: measured once
-            for (int r = 0; r < m_model->rowCount(); ++r) {
-                const QModelIndex root = m_model->index(r, 0);
-                for (int f = 0; f < m_model->rowCount(root); ++f) {
-                    const QString cell = m_model->index(f, column, root).data().toString();
-                    if (cell.isEmpty() || measured.contains(cell)) continue;
-                    measured.insert(cell);
-                    needed = std::max(needed, text.horizontalAdvance(cell) + pad);
-                }
-            }
-        }
+        if (column > 0) needed = std::max(needed, m_model->WidestText(column, text) + pad);
         if (columnWidth(column) < needed) setColumnWidth(column, needed);
     }
 }

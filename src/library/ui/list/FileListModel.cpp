@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPixmap>
+#include <QSet>
 #include <QStyle>
 
 #include "library/CFileTreeRoot.h"
@@ -213,6 +215,26 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case RootKindRole: return m_shown[r].root->GetKind();
     default: return {};
     }
+}
+
+int FileListModel::WidestText(int column, const QFontMetrics& metrics) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    const int32_t id = m_columnIds[static_cast<size_t>(column)];
+    QSet<QString> measured;  // a category recurs in many rows
+    int widest = 0;
+    for (const ShownRoot& shown : m_shown) {
+        if (id == FileListColumns::kCategory && shown.root->GetKind() == kRootTemplates) continue;  // shown empty
+        for (size_t i = 0; i < shown.files.size(); ++i) {
+            // Categories straight from the info: a cell's own text costs a path check per row.
+            const QString cell = id == FileListColumns::kCategory
+                                     ? shown.files[i]->GetCategory()
+                                     : FileCell(shown.files[i], static_cast<int>(i), id).toString();
+            if (cell.isEmpty() || measured.contains(cell)) continue;
+            measured.insert(cell);
+            widest = std::max(widest, metrics.horizontalAdvance(cell));
+        }
+    }
+    return widest;
 }
 
 QVariant FileListModel::FileCell(const CTreeData* file, int row, int32_t columnId) const {

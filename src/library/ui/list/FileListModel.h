@@ -16,6 +16,7 @@
 #include <QIcon>
 
 class CRootList;
+class QFontMetrics;
 class CFileTreeRoot;
 class CTreeData;
 
@@ -62,6 +63,10 @@ public:
     int SortColumn() const;
     int32_t SortColumnId() const { return m_sortColumnId; }
     bool SortAscending() const { return m_sortAscending; }
+
+    // The width, in metrics, of the widest text the shown file rows have in column (each
+    // distinct text measured once); 0 for an empty or out-of-range column.
+    int WidestText(int column, const QFontMetrics& metrics) const;
 
     // The info of a file row, or null (root rows, invalid indexes).
     CTreeData* FileAt(const QModelIndex& index) const;

@@ -1,7 +1,9 @@
 #include "print/COutlinePrintDlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -14,8 +16,9 @@ COutlinePrintDlg::COutlinePrintDlg(QPrinter* printer, PrintOptionsStore& options
     : QPrintDialog(printer, parent), options_(options), preview_(preview) {
     setWindowTitle(preview ? printtexts::kPreviewCaption : printtexts::kPrintCaption);
     setAccessibleName(windowTitle());
-    // A PDF file is always a choice beside the printers, and the only one without any.
-    setOption(QAbstractPrintDialog::PrintToFile, true);
+    // When printing, a PDF file is always a choice beside the printers, and the only one
+    // without any. A preview writes nothing, so it offers no file to write.
+    setOption(QAbstractPrintDialog::PrintToFile, !preview);
     setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     setOption(QAbstractPrintDialog::PrintSelection, selection && !preview);
     setOption(QAbstractPrintDialog::PrintPageRange, !preview);
@@ -37,6 +40,11 @@ COutlinePrintDlg::COutlinePrintDlg(QPrinter* printer, PrintOptionsStore& options
     layout->addWidget(notesBox_);
     layout->addStretch(1);
     setOptionTabs({tab});
+
+    if (preview) {
+        if (auto* box = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(printtexts::kPreviewButton);
+    }
 
     hidden_ = options_.HiddenItems();
     notes_ = options_.Notes();

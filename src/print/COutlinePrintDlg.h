@@ -2,8 +2,9 @@
 // The print dialog: the system's print dialog with a tab of its own for the two print
 // options, "Print Hidden Items" and "Print Notes". The boxes show the stored options each
 // time the dialog opens; OK stores them when they changed, and turns "Pages" into the
-// chosen range (in order; an end of 0 or less prints page 1). "Print to File (PDF)" is
-// always among the printers.
+// chosen range (in order; an end of 0 or less prints page 1). When printing, "Print to File
+// (PDF)" is always among the printers; before a preview it is not, and the dialog's button
+// says "Preview".
 
 #include <QPrintDialog>
 

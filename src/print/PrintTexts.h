@@ -11,6 +11,8 @@ inline const QString kNoDefaultPrinter = QStringLiteral(
 inline const QString kPageFooter = QStringLiteral("Page %1/%2");
 inline const QString kPrintCaption = QStringLiteral("Print");
 inline const QString kPreviewCaption = QStringLiteral("Print Preview");
+// The print dialog's own button when it leads to a preview.
+inline const QString kPreviewButton = QStringLiteral("&Preview");
 inline const QString kPrintHiddenItems = QStringLiteral("Print Hidden Items");
 inline const QString kPrintNotes = QStringLiteral("Print Notes");
 // Beside the system dialog's own "Options" tab.

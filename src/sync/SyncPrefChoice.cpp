@@ -6,14 +6,20 @@
 namespace syncpref {
 
 Selection InitialSelection(const CAppSettings& settings) {
-    switch (config::GetSyncDefaultDirection(settings)) {
-    case config::kSyncSynchronize: return {kNextSynchronize, kDefaultSynchronize};
-    case config::kSyncDesktopOverwritesHandheld:
-        return {kNextDesktopOverwritesHandheld, kDefaultDesktopOverwritesHandheld};
-    case config::kSyncHandheldOverwritesDesktop:
-        return {kNextHandheldOverwritesDesktop, kDefaultHandheldOverwritesDesktop};
-    default: return {};
+    Selection selection;
+    switch (config::GetSyncDirection(settings)) {
+    case config::kSyncSynchronize: selection.next = kNextSynchronize; break;
+    case config::kSyncDesktopOverwritesHandheld: selection.next = kNextDesktopOverwritesHandheld; break;
+    case config::kSyncHandheldOverwritesDesktop: selection.next = kNextHandheldOverwritesDesktop; break;
+    default: break;
     }
+    switch (config::GetSyncDefaultDirection(settings)) {
+    case config::kSyncSynchronize: selection.defaultMode = kDefaultSynchronize; break;
+    case config::kSyncDesktopOverwritesHandheld: selection.defaultMode = kDefaultDesktopOverwritesHandheld; break;
+    case config::kSyncHandheldOverwritesDesktop: selection.defaultMode = kDefaultHandheldOverwritesDesktop; break;
+    default: break;
+    }
+    return selection;
 }
 
 void ApplySelection(CAppSettings& settings, const Selection& selection) {

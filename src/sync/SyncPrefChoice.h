@@ -25,8 +25,10 @@ struct Selection {
     bool operator==(const Selection&) const = default;
 };
 
-// Both groups start at "SyncDefaultDirection" (whatever "SyncDirection" holds); a stored
-// value other than 0, 1 or 2 selects nothing.
+// Each group starts at the mode stored for it: the next sync's at "SyncDirection", the
+// default's at "SyncDefaultDirection". Showing the default for the next sync would have OK
+// quietly undo a one-time mode chosen elsewhere (`--sync-mode`, a new handheld). A stored
+// value other than 0, 1 or 2 selects nothing in its group.
 Selection InitialSelection(const CAppSettings& settings);
 
 // OK: writes "SyncDirection" from the first group (nothing when none is selected) and

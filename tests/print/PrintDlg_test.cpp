@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPageSetupDialog>
 #include <QTimer>
 #include <QCoreApplication>
@@ -107,6 +111,44 @@ TEST(PrintDialog, PreviewNamesItselfAndOffersNoSelection) {
     COutlinePrintDlg print(&f.printer, options, false, true);
     EXPECT_TRUE(print.testOption(QAbstractPrintDialog::PrintSelection));
     EXPECT_TRUE(print.SelectionChosen());  // preselected while items are selected
+}
+
+TEST(PrintDialog, PreviewAsksNoOutputFileAndItsButtonSaysPreview) {
+    struct Case {
+        bool preview;
+        QString caption, button;
+        bool fileOffered;
+    };
+    const Case cases[] = {
+        {true, printtexts::kPreviewCaption, QStringLiteral("&Preview"), false},
+        {false, printtexts::kPrintCaption, QStringLiteral("&Print"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preview ? "preview" : "print");
+        DialogFixture f;
+        MemoryPrintOptions options;
+        COutlinePrintDlg dlg(&f.printer, options, c.preview, false);
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.windowTitle(), c.caption);
+        auto* box = dlg.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->button(QDialogButtonBox::Ok), nullptr);
+        EXPECT_EQ(box->button(QDialogButtonBox::Ok)->text(), c.button);
+        EXPECT_EQ(dlg.testOption(QAbstractPrintDialog::PrintToFile), c.fileOffered);
+        // No printer entry that writes a file, and no field naming one.
+        auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        bool fileEntry = false;
+        for (int i = 0; i < printers->count(); ++i)
+            fileEntry = fileEntry || printers->itemText(i).contains(QStringLiteral("File"), Qt::CaseInsensitive);
+        EXPECT_EQ(fileEntry, c.fileOffered);
+        if (!c.fileOffered) {
+            auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+            EXPECT_TRUE(file == nullptr || !file->isVisible());
+        }
+        dlg.reject();
+    }
 }
 
 TEST(PrintDialog, PageSetupEditsTheRunsMarginsAndLeavesThePrinterWithoutItsOwn) {

@@ -221,20 +221,24 @@ TEST_F(UserStoreTest, TheStandaloneUserIsMadeOnceUnderARandomIDAndLoadsBack) {
     EXPECT_EQ(old.CreateStandaloneUser("Desk"), old.FindStandalone()) << "no second standalone user";
 }
 
-TEST(SyncPrefChoice, BothGroupsOpenAtTheDefaultMode) {
-    struct Case { int stored; syncpref::Selection expected; };
+TEST(SyncPrefChoice, EachGroupOpensAtItsOwnStoredMode) {
+    struct Case { int direction, defaultDirection; syncpref::Selection expected; };
     const Case cases[] = {
-        {0, {syncpref::kNextSynchronize, syncpref::kDefaultSynchronize}},
-        {1, {syncpref::kNextDesktopOverwritesHandheld, syncpref::kDefaultDesktopOverwritesHandheld}},
-        {2, {syncpref::kNextHandheldOverwritesDesktop, syncpref::kDefaultHandheldOverwritesDesktop}},
-        {7, {}},
+        {0, 0, {syncpref::kNextSynchronize, syncpref::kDefaultSynchronize}},
+        {1, 1, {syncpref::kNextDesktopOverwritesHandheld, syncpref::kDefaultDesktopOverwritesHandheld}},
+        {2, 2, {syncpref::kNextHandheldOverwritesDesktop, syncpref::kDefaultHandheldOverwritesDesktop}},
+        // A one-time mode unlike the default shows as it is.
+        {2, 0, {syncpref::kNextHandheldOverwritesDesktop, syncpref::kDefaultSynchronize}},
+        {1, 2, {syncpref::kNextDesktopOverwritesHandheld, syncpref::kDefaultHandheldOverwritesDesktop}},
+        {7, 1, {syncpref::kNone, syncpref::kDefaultDesktopOverwritesHandheld}},
+        {0, 7, {syncpref::kNextSynchronize, syncpref::kNone}},
     };
     for (const Case& c : cases) {
         platform::MemorySettingsStore store;
         CAppSettings settings(store);
-        config::SetSyncDirection(settings, 2);  // the one-time mode does not show
-        config::SetSyncDefaultDirection(settings, c.stored);
-        EXPECT_EQ(syncpref::InitialSelection(settings), c.expected) << c.stored;
+        config::SetSyncDirection(settings, c.direction);
+        config::SetSyncDefaultDirection(settings, c.defaultDirection);
+        EXPECT_EQ(syncpref::InitialSelection(settings), c.expected) << c.direction << " " << c.defaultDirection;
     }
 }
 

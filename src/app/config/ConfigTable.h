@@ -31,6 +31,11 @@ inline const QString kUserDisplayName = QStringLiteral("UserDisplayName");
 inline const QString kOpenFilesAmount = QStringLiteral("Amount");
 inline const QString kOpenFilesEntryPattern = QStringLiteral("File%1");  // File0, File1, ...
 inline const QString kFileListColumns = QStringLiteral("Columns");
+// The outline files list's order and filter, kept per user beside its columns.
+inline const QString kFileListSortColumn = QStringLiteral("SortColumn");
+inline const QString kFileListSortAscending = QStringLiteral("SortAscending");
+inline const QString kFileListAllCategories = QStringLiteral("AllCategories");
+inline const QString kFileListCategory = QStringLiteral("Category");
 inline const QString kMatchCase = QStringLiteral("MatchCase");
 inline const QString kWholeWord = QStringLiteral("WholeWord");
 inline const QString kFindWhat = QStringLiteral("FindWhat");

@@ -588,10 +588,13 @@ void CMainFrame::SetUserKey(const QString& userKey) {
 
 void CMainFrame::LoadListColumns() {
     filesList_->List()->SetColumns(userKey_.isEmpty() ? FileListColumns() : FileListColumns::Load(*settings_, userKey_));
+    filesList_->SetViewState(userKey_.isEmpty() ? FileListView() : FileListView::Load(*settings_, userKey_));
 }
 
 void CMainFrame::StoreListColumns() {
-    if (!userKey_.isEmpty()) filesList_->List()->ColumnsWithWidths().Save(*settings_, userKey_);
+    if (userKey_.isEmpty()) return;
+    filesList_->List()->ColumnsWithWidths().Save(*settings_, userKey_);
+    filesList_->ViewState().Save(*settings_, userKey_);
 }
 
 void CMainFrame::SetPreferences(const CPreferences* prefs) {

@@ -1,5 +1,7 @@
 #include "editor/find/CEditReplaceDlg.h"
 
+#include <iterator>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,6 +57,9 @@ CEditReplaceDlg::CEditReplaceDlg(COutlineEditView& view, const FindSettings& sto
     top->addLayout(grid, 1);
     top->addLayout(buttons);
     findWhat_->setMinimumWidth(220);
+    // The shared controls are made before "Replace with"; Tab follows the layout instead.
+    QWidget* order[] = {findWhat_, replaceWith_, wholeWord_, matchCase_, findNext_, replace_, replaceAll_, close_};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     auto enable = [this] { findNext_->setEnabled(!findWhat_->text().isEmpty()); };
     enable();

@@ -148,7 +148,10 @@ void CTextLine::WrapInto(platform::TextMeasurer& device, const CTextFont& font, 
             if (brk == pos) brk = fit;  // no blank in the row: cut inside the word
         }
         pos = brk;
-        while (pos < fit && IsWrapSpace(text[pos])) ++pos;
+        // The blanks at a break hang at the end of the upper row, however many there are,
+        // so that no continuation row starts with one. An LF stops them: it starts the
+        // next row, wrapped or not.
+        while (pos < size && text[pos] != u'\n' && IsWrapSpace(text[pos])) ++pos;
         rows.push_back({start, std::max(pos - start, 0), pos < size ? pos - 1 : pos});
     }
 }

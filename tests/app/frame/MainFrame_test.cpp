@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSlider>
@@ -24,6 +25,7 @@
 #include "library/CRootList.h"
 #include "library/ui/categories/CComboCat.h"
 #include "library/ui/list/CFileTreeListCtrl.h"
+#include "library/ui/list/FileListColumns.h"
 #include "library/ui/list/FileListModel.h"
 #include "library/ui/pane/CFileViewControlBar.h"
 #include "app/ribbon/RibbonBar.h"
@@ -531,6 +533,67 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheCho
     EXPECT_EQ(titleWidth(again), 123);
     again.SetUserKey(QStringLiteral("Anna"));
     EXPECT_EQ(titleWidth(again), 321);
+}
+
+TEST_F(MainFrameTest, TheFilesListKeepsItsOrderAndFilterPerUser) {
+    platform::MemorySettingsStore store;
+    CAppSettings settings(store);
+    platform::ScopedPrompter scoped(&prompts);
+    const QString data = home.path() + "/data";
+    QDir().mkpath(data);
+    {
+        QFile f(data + "/Categories.xml");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<OrvelleCategories><Version>1</Version><Categories>"
+                "<Item><UID>000000000000FFFF</UID><Name>Unfiled</Name></Item>"
+                "<Item><UID>0102030405060708</UID><Name>Work</Name></Item>"
+                "<Item><UID>0102030405060709</UID><Name>Home</Name></Item>"
+                "</Categories></OrvelleCategories>");
+    }
+    struct Shown {
+        QString box;
+        bool all;
+        QString category;
+        int32_t sortId;
+        bool ascending;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [](CMainFrame& f) {
+        const FileListModel* model = f.FilesList()->List()->Model();
+        return Shown{f.FilesList()->CategoryBox()->currentText(), model->AllCategories(),
+                     model->AllCategories() ? QString() : model->CurrentCategory(), model->SortColumnId(),
+                     model->SortAscending()};
+    };
+    const Shown annas{"Work", false, "Work", FileListColumns::kCategory, false};
+    {
+        // The way a person starts: a window for the user, then the user's library.
+        CMainFrame frame(&settings, QStringLiteral("Anna"));
+        frame.SetDataFolder(data);
+        frame.show();
+        EXPECT_EQ(shown(frame), (Shown{"All", true, "", FileListColumns::kTitle, true})) << "sorted by title at first";
+        CComboCat* box = frame.FilesList()->CategoryBox();
+        emit box->activated(box->findText(QStringLiteral("Work")));
+        QHeaderView* header = frame.FilesList()->List()->header();
+        for (int click = 0; click < 2; ++click) emit header->sectionClicked(1);  // Category, then descending
+        EXPECT_EQ(shown(frame), annas);
+        EXPECT_TRUE(frame.close());
+    }
+    {
+        CMainFrame frame(&settings, QStringLiteral("Anna"));
+        frame.SetDataFolder(data);
+        EXPECT_EQ(shown(frame), annas);
+        EXPECT_EQ(frame.FilesList()->List()->header()->sortIndicatorSection(), 1);
+        // Another user of the same library has an order and a filter of his own.
+        frame.SetUserKey(QStringLiteral("Ben"));
+        EXPECT_EQ(shown(frame), (Shown{"All", true, "", FileListColumns::kTitle, true}));
+        CComboCat* box = frame.FilesList()->CategoryBox();
+        emit box->activated(box->findText(QStringLiteral("Home")));
+        frame.SetUserKey(QStringLiteral("Anna"));
+        EXPECT_EQ(shown(frame), annas);
+        frame.SetUserKey(QStringLiteral("Ben"));
+        EXPECT_EQ(shown(frame), (Shown{"Home", false, "Home", FileListColumns::kTitle, true}));
+        EXPECT_TRUE(frame.close());
+    }
 }
 
 TEST_F(MainFrameTest, TheFilesPaneUsesTheListFontOfThePreferences) {

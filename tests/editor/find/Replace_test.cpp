@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +158,33 @@ TEST_F(ReplaceDialog, TheEscapeKeyEndsTheStepLikeClose) {
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "dog");
     w.view.Execute(CommandId::Undo);
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "cat");
+}
+
+TEST_F(ReplaceDialog, TabVisitsEveryControlInTheOrderShown) {
+    Window w({"cat"});
+    findtest::PutCaret(w, "cat", 0);
+    QStringList forward, backward;
+    findtest::OnModal([&](QWidget* widget) {
+        auto* dlg = static_cast<CEditReplaceDlg*>(widget);
+        dlg->FindWhatEdit()->setText(QStringLiteral("cat"));  // Find Next takes focus only when on
+        const auto focused = [dlg] {
+            QWidget* focus = dlg->focusWidget();
+            return focus ? focus->accessibleName() : QStringLiteral("(none)");
+        };
+        for (int i = 0; i < 9; ++i) {
+            forward << focused();
+            QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Tab);
+        }
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(dlg->focusWidget(), Qt::Key_Backtab);
+            backward << focused();
+        }
+        dlg->reject();
+    });
+    w.view.Execute(CommandId::FindReplace);
+    EXPECT_EQ(forward, (QStringList{"Find what", "Replace with", "Match whole word only", "Match case",
+                                    "Find Next", "Replace", "Replace All", "Close", "Find what"}));
+    EXPECT_EQ(backward, (QStringList{"Find what", "Close"}));  // from "Replace with", back round
 }
 
 TEST(ReplaceCommands, AreOffOnAReadOnlyDocument) {

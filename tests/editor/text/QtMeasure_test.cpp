@@ -122,9 +122,15 @@ TEST_F(QtMeasureTest, WrappedRowsFitTheirWidth) {
             ASSERT_TRUE(t.GetRow(r, &p, &n));
             ASSERT_GT(n, 0);
             joined += QString(reinterpret_cast<const QChar*>(p), n);
-            // A row of one character may overhang: it takes that character anyway.
-            if (n > 1) {
-                EXPECT_LE(TextExtent(device, font, p, n), width) << "width " << width << " row " << r;
+            // A row of one character may overhang: it takes that character anyway. The
+            // blanks at a break hang past the width; the row's visible text fits it.
+            int32_t shown = n;
+            while (shown > 1 && IsWrapSpace(p[shown - 1])) --shown;
+            if (shown > 1) {
+                EXPECT_LE(TextExtent(device, font, p, shown), width) << "width " << width << " row " << r;
+            }
+            if (r > 0) {
+                EXPECT_FALSE(IsWrapSpace(p[0])) << "width " << width << " row " << r;
             }
             // A row cut inside a word could not have taken one more character.
             if (r + 1 < rows && !IsWrapSpace(p[n - 1]) && !IsWrapSpace(p[n])) {

@@ -214,7 +214,7 @@ TEST_F(WrapTest, BreaksRows) {
         {"empty line", u""_qs, 100, {u""_qs}},
         {"fits", u"hello"_qs, 100, {u"hello"_qs}},
         {"blank stays in the upper row", u"hello world"_qs, 70, {u"hello "_qs, u"world"_qs}},
-        {"several blanks", u"ab   cd"_qs, 40, {u"ab  "_qs, u" cd"_qs}},
+        {"several blanks", u"ab   cd"_qs, 40, {u"ab   "_qs, u"cd"_qs}},
         {"long word is cut", u"abcdefghij"_qs, 40, {u"abcd"_qs, u"efgh"_qs, u"ij"_qs}},
         {"word then long word", u"a bcdefgh"_qs, 50, {u"a "_qs, u"bcdef"_qs, u"gh"_qs}},
         {"LF ends a row", u"a\nb"_qs, 100, {u"a"_qs, u"\nb"_qs}},
@@ -223,7 +223,7 @@ TEST_F(WrapTest, BreaksRows) {
         // Whatever the width, every row takes at least one character.
         {"zero width", u"abc"_qs, 0, {u"a"_qs, u"b"_qs, u"c"_qs}},
         {"negative width", u"ab"_qs, -50, {u"a"_qs, u"b"_qs}},
-        {"narrower than a char", u"a b"_qs, 5, {u"a"_qs, u" "_qs, u"b"_qs}},
+        {"narrower than a char", u"a b"_qs, 5, {u"a "_qs, u"b"_qs}},
         {"surrogate pair kept whole", u"\U0001F600\U0001F600"_qs, 5,
          {u"\U0001F600"_qs, u"\U0001F600"_qs}},
         {"pair not parted by a cut", u"a\U0001F600\U0001F600"_qs, 45,
@@ -236,6 +236,56 @@ TEST_F(WrapTest, BreaksRows) {
         EXPECT_EQ(Rows(t), c.rows) << c.name;
         EXPECT_EQ(n, c.rows.size()) << c.name;
     }
+}
+
+TEST_F(WrapTest, BlanksAtABreakHangAtTheEndOfTheUpperRow) {
+    // Rows never start with a blank, wherever the blank falls against the width; the
+    // blanks stay in the text, at the end of the row above.
+    const RowsCase cases[] = {
+        {"blank just past the width", u"hello world"_qs, 50, {u"hello "_qs, u"world"_qs}},
+        {"blank just inside the width", u"hello world"_qs, 60, {u"hello "_qs, u"world"_qs}},
+        {"blanks wider than the row", u"ab      cd"_qs, 40, {u"ab      "_qs, u"cd"_qs}},
+        {"tab at the break", u"abcd\tef"_qs, 40, {u"abcd\t"_qs, u"ef"_qs}},
+        {"mixed blanks", u"abcd \t \u3000ef"_qs, 40, {u"abcd \t \u3000"_qs, u"ef"_qs}},
+        {"every row", u"aaaa bbbb  cccc"_qs, 40, {u"aaaa "_qs, u"bbbb  "_qs, u"cccc"_qs}},
+        {"blank after a cut word", u"abcdef gh"_qs, 40, {u"abcd"_qs, u"ef "_qs, u"gh"_qs}},
+        {"trailing blanks", u"abcd   "_qs, 40, {u"abcd   "_qs}},
+        {"only blanks", QString(12, u' '), 40, {QString(12, u' ')}},
+        {"blank before an LF", u"abcd  \nef"_qs, 40, {u"abcd  "_qs, u"\nef"_qs}},
+        {"the item's own leading blanks stay", u"  ab cdef"_qs, 40, {u"  ab "_qs, u"cdef"_qs}},
+    };
+    for (const RowsCase& c : cases) {
+        CTextCtrl t;
+        Wrap(t, c.text, c.width);
+        EXPECT_EQ(Rows(t), c.rows) << c.name;
+        // The rows cover the text; every place in it converts to a row and back.
+        EXPECT_EQ(Rows(t).join(QString()), c.text) << c.name;
+        for (int32_t ch = 0; ch <= t.LineLength(0); ++ch) {
+            const RowPos v = t.LogicalToVisual({ch, 0});
+            EXPECT_TRUE(t.IsValidRowPos(v)) << c.name << " " << ch;
+            EXPECT_EQ(t.VisualToLogical(v), (TextPos{ch, 0})) << c.name << " " << ch;
+        }
+    }
+}
+
+TEST_F(WrapTest, CaretAndClicksAroundAHangingBlank) {
+    CTextCtrl t;
+    ASSERT_EQ(Wrap(t, u"hello   world", 50), 2);
+    EXPECT_EQ(t.Line(0)->Row(0), (RowSegment{0, 8, 7}));
+    EXPECT_EQ(t.Line(0)->Row(1), (RowSegment{8, 5, 13}));
+    // The blanks are places on the upper row; the word starts the lower one.
+    EXPECT_EQ(t.LogicalToVisual({5, 0}), (RowPos{5, 0}));
+    EXPECT_EQ(t.LogicalToVisual({7, 0}), (RowPos{7, 0}));
+    EXPECT_EQ(t.LogicalToVisual({9, 0}), (RowPos{1, 1}));
+    EXPECT_EQ(t.VisualToLogical({0, 1}), (TextPos{8, 0}));
+    // A click at the left edge of the lower row lands before the word, not before a blank.
+    const char16_t* p = nullptr;
+    int32_t n = 0;
+    ASSERT_TRUE(t.GetRow(1, &p, &n));
+    EXPECT_EQ(p[CharAtX(0, 0, device, font, p, n)], u'w');
+    // A click right of the upper row's text lands after its blanks.
+    ASSERT_TRUE(t.GetRow(0, &p, &n));
+    EXPECT_EQ(t.VisualToLogical({CharAtX(999, 0, device, font, p, n), 0}), (TextPos{8, 0}));
 }
 
 TEST_F(WrapTest, FirstCharacterWiderThanTheRow) {

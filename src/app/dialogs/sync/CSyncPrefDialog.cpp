@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/config/CAppSettings.h"
 #include "app/dialogs/sync/SyncDialogTexts.h"
+#include "platform/SettingsStore.h"
 
 using namespace syncdlgtext;
 
@@ -67,6 +69,9 @@ CSyncPrefDialog::CSyncPrefDialog(CAppSettings& settings, QWidget* parent) : QDia
     grid->setColumnStretch(0, 1);
     grid->setHorizontalSpacing(24);
 
+    // Another process (`orvelle --sync-mode`) may have changed the file since this one last
+    // read it: the dialog shows, and OK keeps, what the file holds now.
+    settings_.Store().flush();
     const syncpref::Selection initial = syncpref::InitialSelection(settings_);
     if (QAbstractButton* b = next_->button(initial.next)) b->setChecked(true);
     if (QAbstractButton* b = default_->button(initial.defaultMode)) b->setChecked(true);

@@ -1,6 +1,7 @@
 #pragma once
 // "iPhone Sync Preference": the mode of the next sync and the mode every sync returns to,
-// as two columns of radio buttons over the same three rows. What it opens with and what
+// as two columns of radio buttons over the same three rows, read from the settings file
+// each time it opens. What it opens with and what
 // OK stores are syncpref's; the dialog only shows and reads the buttons.
 
 #include <QDialog>

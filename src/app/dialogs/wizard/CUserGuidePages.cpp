@@ -33,6 +33,8 @@ const PageText kWelcomeTexts[] = {
     {"ensureWifi", "2. iPhone or iPod touch is connected to Wi-Fi.", Face::Normal, kLineGap},
     {"ensureNetwork", "3. This computer running the wizard is also connected to ", Face::Normal, kLineGap},
     {"ensureNetworkMore", "  the same local network connection (Wi-Fi or Wired)", Face::Normal, 0},
+    {"handheldOptional", "No handheld? Orvelle works on this computer alone: press Next and", Face::Normal, kTitleGap},
+    {"handheldOptionalMore", "  choose \"Use Orvelle without a handheld\".", Face::Normal, 0},
 };
 
 const PageText kCreateUserTexts[] = {

@@ -109,7 +109,7 @@ void CEditCategoryDlg::onDelete() {
     QListWidgetItem* entry = m_list->currentItem();
     CCategoryItem* item = categoryOf(entry);
     if (!item || !entry->isSelected()) return;
-    if (platform::prompter().ask(QString::fromUtf16(kDeleteQuestion), platform::PromptButtons::YesNo,
+    if (platform::prompter().ask(m_editor.deleteQuestion(item), platform::PromptButtons::YesNo,
                                  platform::PromptIcon::Question) != platform::PromptAnswer::Yes) {
         return;
     }

@@ -1,5 +1,7 @@
 #include "library/ui/categories/CategoryChoices.h"
 
+#include "library/CFileInfo.h"
+#include "library/CFileTreeRoot.h"
 #include "library/CRootList.h"
 
 namespace categories {
@@ -142,6 +144,23 @@ bool CategoryEditor::renameCategory(CCategoryItem* item, const QString& newName)
     if (m_choices) m_choices->reselect(oldName, newName);
     if (onReplaceInOpenDocuments) onReplaceInOpenDocuments(oldName, newName);
     return true;
+}
+
+QString CategoryEditor::deleteQuestion(const CCategoryItem* item) const {
+    if (!item) return {};
+    int filed = 0;
+    if (m_roots) {
+        for (int r = 0; r < m_roots->GetCount(); ++r) {
+            const CFileTreeRoot* root = m_roots->GetAt(r);
+            if (!root || root->GetKind() != kRootOutlines) continue;
+            for (int i = 0; i < root->GetCount(); ++i)
+                if (const CTreeData* file = root->GetAt(i); file && file->GetCategory() == item->name) ++filed;
+        }
+    }
+    QString question = QString::fromUtf16(kDeleteQuestion).arg(item->name);
+    if (filed == 1) question += QString::fromUtf16(kDeleteMovesOne);
+    if (filed > 1) question += QString::fromUtf16(kDeleteMovesSeveral).arg(filed);
+    return question;
 }
 
 bool CategoryEditor::deleteCategory(CCategoryItem* item) {

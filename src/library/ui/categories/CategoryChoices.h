@@ -31,7 +31,10 @@ inline constexpr char16_t kNameDialogTitle[] = u"Edit Category";
 inline constexpr char16_t kNameLabel[] = u"Category Name";
 inline constexpr char16_t kOkText[] = u"&OK";
 inline constexpr char16_t kCancelText[] = u"&Cancel";
-inline constexpr char16_t kDeleteQuestion[] = u"Are You sure you want to delete?";
+inline constexpr char16_t kDeleteQuestion[] = u"Are you sure you want to delete the category \"%1\"?";
+// Added to the question when outlines are filed in the category.
+inline constexpr char16_t kDeleteMovesOne[] = u" The outline filed in it becomes Unfiled.";
+inline constexpr char16_t kDeleteMovesSeveral[] = u" The %1 outlines filed in it become Unfiled.";
 
 // The identifiers the box's two extra entries carry, so they never pass for a category.
 inline constexpr OutlineUID kAllMarkerUID = {0, 0, 0, 0, 0, 0, 0xFF, 0xFE};
@@ -167,6 +170,9 @@ public:
     // "Unfiled", and so does the current category when it was item. False when item is
     // not in the list or is "Unfiled".
     bool deleteCategory(CCategoryItem* item);
+    // The question asked before item is deleted: it names the category and counts the
+    // outlines of the data folder that would become "Unfiled".
+    QString deleteQuestion(const CCategoryItem* item) const;
 
 private:
     CCategoryList& m_list;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -83,11 +84,25 @@ void CFileTreeListCtrl::RefreshList() {
 
 void CFileTreeListCtrl::OnRowsRebuilt() {
     for (int r = 0; r < m_model->rowCount(); ++r) expand(m_model->index(r, 0));
+    FitColumnsToContents();
     ShowSortMark();
     const QModelIndex first = m_model->index(0, 0);
     if (!first.isValid()) return;
     setCurrentIndex(first);
     scrollTo(first);
+}
+
+void CFileTreeListCtrl::FitColumnsToContents() {
+    // A column never clips its header, and the columns beside the tree never clip what
+    // they show; one the user made wider stays so. The tree column keeps its width: titles
+    // may be as long as a sentence, and elide.
+    const QFontMetrics text(font());
+    const int pad = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        int needed = header()->sectionSizeHint(column);
+        if (column > 0) needed = std::max(needed, m_model->WidestText(column, text) + pad);
+        if (columnWidth(column) < needed) setColumnWidth(column, needed);
+    }
 }
 
 void CFileTreeListCtrl::SelectFile(const QString& path) {

@@ -93,6 +93,8 @@ protected:
 
 private:
     void OnRowsRebuilt();
+    // Widens each column that is narrower than its header or its widest cell.
+    void FitColumnsToContents();
     void OnHeaderClicked(int section);
     void OnClicked(const QModelIndex& index);
     // Asks to open the file of a file row; false for a root row.

@@ -61,6 +61,27 @@ bool FileListColumns::Save(CAppSettings& settings, const QString& userKey) const
                                 config::kFileListColumns, ToBytes());
 }
 
+FileListView FileListView::Load(const CAppSettings& settings, const QString& userKey) {
+    const QString section = CAppSettings::UserSection(userKey, config::kFileListSubkey);
+    FileListView view;
+    const int32_t id = settings.GetInt(section, config::kFileListSortColumn, view.sortColumnId);
+    if (IsKnown(id)) view.sortColumnId = id;
+    view.ascending = settings.GetInt(section, config::kFileListSortAscending, 1) != 0;
+    view.category = settings.GetString(section, config::kFileListCategory, QString());
+    view.allCategories = settings.GetInt(section, config::kFileListAllCategories, 1) != 0 || view.category.isEmpty();
+    if (view.allCategories) view.category.clear();
+    return view;
+}
+
+bool FileListView::Save(CAppSettings& settings, const QString& userKey) const {
+    const QString section = CAppSettings::UserSection(userKey, config::kFileListSubkey);
+    bool ok = settings.WriteInt(section, config::kFileListSortColumn, sortColumnId);
+    ok = settings.WriteInt(section, config::kFileListSortAscending, ascending ? 1 : 0) && ok;
+    ok = settings.WriteInt(section, config::kFileListAllCategories, allCategories ? 1 : 0) && ok;
+    ok = settings.WriteString(section, config::kFileListCategory, allCategories ? QString() : category) && ok;
+    return ok;
+}
+
 std::vector<int32_t> FileListColumns::ShownIds() const {
     std::vector<int32_t> ids;
     for (const auto& c : m_records) {

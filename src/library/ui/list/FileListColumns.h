@@ -20,6 +20,22 @@ struct FileListColumn {
     bool operator==(const FileListColumn&) const = default;
 };
 
+// How the user left the list: the column it is sorted by (a column id) and the direction,
+// and the category filter. A person who has not chosen yet sees every outline sorted by
+// title, so that the list never starts in the folder's own, random-looking order.
+struct FileListView {
+    int32_t sortColumnId = 1;  // FileListColumns::kTitle
+    bool ascending = true;
+    bool allCategories = true;
+    QString category;  // the filter's category when allCategories is false
+    bool operator==(const FileListView&) const = default;
+
+    // The user's "FileList" values; an unknown column id reads as Title, an empty
+    // category as no filter.
+    static FileListView Load(const CAppSettings& settings, const QString& userKey);
+    bool Save(CAppSettings& settings, const QString& userKey) const;
+};
+
 class FileListColumns {
 public:
     static constexpr int32_t kTitle = 1;

@@ -33,9 +33,9 @@ void Failed(const QString& message, const QString& path, const QString& other = 
 
 QString ConflictMessage() {
     return QStringLiteral(
-               "The conflicts folder holds outlines that were changed on both the desktop and Palm. Outlines in the "
-               "Conflicts folder do not synchronize, and might be over-written the next time you HotSync. Before "
-               "making changes, please drag this outline to a different folder.") +
+               "The conflicts folder holds outlines that were changed on both the desktop and the handheld. "
+               "Outlines in the Conflicts folder do not synchronize, and might be over-written the next time you "
+               "sync. Before making changes, please drag this outline to a different folder.") +
            QStringLiteral("\n\n");
 }
 
@@ -92,7 +92,7 @@ CommandResult FileListCommands::Delete(const CTreeData& file) {
 CommandResult FileListCommands::DeleteSeveral(const std::vector<const CTreeData*>& files) {
     QStringList paths;
     for (const CTreeData* f : files) paths << f->GetPath();
-    if (!Confirmed(QString::fromUtf16(kDeleteSeveralQuestion))) return {};
+    if (!Confirmed(QString::fromUtf16(kDeleteSeveralQuestion).arg(paths.size()))) return {};
     Bulk(true);
     QStringList failed;
     for (const QString& path : paths) {

@@ -25,7 +25,7 @@ inline constexpr char16_t kRenameCaption[] = u"Rename File Title";
 inline constexpr char16_t kDuplicateCaption[] = u"Duplicate File";
 inline constexpr char16_t kNameLabel[] = u"New Name";
 inline constexpr char16_t kDeleteOneQuestion[] = u"Are you sure you want to delete \"%1\"?";
-inline constexpr char16_t kDeleteSeveralQuestion[] = u"Are you sure you want to delete?";
+inline constexpr char16_t kDeleteSeveralQuestion[] = u"Are you sure you want to delete these %1 files?";
 inline constexpr char16_t kSelectFileMessage[] = u"Please select a file!";
 // What a failed file operation says; the files stay as they were.
 inline constexpr char16_t kRenameFailed[] = u"%1 could not be renamed.";

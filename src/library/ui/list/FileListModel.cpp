@@ -1,8 +1,12 @@
 #include "library/ui/list/FileListModel.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPixmap>
+#include <QSet>
 #include <QStyle>
 
 #include "library/CFileTreeRoot.h"
@@ -51,7 +55,6 @@ FileListModel::~FileListModel() = default;
 void FileListModel::SetColumnIds(std::vector<int32_t> ids) {
     beginResetModel();
     m_columnIds = std::move(ids);
-    if (m_sortColumn >= static_cast<int>(m_columnIds.size())) m_sortColumn = -1;
     endResetModel();
 }
 
@@ -74,7 +77,7 @@ void FileListModel::Refresh() {
     for (int r = 0; r < count; ++r) {
         ShownRoot shown;
         shown.root = m_roots->GetAt(r);
-        if (shown.root->GetCount() > 0) shown.root->Resort();
+        if (shown.root->GetCount() > 0) SortRoot(shown.root);
         shown.files.reserve(static_cast<size_t>(shown.root->GetCount()));
         for (int i = 0; i < shown.root->GetCount(); ++i) {
             CTreeData* file = shown.root->GetAt(i);
@@ -97,36 +100,38 @@ void FileListModel::ChooseFilter(const QString& entry) {
         m_allCategories = false;
         m_category = entry;
     }
-    if (m_sortColumn < 0 && !m_columnIds.empty()) {
-        m_sortColumn = 0;
-        m_sortAscending = true;
-        SortRoots(m_columnIds[0], true);
-    }
     Refresh();
 }
 
 void FileListModel::SortByColumn(int column) {
     if (column < 0 || column >= static_cast<int>(m_columnIds.size())) return;
-    if (column == m_sortColumn) {
+    const int32_t id = m_columnIds[static_cast<size_t>(column)];
+    if (id == m_sortColumnId) {
         m_sortAscending = !m_sortAscending;
     } else {
-        m_sortColumn = column;
+        m_sortColumnId = id;
         m_sortAscending = true;
     }
-    SortRoots(m_columnIds[static_cast<size_t>(column)], m_sortAscending);
     Refresh();
 }
 
-void FileListModel::SortRoots(int32_t columnId, bool ascending) {
-    if (!m_roots) return;
-    for (int r = 0; r < m_roots->GetCount(); ++r) {
-        CFileTreeRoot* root = m_roots->GetAt(r);
-        switch (columnId) {
-        case FileListColumns::kTitle: root->SortByTitle(ascending); break;
-        case FileListColumns::kFileName: root->SortByFileName(ascending); break;
-        case FileListColumns::kCategory: root->SortByCategory(ascending); break;
-        default: break;
-        }
+void FileListModel::SetSortState(int32_t columnId, bool ascending) {
+    m_sortColumnId = columnId;
+    m_sortAscending = ascending;
+}
+
+int FileListModel::SortColumn() const {
+    const auto at = std::find(m_columnIds.begin(), m_columnIds.end(), m_sortColumnId);
+    return at == m_columnIds.end() ? -1 : static_cast<int>(at - m_columnIds.begin());
+}
+
+// Roots are built anew from their folders (a new library, a scan), in the folder's order:
+// every refresh puts them in the list's order again.
+void FileListModel::SortRoot(CFileTreeRoot* root) const {
+    switch (m_sortColumnId) {
+    case FileListColumns::kFileName: root->SortByFileName(m_sortAscending); break;
+    case FileListColumns::kCategory: root->SortByCategory(m_sortAscending); break;
+    default: root->SortByTitle(m_sortAscending); break;
     }
 }
 
@@ -210,6 +215,26 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case RootKindRole: return m_shown[r].root->GetKind();
     default: return {};
     }
+}
+
+int FileListModel::WidestText(int column, const QFontMetrics& metrics) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    const int32_t id = m_columnIds[static_cast<size_t>(column)];
+    QSet<QString> measured;  // a category recurs in many rows
+    int widest = 0;
+    for (const ShownRoot& shown : m_shown) {
+        if (id == FileListColumns::kCategory && shown.root->GetKind() == kRootTemplates) continue;  // shown empty
+        for (size_t i = 0; i < shown.files.size(); ++i) {
+            // Categories straight from the info: a cell's own text costs a path check per row.
+            const QString cell = id == FileListColumns::kCategory
+                                     ? shown.files[i]->GetCategory()
+                                     : FileCell(shown.files[i], static_cast<int>(i), id).toString();
+            if (cell.isEmpty() || measured.contains(cell)) continue;
+            measured.insert(cell);
+            widest = std::max(widest, metrics.horizontalAdvance(cell));
+        }
+    }
+    return widest;
 }
 
 QVariant FileListModel::FileCell(const CTreeData* file, int row, int32_t columnId) const {

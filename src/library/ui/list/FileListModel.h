@@ -16,6 +16,7 @@
 #include <QIcon>
 
 class CRootList;
+class QFontMetrics;
 class CFileTreeRoot;
 class CTreeData;
 
@@ -44,8 +45,7 @@ public:
 
     // What choosing an entry of the category combo does: "All" shows every outline, any
     // other text shows only outlines of exactly that category (letter case counts).
-    // Templates and conflicts are always shown. With no column sorted yet, the first
-    // column is sorted ascending first. Refreshes.
+    // Templates and conflicts are always shown. Refreshes.
     void ChooseFilter(const QString& entry);
     // Sets the filter state without refreshing (the state the list starts in).
     void SetFilterState(bool allCategories, const QString& category);
@@ -56,9 +56,17 @@ public:
     // column becomes the sorted one, ascending. Every root is sorted by that column's key,
     // then the list refreshes. Out-of-range columns do nothing.
     void SortByColumn(int column);
-    // -1 before the first sort.
-    int SortColumn() const { return m_sortColumn; }
+    // Sets the order without refreshing (the order the list starts in); the list is
+    // sorted by title, ascending, until told otherwise.
+    void SetSortState(int32_t columnId, bool ascending);
+    // The column sorted by (its position; -1 when that column is not shown) and its id.
+    int SortColumn() const;
+    int32_t SortColumnId() const { return m_sortColumnId; }
     bool SortAscending() const { return m_sortAscending; }
+
+    // The width, in metrics, of the widest text the shown file rows have in column (each
+    // distinct text measured once); 0 for an empty or out-of-range column.
+    int WidestText(int column, const QFontMetrics& metrics) const;
 
     // The info of a file row, or null (root rows, invalid indexes).
     CTreeData* FileAt(const QModelIndex& index) const;
@@ -91,7 +99,7 @@ private:
     };
 
     bool Passes(const CFileTreeRoot* root, const CTreeData* file) const;
-    void SortRoots(int32_t columnId, bool ascending);
+    void SortRoot(CFileTreeRoot* root) const;
     QVariant FileCell(const CTreeData* file, int row, int32_t columnId) const;
     const QIcon& Icon(int which) const;
 
@@ -101,7 +109,7 @@ private:
     QFont m_boldFont;
     bool m_allCategories = true;
     QString m_category = QStringLiteral("Unfiled");
-    int m_sortColumn = -1;
+    int32_t m_sortColumnId = 1;  // FileListColumns::kTitle
     bool m_sortAscending = true;
     mutable std::vector<QIcon> m_icons;
 };

@@ -61,6 +61,8 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
         Apply(commands_->Drop(paths, *target, filter));
     });
     connect(combo_, &CComboCat::editCategoriesRequested, this, &CFileViewControlBar::EditCategories);
+    // The user's own choice replaces a remembered one still waiting for its category.
+    connect(combo_, &CComboCat::categoryChosen, this, [this] { pendingFilter_.reset(); });
 }
 
 CFileViewControlBar::~CFileViewControlBar() = default;
@@ -82,7 +84,46 @@ void CFileViewControlBar::RefreshPane() {
     roots_.BuildRoots(dataFolder_);
     roots_.ScanAll();
     choices_->refill();
+    ApplyPendingFilter();
     RefreshList();
+}
+
+void CFileViewControlBar::SetViewState(const FileListView& view) {
+    model_->SetSortState(view.sortColumnId, view.ascending);
+    pendingFilter_ = view;
+    if (!dataFolder_.isEmpty()) ApplyPendingFilter();
+    list_->RefreshList();
+}
+
+FileListView CFileViewControlBar::ViewState() const {
+    FileListView view;
+    view.sortColumnId = model_->SortColumnId();
+    view.ascending = model_->SortAscending();
+    // A filter not yet applied is still the one the user chose.
+    const categories::ListFilter filter =
+        pendingFilter_ ? categories::ListFilter{pendingFilter_->allCategories, pendingFilter_->category}
+                       : choices_->filter();
+    view.allCategories = filter.all || filter.name.isEmpty();
+    view.category = view.allCategories ? QString() : filter.name;
+    return view;
+}
+
+void CFileViewControlBar::ApplyPendingFilter() {
+    if (!pendingFilter_) return;
+    const std::vector<categories::ComboEntry>& entries = choices_->entries();
+    int index = categories::kNoEntry;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const bool all = entries[i].uid == categories::kAllMarkerUID;
+        if (pendingFilter_->allCategories ? all : !all && entries[i].text == pendingFilter_->category) {
+            index = i;
+            break;
+        }
+    }
+    // Not listed (yet): the library being shown may not be the user's; the next one is asked.
+    if (index == categories::kNoEntry) return;
+    pendingFilter_.reset();
+    choices_->choose(index);
+    combo_->showChoices();
 }
 
 void CFileViewControlBar::RefreshList() { list_->RefreshList(); }

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
 #include "library/CRootList.h"
+#include "library/ui/list/FileListColumns.h"
 #include "library/ui/list/FileListCommands.h"
 #include "storage/CCategoryDatabase.h"
 
@@ -52,11 +54,19 @@ public:
     QString CurrentCategory() const;
     CFileTreeListCtrl* List() const { return list_; }
     CComboCat* CategoryBox() const { return combo_; }
+    // The order and the filter as the user left them, and as they are now. The filter is
+    // chosen in the category box as soon as the box lists its category (at once, or when
+    // the next library is shown); until then the filter stays as it is.
+    void SetViewState(const FileListView& view);
+    FileListView ViewState() const;
+
     // The list font of the preferences, for the list and the category box alike.
     void SetListFont(const QFont& font);
 
 private:
     void RunCommand(int command, const QModelIndex& row);
+    // Chooses the pending filter in the box, when the box lists it.
+    void ApplyPendingFilter();
     void Apply(const filelist::CommandResult& result);
     CTreeData* FileAt(const QModelIndex& row) const;
 
@@ -69,4 +79,5 @@ private:
     FileListModel* model_ = nullptr;
     CFileTreeListCtrl* list_ = nullptr;
     CComboCat* combo_ = nullptr;
+    std::optional<FileListView> pendingFilter_;
 };

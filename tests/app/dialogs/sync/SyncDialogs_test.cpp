@@ -1,5 +1,6 @@
-// The sync's two windows, offscreen: the preference dialog opens at the stored default and
-// stores what its buttons show; the progress window takes its texts from any thread, in
+// The sync's two windows, offscreen: the preference dialog opens at the modes the settings
+// file holds when it opens, even when another process wrote them, and stores what its
+// buttons show; the progress window takes its texts from any thread, in
 // order, and only the sync can close it.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/config/CAppSettings.h"
@@ -20,6 +23,7 @@
 #include "app/dialogs/sync/CSyncPrefDialog.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/QtSettingsStore.h"
 
 namespace {
 
@@ -49,22 +53,76 @@ protected:
     CAppSettings settings{store};
 };
 
-TEST_F(SyncPref, BothColumnsOpenAtTheStoredDefaultWhateverTheNextModeIs) {
+TEST_F(SyncPref, EachColumnOpensAtItsStoredMode) {
     struct Case {
-        int storedDefault;
+        int direction, defaultDirection;
         std::vector<int> checked;
     };
     const Case cases[] = {
-        {0, {kNextSynchronize, kDefaultSynchronize}},
-        {1, {kNextDesktopOverwritesHandheld, kDefaultDesktopOverwritesHandheld}},
-        {2, {kNextHandheldOverwritesDesktop, kDefaultHandheldOverwritesDesktop}},
-        {7, {}},
+        {0, 0, {kNextSynchronize, kDefaultSynchronize}},
+        {1, 1, {kNextDesktopOverwritesHandheld, kDefaultDesktopOverwritesHandheld}},
+        {2, 2, {kNextHandheldOverwritesDesktop, kDefaultHandheldOverwritesDesktop}},
+        {2, 0, {kNextHandheldOverwritesDesktop, kDefaultSynchronize}},
+        {0, 1, {kNextSynchronize, kDefaultDesktopOverwritesHandheld}},
+        {7, 7, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.storedDefault);
-        Store(c.storedDefault == 2 ? 1 : 2, c.storedDefault);
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.defaultDirection);
+        Store(c.direction, c.defaultDirection);
         CSyncPrefDialog dlg(settings);
         EXPECT_EQ(Checked(dlg), c.checked);
+    }
+}
+
+// The desktop program reads its settings file once; `orvelle --sync-mode` then writes the
+// same file from a process of its own. The dialog opened afterwards shows the new modes,
+// and OK without a click keeps them.
+TEST_F(SyncPref, ShowsAndKeepsTheModesAnotherProcessWrote) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool asDefault;
+        std::vector<int> checked;
+        int wantDirection, wantDefault;
+    };
+    const Case cases[] = {
+        {"next sync only", 2, false, {kNextHandheldOverwritesDesktop, kDefaultSynchronize}, 2, 0},
+        {"next and later syncs", 1, true, {kNextDesktopOverwritesHandheld, kDefaultDesktopOverwritesHandheld}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("Orvelle.ini"));
+        const QString root = CAppSettings::ApplicationKey();
+        platform::QtSettingsStore desktopStore(root, file);
+        CAppSettings desktop(desktopStore);
+        config::SetSyncDefaultDirection(desktop, 0);
+        ASSERT_TRUE(desktopStore.flush());
+        EXPECT_EQ(config::GetSyncDirection(desktop), 0);  // read, and held, by the desktop
+
+        {  // the file as `orvelle --sync-mode` leaves it; written by hand, for a second
+           // store in this process would share the desktop's copy of the file
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(QStringLiteral("[Workspace]\nSyncDefaultDirection=%1\nSyncDirection=%2\n")
+                          .arg(c.asDefault ? c.mode : 0)
+                          .arg(c.mode)
+                          .toUtf8());
+        }
+
+        CSyncPrefDialog dlg(desktop);
+        EXPECT_EQ(Checked(dlg), c.checked);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        ASSERT_TRUE(desktopStore.flush());
+
+        platform::QtSettingsStore laterStore(root, file);
+        CAppSettings later(laterStore);
+        EXPECT_EQ(config::GetSyncDirection(later), c.wantDirection);
+        EXPECT_EQ(config::GetSyncDefaultDirection(later), c.wantDefault);
     }
 }
 
@@ -78,12 +136,13 @@ TEST_F(SyncPref, OkStoresWhatTheButtonsShowAndCancelStoresNothing) {
         int wantDirection, wantDefault;
     };
     const Case cases[] = {
-        {"OK as opened", 0, 1, {}, Ok, 1, 1},
+        {"OK as opened", 0, 1, {}, Ok, 0, 1},
+        {"OK as opened keeps a one-time mode", 2, 0, {}, Ok, 2, 0},
         {"a choice in each column", 0, 0, {kNextHandheldOverwritesDesktop, kDefaultDesktopOverwritesHandheld}, Ok, 2, 1},
         {"a row in one column leaves the other column as it was", 0, 2, {kNextDesktopOverwritesHandheld}, Ok, 1, 2},
         {"the last click in a column wins", 0, 0,
          {kDefaultHandheldOverwritesDesktop, kDefaultDesktopOverwritesHandheld, kDefaultSynchronize}, Ok, 0, 0},
-        {"nothing selected: the next mode kept, the default Synchronize", 2, 7, {}, Ok, 2, 0},
+        {"nothing selected: the next mode kept, the default Synchronize", 9, 7, {}, Ok, 9, 0},
         {"Cancel", 2, 0, {kNextDesktopOverwritesHandheld, kDefaultHandheldOverwritesDesktop}, CancelButton, 2, 0},
         {"Escape", 2, 1, {kNextSynchronize, kDefaultSynchronize}, Escape, 2, 1},
     };

@@ -121,6 +121,9 @@ TEST(UserGuide, EveryTextStandsWholeInItsFont) {
         {"ensureWifi", "2. iPhone or iPod touch is connected to Wi-Fi.", false},
         {"ensureNetwork", "3. This computer running the wizard is also connected to ", false},
         {"ensureNetworkMore", "  the same local network connection (Wi-Fi or Wired)", false},
+        // A handheld is not needed, and the page says where to go without one.
+        {"handheldOptional", "No handheld? Orvelle works on this computer alone: press Next and", false},
+        {"handheldOptionalMore", "  choose \"Use Orvelle without a handheld\".", false},
     };
     const Text createUser[] = {
         {"createUserTitle", "Create Orvelle user account on the desktop:", true},

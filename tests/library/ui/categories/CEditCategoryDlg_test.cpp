@@ -170,10 +170,16 @@ TEST(EditCategoriesDialog, DeleteAsksFirstAndSelectsTheEntryNowInItsPlace) {
         QStringList expected;
         QString selectedAfter;
         QString categoryOfA;
+        QString asked;  // names the category and counts the outlines filed in it
     } cases[] = {
-        {"No keeps everything", 2, PromptAnswer::No, {"art", "Home", "Work"}, "Work", "Work"},
-        {"the last entry leaves none selected", 2, PromptAnswer::Yes, {"art", "Home"}, "", "Unfiled"},
-        {"the next entry moves up", 0, PromptAnswer::Yes, {"Home", "Work"}, "Home", "Work"},
+        {"No keeps everything", 2, PromptAnswer::No, {"art", "Home", "Work"}, "Work", "Work",
+         "Are you sure you want to delete the category \"Work\"? The 2 outlines filed in it become Unfiled."},
+        {"the last entry leaves none selected", 2, PromptAnswer::Yes, {"art", "Home"}, "", "Unfiled",
+         "Are you sure you want to delete the category \"Work\"? The 2 outlines filed in it become Unfiled."},
+        {"the next entry moves up", 0, PromptAnswer::Yes, {"Home", "Work"}, "Home", "Work",
+         "Are you sure you want to delete the category \"art\"?"},
+        {"one outline filed", 1, PromptAnswer::Yes, {"art", "Work"}, "Work", "Work",
+         "Are you sure you want to delete the category \"Home\"? The outline filed in it becomes Unfiled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +191,7 @@ TEST(EditCategoriesDialog, DeleteAsksFirstAndSelectsTheEntryNowInItsPlace) {
         QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
 
         ASSERT_EQ(s.prompter.asked().size(), 1u);
-        EXPECT_EQ(s.prompter.asked()[0].text, "Are You sure you want to delete?");
+        EXPECT_EQ(s.prompter.asked()[0].text, c.asked);
         EXPECT_EQ(s.prompter.asked()[0].buttons, platform::PromptButtons::YesNo);
         EXPECT_EQ(s.prompter.asked()[0].icon, platform::PromptIcon::Question);
         EXPECT_EQ(listed(dialog.list()), c.expected);

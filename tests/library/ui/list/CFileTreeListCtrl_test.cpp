@@ -27,7 +27,7 @@ protected:
                      {"Conflicts/x.orv", "Xray", "Home"}});
         view_.resize(400, 300);
         view_.show();
-        model_.SortByColumn(0);
+        view_.RefreshList();  // sorted by title, as a list starts
     }
     QModelIndex root(int r) const { return model_.index(r, 0); }
     QModelIndex file(int r, int i) const { return model_.index(i, 0, root(r)); }
@@ -189,6 +189,22 @@ TEST_F(FileTreeListCtrlTest, ColumnsComeFromTheRecordsAndGiveTheirWidthsBack) {
     view_.setColumnWidth(1, 150);
     EXPECT_EQ(view_.ColumnsWithWidths().Records(),
               (std::vector<FileListColumn>{{2, 90, true}, {1, 150, true}, {4, 60, false}}));
+}
+
+TEST_F(FileTreeListCtrlTest, ColumnsWidenToTheirContentsAndKeepAWiderWidth) {
+    const QString longCategory = QStringLiteral("Correspondence with the tax office");
+    data_.write({"d.orv", "Delta", longCategory});
+    data_.roots().UpdateFile(data_.path("d.orv"));
+    view_.SetColumns(FileListColumns());  // Title 230, Category 65
+    view_.RefreshList();
+    const QFontMetrics text(view_.font());
+    EXPECT_GE(view_.columnWidth(1), text.horizontalAdvance(longCategory)) << "the category is not clipped";
+    EXPECT_GE(view_.columnWidth(1), view_.header()->sectionSizeHint(1)) << "nor is the header";
+    EXPECT_EQ(view_.columnWidth(0), 230) << "a title column wide enough keeps its width";
+
+    view_.setColumnWidth(1, 600);
+    view_.RefreshList();
+    EXPECT_EQ(view_.columnWidth(1), 600) << "the user's wider column stays so";
 }
 
 TEST_F(FileTreeListCtrlTest, SelectedRowsArePaintedWithTheBlueGradient) {

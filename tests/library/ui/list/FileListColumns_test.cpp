@@ -85,6 +85,34 @@ TEST(FileListColumns, SavedUnderTheUsersFileListSection) {
     EXPECT_EQ(FileListColumns::Load(settings, "IPhone - B").Records(), kDefault);
 }
 
+TEST(FileListView, OrderAndFilterAreKeptPerUser) {
+    platform::MemorySettingsStore store;
+    CAppSettings settings(store);
+    const FileListView fresh;
+    EXPECT_EQ(FileListView::Load(settings, "IPhone - A"), fresh);
+    EXPECT_EQ(fresh.sortColumnId, FileListColumns::kTitle) << "a list nobody sorted yet is sorted by title";
+    EXPECT_TRUE(fresh.ascending);
+    EXPECT_TRUE(fresh.allCategories);
+
+    const FileListView views[] = {
+        {FileListColumns::kCategory, false, false, "Work"},
+        {FileListColumns::kFileName, true, true, ""},
+        {FileListColumns::kTitle, false, false, "Home & Garden"},
+    };
+    for (const FileListView& view : views) {
+        ASSERT_TRUE(view.Save(settings, "IPhone - A"));
+        EXPECT_EQ(FileListView::Load(settings, "IPhone - A"), view);
+        EXPECT_EQ(FileListView::Load(settings, "IPhone - B"), fresh) << "another user has his own";
+    }
+
+    // Values a hand or an older program left: an unknown column sorts by title, a filter
+    // without its category shows everything.
+    settings.WriteInt("IPhone - C\\FileList", "SortColumn", 9);
+    settings.WriteInt("IPhone - C\\FileList", "SortAscending", 0);
+    settings.WriteInt("IPhone - C\\FileList", "AllCategories", 0);
+    EXPECT_EQ(FileListView::Load(settings, "IPhone - C"), (FileListView{FileListColumns::kTitle, false, true, ""}));
+}
+
 TEST(FileListColumns, HeaderTexts) {
     EXPECT_EQ(FileListColumns::HeaderText(1), "Title");
     EXPECT_EQ(FileListColumns::HeaderText(2), "File name");

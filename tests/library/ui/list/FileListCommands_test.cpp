@@ -174,9 +174,11 @@ TEST_F(FileListCommandsTest, TheDeleteCommandFitsTheSelection) {
         {"nothing selected", {}, 0, PromptAnswer::Ok, "Please select a file!", {}},
         {"a root row", {}, 1, PromptAnswer::Ok, "Please select a file!", {}},
         {"one file, No", {"Notes.orv"}, 1, PromptAnswer::No, "Are you sure you want to delete \"Notes\"?", {}},
-        {"several, No", {"Notes.orv", "Plan.ort"}, 2, PromptAnswer::No, "Are you sure you want to delete?", {}},
+        {"several, No", {"Notes.orv", "Plan.ort"}, 2, PromptAnswer::No,
+         "Are you sure you want to delete these 2 files?", {}},
+        // The question counts the files, not the rows.
         {"several with a root row", {"Notes.orv", "Plan.ort"}, 3, PromptAnswer::Yes,
-         "Are you sure you want to delete?", {"Notes.orv", "Plan.ort"}},
+         "Are you sure you want to delete these 2 files?", {"Notes.orv", "Plan.ort"}},
     };
     for (const Case& c : cases) {
         prompter_.clear();
@@ -247,9 +249,12 @@ TEST_F(FileListCommandsTest, DropsSaveOpenFilesFirstAndSelectASingleResult) {
     EXPECT_TRUE(QFile::exists(data_.path("Notes.orv")));
 }
 
-TEST(FileListCommands, ConflictMessageEndsWithTwoLineBreaks) {
-    EXPECT_TRUE(ConflictMessage().startsWith("The conflicts folder holds outlines"));
-    EXPECT_TRUE(ConflictMessage().endsWith("to a different folder.\n\n"));
+TEST(FileListCommands, ConflictMessageSpeaksOfTheHandheldAndSyncAndEndsWithTwoLineBreaks) {
+    EXPECT_EQ(ConflictMessage(),
+              "The conflicts folder holds outlines that were changed on both the desktop and the handheld. "
+              "Outlines in the Conflicts folder do not synchronize, and might be over-written the next time you "
+              "sync. Before making changes, please drag this outline to a different folder.\n\n");
+    for (const char* other : {"Palm", "HotSync"}) EXPECT_FALSE(ConflictMessage().contains(other)) << other;
 }
 
 }  // namespace

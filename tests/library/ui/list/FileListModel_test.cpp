@@ -47,28 +47,29 @@ const std::vector<DiskFile> kMixed{
 INSTANTIATE_TEST_SUITE_P(
     FileList, ListRows,
     ::testing::Values(
-        ListCase{"OneFilePerRootUnsorted",
+        ListCase{"OneFilePerRoot",
                  {{"only.orv", "Only", "Unfiled"}, {"t.ort", "Form", "Work"}},
                  {},
                  {"Outlines", "  1. Only|only|Unfiled", "Templates", "  1. Form|t|"}},
-        ListCase{"TitleAscendingIgnoresLetterCase",
+        // Before any click the list is sorted by title, never in the folder's own order.
+        ListCase{"StartsByTitleAscendingIgnoringLetterCase",
                  kMixed,
-                 {"sort 0"},
+                 {},
                  {"Outlines", "  1. alpha|a|Home", "  2. Beta|b|Work", "  3. Delta|d|Work", "  4. Gamma|c|work",
                   "Templates", "  1. Agenda|t1|", "  2. Plan|t2|", "Conflicts", "  1. Xray|x|Home"}},
-        ListCase{"SameHeaderTwiceIsDescending",
+        ListCase{"TheSortedHeaderClickedIsDescending",
                  kMixed,
-                 {"sort 0", "sort 0"},
+                 {"sort 0"},
                  {"Outlines", "  1. Gamma|c|work", "  2. Delta|d|Work", "  3. Beta|b|Work", "  4. alpha|a|Home",
                   "Templates", "  1. Plan|t2|", "  2. Agenda|t1|", "Conflicts", "  1. Xray|x|Home"}},
         ListCase{"FileNameColumnSortsByPath",
                  kMixed,
-                 {"sort 0", "sort 1"},
+                 {"sort 1"},
                  {"Outlines", "  1. alpha|a|Home", "  2. Beta|b|Work", "  3. Gamma|c|work", "  4. Delta|d|Work",
                   "Templates", "  1. Agenda|t1|", "  2. Plan|t2|", "Conflicts", "  1. Xray|x|Home"}},
         ListCase{"CategoryLeavesTemplatesInTheirOrder",
                  kMixed,
-                 {"sort 0", "sort 0", "sort 2"},
+                 {"sort 0", "sort 2"},
                  {"Outlines", "  1. alpha|a|Home", "  2. Gamma|c|work", "  3. Delta|d|Work", "  4. Beta|b|Work",
                   "Templates", "  1. Plan|t2|", "  2. Agenda|t1|", "Conflicts", "  1. Xray|x|Home"}},
         ListCase{"AnotherHeaderAfterDescendingIsAscending",
@@ -83,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Conflicts", "  1. Xray|x|Home"}},
         ListCase{"NumbersSkipHiddenRows",
                  kMixed,
-                 {"sort 0", "sort 0", "work"},
+                 {"sort 0", "work"},
                  {"Outlines", "  1. Gamma|c|work", "Templates", "  1. Plan|t2|", "  2. Agenda|t1|", "Conflicts",
                   "  1. Xray|x|Home"}},
         ListCase{"FilterKeepsTheChosenSort",
                  kMixed,
-                 {"sort 0", "sort 0", "Work"},
+                 {"sort 0", "Work"},
                  {"Outlines", "  1. Delta|d|Work", "  2. Beta|b|Work", "Templates", "  1. Plan|t2|", "  2. Agenda|t1|",
                   "Conflicts", "  1. Xray|x|Home"}},
         ListCase{"AllShowsEveryOutlineAgain",
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Outlines", "Templates", "  1. Agenda|t1|", "  2. Plan|t2|", "Conflicts", "  1. Xray|x|Home"}},
         ListCase{"NoConflictsFolderNoConflictsRoot",
                  {{"a.orv", "A", "Unfiled"}},
-                 {"sort 0"},
+                 {},
                  {"Outlines", "  1. A|a|Unfiled", "Templates"}},
         ListCase{"FileNameDropsOnlyTheLastExtension",
                  {{"x.v1.orv", "T", "Unfiled"}},
@@ -116,7 +117,7 @@ TEST(FileListModel, WideNumbersKeepTheirDigits) {
     for (int i = 0; i < 1001; ++i) files.push_back({QString("f%1.orv").arg(i, 4, 10, QChar('0')), QString("T%1").arg(i, 4, 10, QChar('0')), "Unfiled"});
     data.build(files);
     FileListModel model(&data.roots());
-    model.SortByColumn(0);
+    model.Refresh();
     const QModelIndex outlines = model.index(0, 0);
     ASSERT_EQ(model.rowCount(outlines), 1001);
     EXPECT_EQ(model.data(model.index(9, 0, outlines)).toString(), " 10. T0009");
@@ -127,8 +128,7 @@ TEST(FileListModel, RefreshKeepsTheLastOrderForFilesAddedSince) {
     DataFolder data;
     data.build({{"b.orv", "Beta", "Unfiled"}, {"d.orv", "Delta", "Unfiled"}});
     FileListModel model(&data.roots());
-    model.SortByColumn(0);
-    model.SortByColumn(0);
+    model.SortByColumn(0);  // descending
     data.write({"c.orv", "Charlie", "Unfiled"});
     data.write({"e.orv", "Echo", "Unfiled"});
     data.roots().UpdateFile(data.path("c.orv"));
@@ -185,7 +185,8 @@ TEST(FileListModel, UnknownColumnsAndIndexesAreHarmless) {
     model.Refresh();
     model.SortByColumn(5);
     model.SortByColumn(-1);
-    EXPECT_EQ(model.SortColumn(), -1);
+    EXPECT_EQ(model.SortColumn(), 0) << "still by title";
+    EXPECT_TRUE(model.SortAscending());
     const QModelIndex outlines = model.index(0, 0);
     EXPECT_FALSE(model.index(1, 0, outlines).isValid());
     EXPECT_FALSE(model.index(0, 2, outlines).isValid());
@@ -193,6 +194,30 @@ TEST(FileListModel, UnknownColumnsAndIndexesAreHarmless) {
     EXPECT_EQ(model.rowCount(model.index(0, 1)), 0) << "only the first column carries the tree";
     EXPECT_EQ(model.FileAt(QModelIndex()), nullptr);
     EXPECT_EQ(model.RootAt(QModelIndex()), nullptr);
+}
+
+TEST(FileListModel, AnOrderSetOrChosenOutlivesRootsBuiltAnew) {
+    // Roots come from the folder in its own order whenever the library is read again (a
+    // start, a sync, a user switch): the list keeps its order through that.
+    DataFolder data;
+    data.build({{"b.orv", "Beta", "Work"}, {"a.orv", "Alpha", "Zoo"}, {"c.orv", "Gamma", "Arts"}});
+    const QString folder = data.roots().GetDataFolder();
+    FileListModel model(&data.roots());
+    model.SetSortState(FileListColumns::kCategory, false);
+    EXPECT_EQ(model.SortColumn(), 1);
+    model.Refresh();
+    const QStringList byCategoryDown{"Outlines", "  1. Alpha|Zoo", "  2. Beta|Work", "  3. Gamma|Arts", "Templates"};
+    EXPECT_EQ(shownRows(model), byCategoryDown);
+    data.roots().BuildRoots(folder);
+    data.roots().ScanAll();
+    model.Refresh();
+    EXPECT_EQ(shownRows(model), byCategoryDown);
+    model.SortByColumn(0);
+    data.roots().BuildRoots(folder);
+    data.roots().ScanAll();
+    model.Refresh();
+    EXPECT_EQ(shownRows(model), (QStringList{"Outlines", "  1. Alpha|Zoo", "  2. Beta|Work", "  3. Gamma|Arts", "Templates"}));
+    EXPECT_EQ(model.SortColumnId(), FileListColumns::kTitle);
 }
 
 TEST(FileListModel, RootsRebuiltElsewhereShowAfterRefresh) {

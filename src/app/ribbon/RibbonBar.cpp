@@ -524,7 +524,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
         slot.panel = panel;
         slot.caption = panelName;
         slot.keyTip = ribbon::panelKeyTip(category, panelName);
-        if (slot.keyTip.isEmpty()) slot.keyTip = entries.front()->keyTip;
+        slot.commandTip = entries.front()->keyTip;
         auto* folded = new QToolButton;
         folded->setObjectName(QStringLiteral("ribbonFoldedPanel"));
         folded->setAccessibleName(panelName);
@@ -744,15 +744,26 @@ void RibbonBar::showKeyTips() {
 void RibbonBar::showPageTips() {
     std::vector<ribbon::KeyTipLayer::Tip> tips;
     const QString category = ribbon::categories()[size_t(tabs_->currentIndex())].name;
-    // A folded panel has one tip, on its button, which opens its menu.
-    for (const PanelSlot& slot : panelSlots_[size_t(tabs_->currentIndex())])
-        if (slot.isFolded)
-            tips.push_back({slot.folded, slot.keyTip, [b = slot.folded] { b->showMenu(); }});
     for (const ribbon::Entry& e : ribbon::ribbonTable()) {
         if (e.category != category) continue;
         QWidget* target = controlFor(e.id);
         if (!target || foldedButtonOf(target)) continue;
         tips.push_back({target, e.keyTip, [this, target] { activateTip(target); }});
+    }
+    // A folded panel has one tip, on its button, which opens its menu: the panel's own
+    // tip, unless another tip of the page begins with it or it with another; then its
+    // first command's, which clashes with none (that command's own tip is not shown).
+    const auto& page = panelSlots_[size_t(tabs_->currentIndex())];
+    std::vector<QString> taken;
+    for (const auto& t : tips) taken.push_back(t.letters);
+    for (const PanelSlot& slot : page)
+        if (slot.isFolded) taken.push_back(slot.commandTip);
+    for (const PanelSlot& slot : page) {
+        if (!slot.isFolded) continue;
+        QString letters = slot.keyTip;
+        for (const QString& t : taken)
+            if (letters.isEmpty() || t.startsWith(letters) || letters.startsWith(t)) letters = slot.commandTip;
+        tips.push_back({slot.folded, letters, [b = slot.folded] { b->showMenu(); }});
     }
     tips_.show(window(), std::move(tips));
 }

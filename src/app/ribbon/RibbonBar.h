@@ -82,6 +82,8 @@ public:
     QToolButton* foldedButtonOf(QWidget* control) const;
 
     bool keyTipsShown() const { return tips_.isShown(); }
+    // The tips showing (or last shown), each with its target.
+    const std::vector<ribbon::KeyTipLayer::Tip>& keyTips() const { return tips_.tips(); }
     // Shows the first level of key tips (application button, tabs, quick access, Style, help).
     void showKeyTips();
     void hideKeyTips();
@@ -108,7 +110,8 @@ private:
         QToolButton* folded = nullptr;  // stands in for the panel while it is folded
         QBoxLayout* holder = nullptr;   // the layout in the folded button's menu
         QString caption;
-        QString keyTip;
+        QString keyTip;       // the panel's own tip where it has one
+        QString commandTip;   // its first command's tip, which no other tip of the page begins
         bool isFolded = false;
     };
     std::vector<std::vector<PanelSlot>> panelSlots_;  // per page, left to right

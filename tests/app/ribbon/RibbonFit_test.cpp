@@ -139,4 +139,40 @@ TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThe
     EXPECT_FALSE(folded->isVisible());
 }
 
+TEST_F(RibbonFitTest, KeyTipsReachFoldedPanelsAndNeverClash) {
+    platform::ScopedPrompter scoped(&prompts);
+    for (int width : {400, 1024, 1900}) {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.NewFile());
+        RibbonBar* ribbon = frame.Ribbon();
+        for (int category = 0; category < int(ribbon::categories().size()); ++category) {
+            SCOPED_TRACE(std::to_string(width) + " category " + std::to_string(category));
+            ShowAt(frame, width, 768, category);
+            QApplication::setActiveWindow(&frame);
+            frame.ActiveView()->setFocus();
+            QCoreApplication::processEvents();
+            QWidget* view = frame.ActiveView();
+            QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(view, Qt::Key_Alt, Qt::NoModifier);
+            ASSERT_TRUE(ribbon->keyTipsShown());
+            QTest::keyClick(view, Qt::Key(ribbon::categories()[size_t(category)].keyTip[0].unicode()));
+            ASSERT_TRUE(ribbon->keyTipsShown());
+            const auto& tips = ribbon->keyTips();
+            int folded = 0;
+            for (size_t i = 0; i < tips.size(); ++i) {
+                ASSERT_FALSE(tips[i].target.isNull());
+                EXPECT_TRUE(tips[i].target->isVisible()) << tips[i].letters.toStdString();
+                folded += tips[i].target->objectName() == QLatin1String("ribbonFoldedPanel");
+                for (size_t j = 0; j < tips.size(); ++j)
+                    if (i != j)
+                        EXPECT_FALSE(tips[j].letters.startsWith(tips[i].letters))
+                            << tips[i].letters.toStdString() << " / " << tips[j].letters.toStdString();
+            }
+            EXPECT_EQ(folded > 0, width < 1280);
+            QTest::keyClick(view, Qt::Key_Escape);
+            EXPECT_FALSE(ribbon->keyTipsShown());
+        }
+    }
+}
+
 }  // namespace

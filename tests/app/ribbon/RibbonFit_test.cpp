@@ -122,6 +122,16 @@ TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThe
     QWidget* control = ribbon->controlFor(CommandId::SortDescending);
     QToolButton* folded = ribbon->foldedButtonOf(control);
     ASSERT_NE(folded, nullptr);
+    // A dark look draws the pictures anew, in a panel folded away as well.
+    auto* button = qobject_cast<QToolButton*>(control);
+    ASSERT_NE(button, nullptr);
+    const QPalette light = ribbon->palette();
+    const QImage before = button->icon().pixmap(16).toImage();
+    QPalette dark = light;
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    ribbon->setPalette(dark);
+    EXPECT_NE(button->icon().pixmap(16).toImage(), before);
+    ribbon->setPalette(light);
     QSignalSpy triggered(frame.Actions().action(CommandId::SortDescending), &QAction::triggered);
     QMenu* menu = folded->menu();
     menu->popup(folded->mapToGlobal(QPoint(0, folded->height())));

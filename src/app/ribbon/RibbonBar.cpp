@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "app/ribbon/ListGallery.h"
 
@@ -187,8 +188,9 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("ribbonPages"));
     for (const ribbon::Category& c : ribbon::categories()) {
-        // A window narrower than a page scrolls the page rather than growing: the window
-        // keeps its small minimum size.
+        // Panels that do not fit fold into drop-down buttons; a window narrower than even
+        // the folded page scrolls it rather than growing: the window keeps its small
+        // minimum size.
         auto* scroller = new QScrollArea;
         scroller->setObjectName(QStringLiteral("ribbonPageScroller"));
         scroller->setFrameShape(QFrame::NoFrame);
@@ -203,6 +205,7 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
         scroller->setMinimumHeight(page->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
         scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         pages_->addWidget(scroller);
+        scrollers_.push_back(scroller);
     }
     column->addWidget(pages_);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
@@ -263,6 +266,8 @@ QToolButton* RibbonBar::commandButton(CommandId id, const QString& label, ribbon
         mirror();
         connect(action, &QAction::changed, b, mirror);
         connect(b, &QToolButton::clicked, this, [this, action] {
+            // From a folded panel's menu the menu goes first: the command may open a dialog.
+            closeFoldedMenus();
             action->trigger();
             afterCommand();
         });
@@ -440,6 +445,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     const auto& table = ribbon::ribbonTable();
+    panelSlots_.emplace_back();
     for (size_t i = 0; i < table.size();) {
         if (table[i].category != category) {
             ++i;
@@ -511,6 +517,48 @@ QWidget* RibbonBar::buildPage(const QString& category) {
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         panelColumn->addWidget(caption);
         row->addWidget(panel);
+
+        // The panel folded: one large button with the panel's caption and the picture of
+        // its first command, whose menu holds the panel itself, every control as it is.
+        PanelSlot slot;
+        slot.panel = panel;
+        slot.caption = panelName;
+        slot.keyTip = ribbon::panelKeyTip(category, panelName);
+        slot.commandTip = entries.front()->keyTip;
+        auto* folded = new QToolButton;
+        folded->setObjectName(QStringLiteral("ribbonFoldedPanel"));
+        folded->setAccessibleName(panelName);
+        folded->setToolTip(panelName);
+        folded->setText(TwoLines(QString(panelName).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        for (const ribbon::Entry* e : entries)
+            if (!e->icon.isEmpty()) {
+                SetCommandIcon(folded, e->icon);
+                break;
+            }
+        folded->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        folded->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        folded->setProperty("ribbonSize", QStringLiteral("large"));
+        folded->setAutoRaise(true);
+        folded->setFocusPolicy(Qt::TabFocus);
+        folded->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        folded->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(folded);
+        menu->setObjectName(QStringLiteral("ribbonFoldedPanelMenu"));
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (hooks_.update) hooks_.update();
+        });
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("ribbonFoldedPanelHolder"));
+        slot.holder = new QVBoxLayout(holder);
+        slot.holder->setContentsMargins(2, 2, 2, 2);
+        auto* inMenu = new QWidgetAction(menu);
+        inMenu->setDefaultWidget(holder);
+        menu->addAction(inMenu);
+        folded->setMenu(menu);
+        folded->hide();
+        row->addWidget(folded);
+        slot.folded = folded;
+        panelSlots_.back().push_back(slot);
     }
     row->addStretch(1);
     return page;
@@ -614,7 +662,55 @@ void RibbonBar::setCollapsed(bool collapsed) {
 
 bool RibbonBar::panelsShown() const { return pages_->isVisible(); }
 
+QToolButton* RibbonBar::foldedButtonOf(QWidget* control) const {
+    for (const auto& page : panelSlots_)
+        for (const PanelSlot& slot : page)
+            if (slot.isFolded && (slot.panel == control || slot.panel->isAncestorOf(control))) return slot.folded;
+    return nullptr;
+}
+
+void RibbonBar::fitPanels(int pageIndex) {
+    if (pageIndex < 0 || size_t(pageIndex) >= panelSlots_.size()) return;
+    auto& page = panelSlots_[size_t(pageIndex)];
+    QWidget* pageWidget = scrollers_[size_t(pageIndex)]->widget();
+    auto* row = qobject_cast<QBoxLayout*>(pageWidget->layout());
+    const QMargins m = row->contentsMargins();
+    const int available = scrollers_[size_t(pageIndex)]->width();
+    // Every panel at its full size first; then, while the row is wider than the page,
+    // the rightmost panel still open folds.
+    std::vector<bool> fold(page.size(), false);
+    auto total = [&] {
+        int w = m.left() + m.right() - row->spacing();
+        for (size_t k = 0; k < page.size(); ++k)
+            w += row->spacing() + (fold[k] ? page[k].folded->sizeHint().width() : page[k].panel->sizeHint().width());
+        return w;
+    };
+    for (size_t k = page.size(); k-- > 0 && total() > available;) fold[k] = true;
+    for (size_t k = 0; k < page.size(); ++k) {
+        PanelSlot& slot = page[k];
+        if (slot.isFolded == fold[k]) continue;
+        slot.isFolded = fold[k];
+        if (fold[k]) {
+            row->removeWidget(slot.panel);
+            slot.holder->addWidget(slot.panel);
+            slot.folded->show();
+        } else {
+            slot.holder->removeWidget(slot.panel);
+            row->insertWidget(row->indexOf(slot.folded), slot.panel);
+            slot.folded->hide();
+        }
+        slot.panel->show();
+    }
+}
+
+void RibbonBar::closeFoldedMenus() {
+    for (const auto& page : panelSlots_)
+        for (const PanelSlot& slot : page)
+            if (slot.folded->menu()->isVisible()) slot.folded->menu()->hide();
+}
+
 void RibbonBar::afterCommand() {
+    closeFoldedMenus();
     if (collapsed_ && peeking_) {
         peeking_ = false;
         pages_->hide();
@@ -651,8 +747,23 @@ void RibbonBar::showPageTips() {
     for (const ribbon::Entry& e : ribbon::ribbonTable()) {
         if (e.category != category) continue;
         QWidget* target = controlFor(e.id);
-        if (!target) continue;
+        if (!target || foldedButtonOf(target)) continue;
         tips.push_back({target, e.keyTip, [this, target] { activateTip(target); }});
+    }
+    // A folded panel has one tip, on its button, which opens its menu: the panel's own
+    // tip, unless another tip of the page begins with it or it with another; then its
+    // first command's, which clashes with none (that command's own tip is not shown).
+    const auto& page = panelSlots_[size_t(tabs_->currentIndex())];
+    std::vector<QString> taken;
+    for (const auto& t : tips) taken.push_back(t.letters);
+    for (const PanelSlot& slot : page)
+        if (slot.isFolded) taken.push_back(slot.commandTip);
+    for (const PanelSlot& slot : page) {
+        if (!slot.isFolded) continue;
+        QString letters = slot.keyTip;
+        for (const QString& t : taken)
+            if (letters.isEmpty() || t.startsWith(letters) || letters.startsWith(t)) letters = slot.commandTip;
+        tips.push_back({slot.folded, letters, [b = slot.folded] { b->showMenu(); }});
     }
     tips_.show(window(), std::move(tips));
 }
@@ -673,6 +784,9 @@ void RibbonBar::hideKeyTips() { tips_.hide(); }
 
 void RibbonBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // Another look or font gives the panels other widths.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        for (size_t k = 0; k < scrollers_.size(); ++k) fitPanels(int(k));
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
     const bool light = palette().color(QPalette::ButtonText).lightness() > 160;
     if (light == g_lightLines) return;
@@ -745,6 +859,10 @@ bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (w && w->window() == window && !isAncestorOf(w) && w != this) afterCommand();
         }
+        break;
+    case QEvent::Resize:
+        for (size_t k = 0; k < scrollers_.size(); ++k)
+            if (watched == scrollers_[k]) fitPanels(int(k));
         break;
     case QEvent::WindowDeactivate:
         if (watched == window) {

@@ -24,6 +24,8 @@ class QAction;
 class QComboBox;
 class QFontComboBox;
 class QMenu;
+class QBoxLayout;
+class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QTabBar;
@@ -75,7 +77,13 @@ public:
     // The panels of the current category are showing (always, unless collapsed).
     bool panelsShown() const;
 
+    // A panel that does not fit is folded into one drop-down button, from the right; its
+    // controls then sit in the button's menu. Empty: the panel shows in full.
+    QToolButton* foldedButtonOf(QWidget* control) const;
+
     bool keyTipsShown() const { return tips_.isShown(); }
+    // The tips showing (or last shown), each with its target.
+    const std::vector<ribbon::KeyTipLayer::Tip>& keyTips() const { return tips_.tips(); }
     // Shows the first level of key tips (application button, tabs, quick access, Style, help).
     void showKeyTips();
     void hideKeyTips();
@@ -93,6 +101,21 @@ private:
     void showPageTips();
     void activateTip(QWidget* target);
     void afterCommand();
+    // Folds or unfolds the panels of a page so that they fit its width.
+    void fitPanels(int page);
+    void closeFoldedMenus();
+
+    struct PanelSlot {
+        QWidget* panel = nullptr;
+        QToolButton* folded = nullptr;  // stands in for the panel while it is folded
+        QBoxLayout* holder = nullptr;   // the layout in the folded button's menu
+        QString caption;
+        QString keyTip;       // the panel's own tip where it has one
+        QString commandTip;   // its first command's tip, which no other tip of the page begins
+        bool isFolded = false;
+    };
+    std::vector<std::vector<PanelSlot>> panelSlots_;  // per page, left to right
+    std::vector<QScrollArea*> scrollers_;
 
     Hooks hooks_;
     QToolButton* appButton_ = nullptr;

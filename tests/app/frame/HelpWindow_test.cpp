@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +153,20 @@ TEST_F(HelpWindowTest, AGuideThatCannotBeReadGivesAMessageAndNoWindow) {
         EXPECT_TRUE(prompts.texts().front().startsWith(QStringLiteral("The user guide could not be opened")));
         EXPECT_TRUE(prompts.texts().front().contains(path));
     }
+}
+
+TEST_F(HelpWindowTest, PrintWithoutThePdfBesideTheProgramSaysSo) {
+    ASSERT_FALSE(QFile::exists(CHelpWindow::PrintableGuide())) << "the test program has no PDF beside it";
+    platform::ScopedPrompter scoped(&prompts);
+    CHelpWindow help;
+    ASSERT_TRUE(help.Load(CHelpWindow::BuiltInGuide()));
+    QPushButton* print = nullptr;
+    for (QPushButton* b : help.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("&Print...")) print = b;
+    ASSERT_NE(print, nullptr);
+    print->click();
+    ASSERT_EQ(prompts.texts().size(), 1u);
+    EXPECT_TRUE(prompts.texts().front().contains(CHelpWindow::PrintableGuide()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSaveFile>
 #include <QStringList>
@@ -19,6 +20,10 @@
 #include "app/application/COrvelleApp.h"
 #include "app/frame/CMainFrame.h"
 #include "app/ribbon/RibbonBar.h"
+#include "library/CFileInfo.h"
+#include "library/ui/list/CFileTreeListCtrl.h"
+#include "library/ui/list/FileListModel.h"
+#include "library/ui/pane/CFileViewControlBar.h"
 #include "platform/QtSettingsStore.h"
 #include "storage/document/COrvelleDoc.h"
 #include "orvelle/Version.h"
@@ -56,8 +61,9 @@ private:
 };
 
 // For tests that drive the window from outside as a person would: keeps a file listing
-// where the ribbon's shown controls, its tabs and the caret are on the screen, one line
-// each ("kind<TAB>name<TAB>x y width height", global pixels), rewritten as they move.
+// where the ribbon's shown controls, its tabs, the caret and the shown cells of the files
+// list ("cell<TAB>file name/column caption") are on the screen, one line each
+// ("kind<TAB>name<TAB>x y width height", global pixels), rewritten as they move.
 class ScreenPlaces : public QObject {
 public:
     ScreenPlaces(CMainFrame* frame, QString path) : frame_(frame), path_(std::move(path)) {
@@ -83,6 +89,25 @@ private:
             text += Line(QStringLiteral("tab"), tabs->tabText(i).remove(QLatin1Char('&')), tabs, tabs->tabRect(i));
         if (COrvelleView* view = frame_->ActiveView(); view && view->hasFocus() && !view->HasSelection())
             text += Line(QStringLiteral("caret"), QStringLiteral("caret"), view->CaretWidget(), view->CaretWidget()->rect());
+        if (CFileViewControlBar* pane = frame_->FilesList(); pane && pane->isVisible()) {
+            CFileTreeListCtrl* list = pane->List();
+            FileListModel* model = list->Model();
+            const QRect shown = list->viewport()->rect();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QModelIndex root = model->index(r, 0);
+                for (int f = 0; f < model->rowCount(root); ++f) {
+                    const CTreeData* file = model->FileAt(model->index(f, 0, root));
+                    if (!file) continue;
+                    const QString name = QFileInfo(file->GetPath()).fileName();
+                    for (int c = 0; c < model->columnCount(root); ++c) {
+                        const QRect cell = list->visualRect(model->index(f, c, root)).intersected(shown);
+                        if (cell.isEmpty()) continue;
+                        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+                        text += Line(QStringLiteral("cell"), name + QLatin1Char('/') + caption, list->viewport(), cell);
+                    }
+                }
+            }
+        }
         if (text == written_) return;
         QSaveFile file(path_);
         if (!file.open(QIODevice::WriteOnly)) return;

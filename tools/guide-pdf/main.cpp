@@ -11,12 +11,16 @@
 // so a failed run leaves the previous guide in place. Exit code 1 and a message on
 // any failure.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -211,6 +215,34 @@ void keepTogether(QTextDocument& doc, qreal pageHeight) {
     }
 }
 
+// Pictures at their own size would run off the page: each is shrunk, keeping its shape,
+// to the width of the text and half the height of a page. Sizes count in pixels of a
+// 96 dpi screen, like the other lengths of the layout.
+void fitPictures(QTextDocument& doc, qreal maxWidth, qreal maxHeight) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!image.isValid() || image.name().isEmpty()) continue;
+            const QVariant data = doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
+            QImage picture = data.value<QImage>();
+            if (picture.isNull()) picture.loadFromData(data.toByteArray());
+            if (picture.isNull()) {
+                const QUrl url = doc.baseUrl().resolved(QUrl(image.name()));
+                picture.load(url.toLocalFile());
+            }
+            if (picture.isNull()) continue;
+            const qreal scale = std::min({1.0, maxWidth / picture.width(), maxHeight / picture.height()});
+            image.setWidth(picture.width() * scale);
+            image.setHeight(picture.height() * scale);
+            QTextCursor cursor(&doc);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,12 +273,15 @@ int main(int argc, char** argv) {
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setDefaultFont(bodyFont());
     doc.setDocumentMargin(0);
+    // The pictures the guide names are beside it.
+    doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(args.at(1)).absoluteFilePath()));
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     styleDocument(doc, version);
 
     const qreal width = writer.width();
     const qreal footerHeight = dots(26);
     const qreal bodyHeight = writer.height() - footerHeight;
+    fitPictures(doc, width * 96.0 / kResolution, bodyHeight * 96.0 / kResolution / 2);
     doc.setPageSize(QSizeF(width, bodyHeight));
     keepTogether(doc, bodyHeight);
     const int pages = doc.pageCount();

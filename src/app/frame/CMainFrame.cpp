@@ -34,6 +34,7 @@
 #include "app/config/DataFolders.h"
 #include "app/config/SharedFlags.h"
 #include "app/frame/AppLook.h"
+#include "app/frame/CHelpWindow.h"
 #include "app/frame/CWindowListDlg.h"
 #include "app/frame/CommandActions.h"
 #include "app/ribbon/ColorGallery.h"
@@ -60,7 +61,6 @@ const QString kRecentSection = QStringLiteral("Recent File List");
 const QString kRecentEntry = QStringLiteral("File%1");
 constexpr int kRecentMax = 8;
 constexpr int kAutoSaveTimerId = 1005;
-const QString kGuideName = QStringLiteral("Orvelle User Guide.pdf");
 
 // An outline file as the end of a sync compares it: its content with the Modified flag
 // set aside (a completed sync clears it on every outline), so only a file the sync
@@ -913,10 +913,21 @@ bool CMainFrame::executeCommand(CommandId id) {
 }
 
 void CMainFrame::OpenHelp() {
-    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kGuideName;
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        platform::prompter().ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
-                                 platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    // One help window for the whole run, brought back to the front when asked again.
+    if (!help_) {
+        const QString path = guidePath_.isEmpty() ? CHelpWindow::BuiltInGuide() : guidePath_;
+        auto* window = new CHelpWindow(this);
+        if (!window->Load(path)) {
+            delete window;
+            platform::prompter().ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
+                                     platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            return;
+        }
+        help_ = window;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void CMainFrame::ShowWindowList() {

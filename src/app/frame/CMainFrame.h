@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "app/frame/CAppDocumentHost.h"
+#include "app/frame/CHelpWindow.h"
 #include "app/frame/QtPrompter.h"
 #include "editor/COrvelleView.h"
 #include "editor/core/OutlineCommandInputs.h"
@@ -116,6 +117,10 @@ public:
     // folder's library.
     void SetDataFolder(const QString& folder);
     CFileViewControlBar* FilesList() const { return filesList_; }
+    // The user guide's window once help has been asked for; null before. The guide is
+    // read from guidePath (the built-in guide unless a test says otherwise).
+    CHelpWindow* HelpWindow() const { return help_; }
+    void SetGuidePath(const QString& path) { guidePath_ = path; }
 
     // FileListDocuments: what the files list asks of the open outlines.
     bool SaveIfModified(const QString& path) override;
@@ -280,6 +285,8 @@ private:
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;
+    QPointer<CHelpWindow> help_;
+    QString guidePath_;
     COrvelleDoc* cabinet_ = nullptr;  // owned by template_
     std::unique_ptr<CLibraryObserver> libraryObserver_;
     QWidget* overwrite_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
@@ -15,6 +17,9 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -634,6 +639,86 @@ TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem)
     QString target = data + "/Journey.ort";  // templates sit beside the outlines
     ASSERT_TRUE(roots.MoveToRoot(data + "/Journey.orv", target));
     EXPECT_EQ(doc->pathName(), target);
+}
+
+// A right click on the Category cell of an outline pops up the categories; the choice
+// goes into every selected outline's file and into the one that is open, and the list
+// shows it.
+TEST_F(MainFrameTest, TheCategoryPopupOfTheFilesListRefilesTheSelectedOutlines) {
+    CMainFrame frame;
+    platform::ScopedPrompter scoped(&prompts);
+    const QString data = home.path() + "/data";
+    QDir().mkpath(data);
+    {
+        QFile f(data + "/Categories.xml");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<OrvelleCategories><Version>1</Version><Categories>"
+                "<Item><UID>000000000000FFFF</UID><Name>Unfiled</Name></Item>"
+                "<Item><UID>0102030405060708</UID><Name>Work</Name></Item>"
+                "<Item><UID>0102030405060709</UID><Name>Home</Name></Item>"
+                "</Categories></OrvelleCategories>");
+    }
+    MakeFile("data/Trip.orv", {"pack"});
+    MakeFile("data/Chores.orv", {"dishes"});
+    MakeFile("data/Notes.orv", {"misc"});
+    frame.SetDataFolder(data);
+    frame.show();
+    ASSERT_TRUE(frame.OpenFile(data + "/Trip.orv"));
+    COrvelleDoc* open = frame.ActiveDocument();
+    CFileTreeListCtrl* list = frame.FilesList()->List();
+    FileListModel* model = list->Model();
+    const auto& ids = model->ColumnIds();
+    const int categoryColumn = int(std::find(ids.begin(), ids.end(), FileListColumns::kCategory) - ids.begin());
+    ASSERT_LT(categoryColumn, int(ids.size()));
+    auto categoryOnDisk = [&](const QString& name) {
+        COutlineMan o;
+        EXPECT_EQ(o.Open(data + "/" + name), 1);
+        QString c;
+        o.GetCategory(c);
+        return c;
+    };
+    auto cell = [&](const QString& name) {
+        return model->IndexOfPath(data + "/" + name).siblingAtColumn(categoryColumn).data().toString();
+    };
+    // Trip and Chores selected; the right click lands on Chores' Category cell.
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->select(model->IndexOfPath(data + "/Trip.orv"),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(model->IndexOfPath(data + "/Chores.orv"),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QModelIndex target = model->IndexOfPath(data + "/Chores.orv").siblingAtColumn(categoryColumn);
+    list->scrollTo(target);
+    const QPoint at = list->visualRect(target).center();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no popup";
+        for (QAction* a : menu->actions()) offered << a->text();
+        menu->setActiveAction(menu->actions().at(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &click);
+    EXPECT_EQ(offered, QStringList({"Unfiled", "Work", "Home"}));
+    EXPECT_EQ(categoryOnDisk("Trip.orv"), QStringLiteral("Work"));
+    EXPECT_EQ(categoryOnDisk("Chores.orv"), QStringLiteral("Work"));
+    EXPECT_EQ(categoryOnDisk("Notes.orv"), QStringLiteral("Unfiled")) << "not selected";
+    EXPECT_EQ(cell("Trip.orv"), QStringLiteral("Work"));
+    EXPECT_EQ(cell("Chores.orv"), QStringLiteral("Work"));
+    QString openCategory;
+    open->GetOutline().GetCategory(openCategory);
+    EXPECT_EQ(openCategory, QStringLiteral("Work")) << "the open outline follows its file";
+    // A later save of the open outline keeps the new category.
+    QTest::keyClicks(frame.ActiveView(), "x");
+    ASSERT_TRUE(frame.SaveActive());
+    EXPECT_EQ(categoryOnDisk("Trip.orv"), QStringLiteral("Work"));
+
+    // Ids outside the popup change nothing.
+    for (int id : {254, 255 + 3, 510}) {
+        frame.FilesList()->ChangeCategoryOfSelection(id);
+        EXPECT_EQ(categoryOnDisk("Chores.orv"), QStringLiteral("Work")) << id;
+    }
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "library/CFileTreeRoot.h"
+#include "library/ui/categories/CCategoriesMenu.h"
 #include "library/ui/categories/CComboCat.h"
 #include "library/ui/categories/CEditCategoryDlg.h"
 #include "library/ui/categories/CategoryChoices.h"
@@ -54,6 +55,11 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
                 std::unique_ptr<QMenu> menu(CFileTreeListCtrl::MakeMenu(commands, this));
                 if (QAction* chosen = menu->exec(at)) RunCommand(chosen->data().toInt(), row);
             });
+    connect(list_, &CFileTreeListCtrl::categoryMenuRequested, this, [this](const QModelIndex&, const QPoint& at) {
+        CCategoriesMenu menu(this);
+        menu.build(categories_);
+        if (QAction* chosen = menu.exec(at)) ChangeCategoryOfSelection(CCategoriesMenu::commandOf(chosen));
+    });
     connect(list_, &CFileTreeListCtrl::filesDropped, this, [this](const QStringList& paths, CFileTreeRoot* target) {
         if (!target) return;
         std::optional<QString> filter;
@@ -170,6 +176,15 @@ void CFileViewControlBar::RunCommand(int command, const QModelIndex& row) {
         }
         break;
     }
+}
+
+void CFileViewControlBar::ChangeCategoryOfSelection(int command) {
+    QString name;
+    if (!categories::CategoryForCommand(categories_, command, &name, nullptr)) return;
+    const std::vector<CTreeData*> selected = list_->SelectedFiles();
+    const std::vector<const CTreeData*> files(selected.begin(), selected.end());
+    if (files.empty()) return;
+    Apply(commands_->ChangeCategory(files, name));
 }
 
 void CFileViewControlBar::DeleteSelection() {

@@ -40,6 +40,9 @@ public:
 
     // The main window's Delete: the selected files, or "Please select a file!".
     void DeleteSelection();
+    // A choice in the categories popup (command 255 + position): every selected outline
+    // gets that category, in its file and its open document. Other ids do nothing.
+    void ChangeCategoryOfSelection(int command);
     // "Edit Categories ...": the dialog over the categories of the library.
     void EditCategories();
 

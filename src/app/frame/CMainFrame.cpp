@@ -946,14 +946,13 @@ void CMainFrame::RefreshTitles() {
         const COrvelleDoc* doc = view->Document();
         w->setWindowTitle(doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()));
     }
-    if (!baseTitle_.isEmpty()) {
-        setWindowTitle(baseTitle_);
-        return;
-    }
+    // The active outline first, as the desktop's task switcher and window list show it;
+    // then the program (with its user, when there is one).
+    const QString program = baseTitle_.isEmpty() ? QStringLiteral("Orvelle") : baseTitle_;
     const COrvelleDoc* doc = ActiveDocument();
     setWindowTitle(doc ? doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()) +
-                             QStringLiteral(" - Orvelle")
-                       : QStringLiteral("Orvelle"));
+                             QStringLiteral(" - ") + program
+                       : program);
 }
 
 void CMainFrame::AddToRecent(const QString& path) {

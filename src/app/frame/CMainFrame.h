@@ -141,8 +141,8 @@ public:
     // tell which of them the sync replaced. Off: the saves that waited are made now.
     void HoldSavesForSync(bool on);
     bool SavesHeldForSync() const { return holdingSaves_; }
-    // The window's caption names the program and the user; empty: the active outline's
-    // title names the window.
+    // The program and the user, named in the window's caption after the active outline's
+    // title; empty: "Orvelle".
     void SetBaseTitle(const QString& title);
 
     // The automatic save: every minutes (0 = off).

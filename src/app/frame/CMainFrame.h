@@ -27,6 +27,8 @@ class QComboBox;
 class QDockWidget;
 class QFontComboBox;
 class QMdiArea;
+class QStackedWidget;
+class StartPage;
 class QSlider;
 class QToolButton;
 class CAppSettings;
@@ -255,6 +257,8 @@ private:
     void RefreshRecent();
     // Window and tab texts from the documents' titles and modified flags.
     void RefreshTitles();
+    // The start page while no outline is open, the outlines' tabs otherwise.
+    void ShowStartPageWhenEmpty();
     void Refresh();
     // Executes id through the router and refreshes.
     void Run(platform::CommandId id);
@@ -277,6 +281,8 @@ private:
     QDockWidget* pane_ = nullptr;
     CFileViewControlBar* filesList_ = nullptr;
     QMdiArea* mdi_ = nullptr;
+    QStackedWidget* central_ = nullptr;
+    StartPage* startPage_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;

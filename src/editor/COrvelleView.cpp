@@ -1,5 +1,7 @@
 #include "editor/COrvelleView.h"
 
+#include <QClipboard>
+
 #include <QApplication>
 #include <cmath>
 #include <QDrag>
@@ -210,6 +212,7 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
     if (KeyDown(event->key(), event->modifiers(), event->text())) {
         event->accept();
         CaretChanged();
+        OfferPrimarySelection();
         if (doc_) emit titleChanged(doc_->title());
         emit commandStateChanged();
         return;
@@ -217,7 +220,26 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+void COrvelleView::OfferPrimarySelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->supportsSelection() || !HasSelection()) return;
+    const QString text = SelectedPlainText();
+    if (!text.isEmpty()) clipboard->setText(text, QClipboard::Selection);
+}
+
 void COrvelleView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // The desktop's habit: the middle button pastes what was last selected anywhere.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->supportsSelection()) {
+            setFocus(Qt::MouseFocusReason);
+            if (PasteTextAt(event->position().toPoint(), clipboard->text(QClipboard::Selection))) {
+                CaretChanged();
+                emit commandStateChanged();
+            }
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     MouseDown(event->position().toPoint(), event->modifiers(), false);
     if (IsMouseSelecting()) selectTimer_.start();
@@ -230,6 +252,7 @@ void COrvelleView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     MouseDown(event->position().toPoint(), event->modifiers(), true);
     CaretChanged();
+    OfferPrimarySelection();
 }
 
 void COrvelleView::mouseMoveEvent(QMouseEvent* event) {
@@ -250,6 +273,7 @@ void COrvelleView::mouseReleaseEvent(QMouseEvent* event) {
     MouseUp(event->position().toPoint());
     selectTimer_.stop();
     CaretChanged();
+    OfferPrimarySelection();
     emit commandStateChanged();
 }
 

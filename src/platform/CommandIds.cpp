@@ -64,10 +64,10 @@ const std::vector<CommandInfo>& commandTable() {
         row(C::CutItem, "Cut Item", "Ctrl+Shift+X"),
         row(C::PasteItem, "Paste Item", "Ctrl+Shift+V"),
         viewKey(C::Overwrite, "Overwrite", "Ins", true),
-        row(C::Find, "Find", "", "Find text"),
+        row(C::Find, "Find", "Ctrl+F", "Find text"),
         row(C::FindReplace, "Replace", "", "Find and replace text"),
-        row(C::FindNext, "Next", "", "Find the next match"),
-        row(C::FindPrevious, "Previous", "", "Find the previous match"),
+        row(C::FindNext, "Next", "F3", "Find the next match"),
+        row(C::FindPrevious, "Previous", "Shift+F3", "Find the previous match"),
         row(C::Replace, "Replace...", "Ctrl+H"),
 
         viewKey(C::NewItem, "New Item", "Ctrl+Return"),

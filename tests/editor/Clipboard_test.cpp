@@ -41,7 +41,7 @@ TEST(ClipboardTest, ItemsCopiedInOneWindowPasteInAnotherWithTheirLevelsAndFields
     from.view.Execute(CommandId::Copy);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime->hasFormat(QStringLiteral("OutlineData 1.0 ")));
-    EXPECT_EQ(mime->text(), QStringLiteral("b\r\nc\r\nd\r\n"));
+    EXPECT_EQ(mime->text(), QStringLiteral("b\n\tc\n\td\n"));
 
     Window to({"x", "y"});
     EXPECT_TRUE(to.view.CanPaste());
@@ -60,7 +60,7 @@ TEST(ClipboardTest, ARangeEndingOnACollapsedItemCarriesItsSubtree) {
     Window from({"a", "-b", " c", "  d", "e"});
     Keys(from, {{Qt::Key_Down, Qt::ShiftModifier}});
     from.view.Execute(CommandId::Copy);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\nb\n\tc\n\t\td\n"));
     Window to({"x"});
     to.view.Execute(CommandId::Paste);
     EXPECT_EQ(Shape(to), "x a b(c(d))");
@@ -244,7 +244,7 @@ TEST(ClipboardTest, ItemCommandsTakeTheWholeSubtree) {
     Window w({"a", " b", "c"});
     w.view.Execute(CommandId::CutItem);
     EXPECT_EQ(Shape(w), "c");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\r\nb\r\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\n\tb\n"));
     // Paste Item on the context item puts them after it and the caret on it.
     w.view.SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
     w.view.Execute(CommandId::PasteItem);
@@ -261,6 +261,101 @@ TEST(ClipboardTest, ItemCommandsTakeTheWholeSubtree) {
     w.view.Execute(CommandId::CopyItem);
     EXPECT_EQ(Shape(w), "a(b) c");
     EXPECT_TRUE(w.view.CanPasteItem());
+}
+
+// What other programs get: LF line ends, one TAB per level below the shallowest item
+// copied, continuation lines of an item at its indent. Copied through the real window.
+TEST(ClipboardTest, PlainTextForOtherProgramsShowsLevelsByIndentWithLfEnds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> outline;
+        CommandId command;
+        int shiftDowns;  // rows (not items) added to the selection from the first row
+        QString text;
+    };
+    const Case cases[] = {
+        {"top items and children", {"a", " b", "  c", "d"}, CommandId::Copy, 3, "a\n\tb\n\t\tc\nd\n"},
+        {"a range starting deep is indented from its shallowest", {"a", " b", "  c", " d"}, CommandId::Copy, -1,
+         "\tc\nd\n"},
+        {"a subtree by Copy Item", {"a", " b", "  c", "d"}, CommandId::CopyItem, 0, "a\n\tb\n\t\tc\n"},
+        {"hard lines of an item keep its indent", {"a", " one\r\ntwo", "b"}, CommandId::Copy, 3,
+         "a\n\tone\n\ttwo\nb\n"},
+        {"empty items stay as empty lines", {"a", " ", "b"}, CommandId::Copy, 2, "a\n\t\nb\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(c.outline);
+        if (c.shiftDowns < 0) {
+            // From c (third row) down to the last item.
+            Keys(w, {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, Qt::ShiftModifier}});
+        }
+        for (int i = 0; i < c.shiftDowns; ++i) Keys(w, {{Qt::Key_Down, Qt::ShiftModifier}});
+        w.view.Execute(c.command);
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        EXPECT_EQ(mime->text(), c.text);
+        // The private format is still there beside it.
+        EXPECT_TRUE(mime->hasFormat(outlineclip::kOutlineFormat));
+    }
+    // Text from inside an item: its hard line end goes out as LF.
+    Window w({"one\r\ntwo"});
+    Keys(w, {{Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier}});
+    w.view.Execute(CommandId::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\ntwo"));
+}
+
+// The middle of the character cell that starts at char ch of the first row of item text.
+QPoint TextPoint(Window& w, const char* text, int ch) {
+    const QPoint top = w.view.CaretPoint(ItemPos{ch, 0, modeltest::Find(w.doc.GetOutline(), text)});
+    return QPoint(top.x() + 2, top.y() + w.view.LineHeight() / 2);
+}
+
+// The X11 primary selection: what is selected, by mouse or keys, is offered as it; a middle
+// click pastes it where the pointer is, as one undo step. The offscreen platform has no
+// primary selection: there the test checks the two ends of the path (the text offered, the
+// paste at a point) and that a middle click leaves the outline alone; ClipboardX11.sh
+// takes the whole path through a real X server.
+TEST(ClipboardTest, WhatIsSelectedIsThePrimarySelectionAndAMiddleClickPastesIt) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool primary = clipboard->supportsSelection();
+    // The run under an X server says so, lest it pass through the offscreen branch.
+    if (qEnvironmentVariableIsSet("ORVELLE_EXPECT_PRIMARY")) ASSERT_TRUE(primary);
+    Window from({"hello world", " second"});
+    QWidget* port = from.view.viewport();
+    const QPoint a = TextPoint(from, "hello world", 0), b = TextPoint(from, "hello world", 5);
+    QTest::mousePress(port, Qt::LeftButton, {}, a);
+    QTest::mouseMove(port, (a + b) / 2);
+    QTest::mouseMove(port, b);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, b);
+    EXPECT_EQ(from.view.SelectedPlainText(), QStringLiteral("hello"));
+    if (primary) EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("hello"));
+    // Items selected by keys: their text as other programs get it.
+    Keys(from, {{Qt::Key_Home, {}}, {Qt::Key_Down, Qt::ShiftModifier}});
+    EXPECT_EQ(from.view.SelectedPlainText(), QStringLiteral("hello world\n\tsecond\n"));
+    if (primary) EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("hello world\n\tsecond\n"));
+    // Nothing selected, nothing offered.
+    Keys(from, {{Qt::Key_Right, {}}});
+    EXPECT_EQ(from.view.SelectedPlainText(), QString());
+
+    Window to({"ab", "cd"});
+    const QPoint between = TextPoint(to, "cd", 1);
+    if (primary) {
+        clipboard->setText(QStringLiteral("XY"), QClipboard::Selection);
+        QTest::mouseClick(to.view.viewport(), Qt::MiddleButton, {}, between);
+    } else {
+        QTest::mouseClick(to.view.viewport(), Qt::MiddleButton, {}, between);
+        EXPECT_EQ(Shape(to), "ab cd") << "no primary selection, no paste";
+        EXPECT_FALSE(to.doc.isModified());
+        ASSERT_TRUE(to.view.PasteTextAt(between, QStringLiteral("XY")));
+    }
+    EXPECT_EQ(Shape(to), "ab cXYd");
+    EXPECT_EQ(to.view.Caret().node->item.GetText(), QStringLiteral("cXYd"));
+    EXPECT_EQ(to.view.Caret().col, 3) << "the caret after the pasted text";
+    EXPECT_TRUE(to.doc.isModified());
+    to.view.Execute(CommandId::Undo);
+    EXPECT_EQ(Shape(to), "ab cd");
+    // The title band takes no paste.
+    EXPECT_FALSE(to.view.PasteTextAt(QPoint(40, 10), QStringLiteral("XY")));
+    EXPECT_EQ(Shape(to), "ab cd");
 }
 
 TEST(ClipboardTest, LevelsComeFromIndentsInTheOrderTheyAppear) {

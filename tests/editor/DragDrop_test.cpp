@@ -200,7 +200,7 @@ TEST(DragDropTest, ARangeDraggedByItsTextMovesAsOneAndAReleaseWithoutADragIsACli
     ASSERT_TRUE(w.view.IsDragArmed());
     const QString block = w.view.BeginItemDrag();
     ASSERT_FALSE(block.isEmpty());
-    EXPECT_EQ(w.view.DraggedText(), QStringLiteral("b\r\nc\r\n"));
+    EXPECT_EQ(w.view.DraggedText(), QStringLiteral("b\n\tc\n"));
     Place place{2, nullptr, 0};
     ASSERT_TRUE(w.view.CheckDropPlace(place, true));
     EXPECT_TRUE(w.view.DropItems(place, block, false, true));

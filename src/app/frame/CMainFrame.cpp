@@ -1,5 +1,10 @@
 #include "app/frame/CMainFrame.h"
 
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app/frame/StartPage.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -165,7 +170,13 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     mdi_->setTabsMovable(true);
     mdi_->setDocumentMode(true);
     mdi_->setAccessibleName(QStringLiteral("Outlines"));
-    setCentralWidget(mdi_);
+    // While no outline is open the start page stands in the outlines' place.
+    central_ = new QStackedWidget(this);
+    central_->addWidget(mdi_);
+    startPage_ = new StartPage(actions_->action(CommandId::New), actions_->action(CommandId::Open), central_);
+    central_->addWidget(startPage_);
+    central_->setCurrentWidget(startPage_);
+    setCentralWidget(central_);
     BuildDocumentTabs();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w) current_ = w;
@@ -946,11 +957,21 @@ void CMainFrame::Run(CommandId id) {
 
 void CMainFrame::Refresh() {
     if (closing_) return;
+    ShowStartPageWhenEmpty();
     ShowActiveCloseButton();
     actions_->update();
     // The indicator is lit while the active view types over its text.
     overwrite_->setEnabled(actions_->action(CommandId::Overwrite)->isChecked());
     RefreshTitles();
+}
+
+void CMainFrame::ShowStartPageWhenEmpty() {
+    QWidget* want = mdi_->subWindowList().isEmpty() ? static_cast<QWidget*>(startPage_) : mdi_;
+    if (central_->currentWidget() == want) return;
+    // Focus stays inside what is shown: a hidden page's button must not keep the keys.
+    const bool hadFocus = central_->currentWidget()->isAncestorOf(QApplication::focusWidget());
+    central_->setCurrentWidget(want);
+    if (hadFocus && want == startPage_) startPage_->NewButton()->setFocus();
 }
 
 void CMainFrame::RefreshTitles() {
@@ -960,14 +981,13 @@ void CMainFrame::RefreshTitles() {
         const COrvelleDoc* doc = view->Document();
         w->setWindowTitle(doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()));
     }
-    if (!baseTitle_.isEmpty()) {
-        setWindowTitle(baseTitle_);
-        return;
-    }
+    // The active outline first, as the desktop's task switcher and window list show it;
+    // then the program (with its user, when there is one).
+    const QString program = baseTitle_.isEmpty() ? QStringLiteral("Orvelle") : baseTitle_;
     const COrvelleDoc* doc = ActiveDocument();
     setWindowTitle(doc ? doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()) +
-                             QStringLiteral(" - Orvelle")
-                       : QStringLiteral("Orvelle"));
+                             QStringLiteral(" - ") + program
+                       : program);
 }
 
 void CMainFrame::AddToRecent(const QString& path) {
@@ -982,6 +1002,7 @@ void CMainFrame::AddToRecent(const QString& path) {
 
 void CMainFrame::RefreshRecent() {
     ribbon_->setRecentFiles(recent_, [this](const QString& path) { Open(path); });
+    startPage_->SetRecent(recent_, [this](const QString& path) { Open(path); });
 }
 
 // --- the controls -----------------------------------------------------------------------

@@ -28,6 +28,8 @@ class QComboBox;
 class QDockWidget;
 class QFontComboBox;
 class QMdiArea;
+class QStackedWidget;
+class StartPage;
 class QSlider;
 class QToolButton;
 class CAppSettings;
@@ -146,8 +148,8 @@ public:
     // tell which of them the sync replaced. Off: the saves that waited are made now.
     void HoldSavesForSync(bool on);
     bool SavesHeldForSync() const { return holdingSaves_; }
-    // The window's caption names the program and the user; empty: the active outline's
-    // title names the window.
+    // The program and the user, named in the window's caption after the active outline's
+    // title; empty: "Orvelle".
     void SetBaseTitle(const QString& title);
 
     // The automatic save: every minutes (0 = off).
@@ -260,6 +262,8 @@ private:
     void RefreshRecent();
     // Window and tab texts from the documents' titles and modified flags.
     void RefreshTitles();
+    // The start page while no outline is open, the outlines' tabs otherwise.
+    void ShowStartPageWhenEmpty();
     void Refresh();
     // Executes id through the router and refreshes.
     void Run(platform::CommandId id);
@@ -282,6 +286,8 @@ private:
     QDockWidget* pane_ = nullptr;
     CFileViewControlBar* filesList_ = nullptr;
     QMdiArea* mdi_ = nullptr;
+    QStackedWidget* central_ = nullptr;
+    StartPage* startPage_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;
     QPointer<QMdiSubWindow> current_;

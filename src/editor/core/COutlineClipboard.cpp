@@ -41,11 +41,16 @@ bool COutlineEditView::CanPasteItem() const {
 }
 
 void COutlineEditView::PutItems(const QString& block, Node* first, Node* last) {
-    QString plain;
-    if (first == last) outline_->GetSubtreeText(first, plain);
-    else outline_->GetRangeText(first, last, plain);
+    const QString plain = PlainTextOf(first, last);
     // Without a block (it could not be made) the plain text still goes.
     PutOnClipboard(outlineclip::MakeMimeData(block, plain));
+}
+
+QString COutlineEditView::PlainTextOf(Node* first, Node* last) const {
+    std::vector<outlineclip::PlainItem> items;
+    for (Node* n : first == last ? outline_->SubtreeItems(first) : outline_->RangeItems(first, last))
+        items.push_back({n->item.level, n->item.GetText()});
+    return outlineclip::PlainTextOfItems(items);
 }
 
 void COutlineEditView::Copy() {
@@ -56,7 +61,7 @@ void COutlineEditView::Copy() {
     }
     const LogicalPos a = ToLogical(selStart_);
     const LogicalPos b = ToLogical(selEnd_);
-    PutOnClipboard(outlineclip::MakeMimeData(QString(), outline_->GetRangeText(a.node, a.pos, b.pos)));
+    PutOnClipboard(outlineclip::MakeMimeData(QString(), outlineclip::PlainTextOfText(outline_->GetRangeText(a.node, a.pos, b.pos))));
 }
 
 void COutlineEditView::Cut() {
@@ -132,16 +137,7 @@ void COutlineEditView::Paste() {
     }
     case outlineclip::PasteKind::RichText: break;  // taken above
     case outlineclip::PasteKind::PlainText: {
-        const QString text = outlineclip::NormalizeLineEnds(mime->text());
-        Begin(kActionPaste, false);
-        if (HasSelection()) DeleteSelectedText();
-        const LogicalPos from = ToLogical(caret_);
-        Node* last = from.node;
-        TextPos end = from.pos;
-        outline_->PasteText(from.node, from.pos, text, &last, &end);
-        SyncIndex();
-        End();
-        FinishEdit(LogicalPos{end, last});
+        PastePlainText(mime->text());
         if (!afterwards.isEmpty())
             platform::prompter().ask(afterwards, platform::PromptButtons::Ok, platform::PromptIcon::Information);
         return;
@@ -149,6 +145,41 @@ void COutlineEditView::Paste() {
     case outlineclip::PasteKind::None: break;
     }
     ShowCaret();
+}
+
+void COutlineEditView::PastePlainText(const QString& plain) {
+    const QString text = outlineclip::NormalizeLineEnds(plain);
+    Begin(kActionPaste, false);
+    if (HasSelection()) DeleteSelectedText();
+    const LogicalPos from = ToLogical(caret_);
+    Node* last = from.node;
+    TextPos end = from.pos;
+    outline_->PasteText(from.node, from.pos, text, &last, &end);
+    SyncIndex();
+    End();
+    FinishEdit(LogicalPos{end, last});
+}
+
+QString COutlineEditView::SelectedPlainText() const {
+    if (!ready_ || !outline_ || !HasSelection()) return QString();
+    if (IsMultiSelection()) return PlainTextOf(selStart_.node, selEnd_.node);
+    const LogicalPos a = ToLogical(selStart_);
+    const LogicalPos b = ToLogical(selEnd_);
+    return outlineclip::PlainTextOfText(outline_->GetRangeText(a.node, a.pos, b.pos));
+}
+
+bool COutlineEditView::PasteTextAt(QPoint client, const QString& text) {
+    if (!ready_ || !outline_ || !CanEdit() || text.isEmpty()) return false;
+    // Only where a click would put the caret: on the rows, not the title band.
+    const HitResult hit = HitTest(client);
+    if (hit.kind == HitResult::TitleBand || hit.kind == HitResult::Elsewhere) return false;
+    HideCaret();
+    // The text goes where the pointer is; the selection it may have come from stays as it
+    // is in the outline, only no longer selected.
+    caret_ = anchor_ = PointToPos(client);
+    CollapseSelection();
+    PastePlainText(text);
+    return true;
 }
 
 COutlineEditView::Node* COutlineEditView::ItemCommandTarget() {

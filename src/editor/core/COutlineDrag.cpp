@@ -66,10 +66,9 @@ QString COutlineEditView::BeginItemDrag() {
 }
 
 QString COutlineEditView::DraggedText() const {
-    QString text;
-    if (dragFirst_ && dragLast_) outline_->GetRangeText(dragFirst_, dragLast_, text);
-    else if (dragNode_) outline_->GetSubtreeText(dragNode_, text);
-    return text;
+    if (dragFirst_ && dragLast_) return PlainTextOf(dragFirst_, dragLast_);
+    if (dragNode_) return PlainTextOf(dragNode_, dragNode_);
+    return QString();
 }
 
 void COutlineEditView::DeleteDraggedItems() {

@@ -136,6 +136,11 @@ public:
     void PasteItem();
     bool CanPaste() const;
     bool CanPasteItem() const;
+    // The selection as other programs get it (the X11 primary selection); empty without one.
+    QString SelectedPlainText() const;
+    // Puts the caret at a point of the rows and pastes text there as plain text (a middle
+    // click with the primary selection); false when nothing was pasted.
+    bool PasteTextAt(QPoint client, const QString& text);
 
     // Item drags. A press on a mark, or on text inside a multi-item selection, arms a drag;
     // a move of more than 5 pixels starts it: BeginItemDrag gives the block of the dragged
@@ -253,6 +258,10 @@ protected:
     // given and their plain text; a temporary outline's items after a node, at its level;
     // the node an item command acts on (the context item, cleared, else the caret's).
     void PutItems(const QString& block, Node* first, Node* last);
+    // The plain text other programs get for first's subtree (first == last) or the range.
+    QString PlainTextOf(Node* first, Node* last) const;
+    // Plain text in at the caret, over a text selection, as one undo step.
+    void PastePlainText(const QString& text);
     void InsertItemsAfter(COutlineMan& temp, Node* after);
     Node* ItemCommandTarget();
 

@@ -434,3 +434,27 @@ QString NormalizeLineEnds(const QString& text) {
 }
 
 }  // namespace outlineclip
+
+namespace outlineclip {
+
+QString PlainTextOfItems(const std::vector<PlainItem>& items) {
+    int top = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) top = i == 0 ? items[i].level : std::min(top, items[i].level);
+    QString out;
+    for (const PlainItem& item : items) {
+        const QString indent(std::max(item.level - top, 0), QLatin1Char('\t'));
+        // Continuation lines keep the item's indent, or they would read as items of level 0.
+        for (const QString& line : PlainTextOfText(item.text).split(QLatin1Char('\n')))
+            out += indent + line + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString PlainTextOfText(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+}  // namespace outlineclip

@@ -1,8 +1,8 @@
 #pragma once
 // What the outline window puts on the clipboard and reads back: items in the private
 // format (a whole outline document as UTF-16 text ending in a NUL, under the format's name
-// as it stands, trailing blank included), plain text (UTF-8; item texts joined with CR LF),
-// and, from other programs, HTML and RTF turned into leveled items by their indents.
+// as it stands, trailing blank included), plain text (UTF-8, LF line ends, levels shown by
+// indentation), and, from other programs, HTML and RTF turned into leveled items by their indents.
 
 #include <optional>
 #include <vector>
@@ -79,6 +79,19 @@ bool BuildOutline(const std::vector<RichLine>& lines, COutlineMan& outline);
 // The rich text of mime as an outline; false when it gives no item (or with TooLarge,
 // when it was not read).
 bool OutlineFromRichText(const QMimeData* mime, COutlineMan& outline, RichTextFit* fit = nullptr);
+
+// One item as other programs get it: its level in the outline and its text (its hard
+// lines joined with CR LF, as item texts hold them).
+struct PlainItem {
+    int level = 0;
+    QString text;
+};
+// The plain text of transferred items for other programs: a line for each line of each
+// item, ended with LF, indented with one TAB for each level below the shallowest item's,
+// so that an editor or a mail shows the outline's shape.
+QString PlainTextOfItems(const std::vector<PlainItem>& items);
+// Text from inside one item for other programs: its CR LF line ends become LF.
+QString PlainTextOfText(const QString& text);
 
 // Plain text from the clipboard with its line ends as item texts take them (CR LF).
 QString NormalizeLineEnds(const QString& text);

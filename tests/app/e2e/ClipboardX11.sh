@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The clipboard between the real program and another program (xclip) under a virtual
-# display: items the program copies read as plain text lines; an HTML list put on the
+# display: items the program copies read as plain text lines, indented by level, and
+# selecting them offers them as the primary selection; an HTML list put on the
 # clipboard pastes as items with their levels; plain text pastes into the item's text.
 # usage: ClipboardX11.sh PROGRAM
 # Exit 77 (a skip) only when the virtual display, xdotool or xclip is missing.
@@ -23,8 +24,11 @@ start_program "$work/list.orv"
 xdotool key --delay 80 ctrl+Home shift+Down ctrl+c
 sleep 0.5
 copied="$(xclip -o -selection clipboard | tr -d '\r')"
-expected=$'Shop item 1 of the outline\nShop item 2 of the outline'
+expected=$'Shop item 1 of the outline\n\tShop item 2 of the outline'
 [ "$copied" = "$expected" ] || fail "the clipboard held: $copied"
+# The selection is the primary selection too, as other programs read it (LF ends).
+primary="$(xclip -o -selection primary)"
+[ "$primary" = "$expected" ] || fail "the primary selection held: $primary"
 
 # An HTML list from another program: items after the caret's, nested as in the list.
 printf '<ul><li>alpha<ul><li>beta</li></ul></li></ul>' | xclip -i -selection clipboard -t text/html

@@ -28,8 +28,8 @@ original="$(cat "$work/notes.orv")"
 copies() { find "$recovery" -name '*.orv' 2>/dev/null | wc -l; }
 dump_first() { "$program" --dump "$work/notes.orv" | grep -F '[ ]' | head -1; }
 
-# The main window is "Orvelle <version> - <user>"; a message box is "Orvelle" alone.
-main_window() { xdotool search --onlyvisible --name '^Orvelle .* - ' 2>/dev/null | head -1; }
+# The main window is "[<outline> - ]Orvelle <version> - <user>"; a message box is "Orvelle" alone.
+main_window() { xdotool search --onlyvisible --name '(^| - )Orvelle .* - ' 2>/dev/null | head -1; }
 message_box() { xdotool search --onlyvisible --name '^Orvelle$' 2>/dev/null | head -1; }
 
 # start ARGS...: starts the program and waits for its window (sets pid, win).

@@ -731,3 +731,46 @@ TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's caption names the active outline before the program and its user, so the
+// desktop's task switcher tells the windows' outlines apart; with none open, the program.
+TEST_F(MainFrameTest, TheWindowTitleNamesTheActiveOutline) {
+    CMainFrame frame;
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    frame.SetBaseTitle(QStringLiteral("Orvelle 2.1 - Ann"));
+    frame.resize(900, 600);
+    frame.show();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Orvelle 2.1 - Ann"));
+    auto titled = [this](const QString& name, const QString& title) {
+        COutlineMan o;
+        modeltest::Load(o, {"item"});
+        o.SetTitle(title);
+        const QString path = home.path() + "/" + name;
+        EXPECT_EQ(o.Save(path), 1);
+        return path;
+    };
+    const QString alpha = QStringLiteral("Shopping");
+    const QString beta = QStringLiteral("Garden plans");
+    ASSERT_TRUE(frame.OpenFile(titled("alpha.orv", alpha)));
+    ASSERT_TRUE(frame.OpenFile(titled("beta.orv", beta)));
+    EXPECT_EQ(frame.windowTitle(), beta + QStringLiteral(" - Orvelle 2.1 - Ann"));
+    // Another tab made active names its outline; a change marks it.
+    QMdiArea* mdi = frame.findChild<QMdiArea*>();
+    mdi->setActiveSubWindow(mdi->subWindowList().first());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), alpha + QStringLiteral(" - Orvelle 2.1 - Ann"));
+    QTest::keyClicks(frame.ActiveView(), "x");
+    EXPECT_EQ(frame.windowTitle(), alpha + QStringLiteral("* - Orvelle 2.1 - Ann"));
+    prompts.push(PromptAnswer::No);
+    ASSERT_TRUE(frame.CloseAllDocuments());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Orvelle 2.1 - Ann"));
+    // Without a user's caption the program's name stands alone.
+    frame.SetBaseTitle(QString());
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Orvelle"));
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The keys of the real main window with outlines open: no key sequence is bound twice
 // anywhere in it (the command table's actions, the tabs' own menus, shortcuts made
 // elsewhere), so none is left ambiguous; Close answers Ctrl+W; Ctrl+Tab in the outline
-// types a TAB rather than moving to another outline.
+// types a TAB rather than moving to another outline; Ctrl+F opens Find, F3 and Shift+F3
+// repeat the search down and up.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,15 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/frame/CMainFrame.h"
+#include "editor/find/CFindTextDlg.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/CommandIds.h"
 #include "storage/document/COrvelleDoc.h"
@@ -113,6 +118,47 @@ TEST_F(WindowKeysTest, CtrlTabInTheOutlineTypesATabAndStaysInThatOutline) {
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "other");
+}
+
+TEST_F(WindowKeysTest, CtrlFFindsAndF3AndShiftF3RepeatTheSearchDownAndUp) {
+    CMainFrame frame;
+    platform::ScriptedPrompter prompts;
+    platform::ScopedPrompter scoped(&prompts);
+    ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one fox", "two", "fox three", "four fox"})));
+    ShowAndFocus(frame);
+    COrvelleView* view = frame.ActiveView();
+    // Where the selection is: "item text[from,to)".
+    auto selection = [view]() -> std::string {
+        if (!view->HasSelection()) return "";
+        return view->SelectionStart().node->item.GetText().toStdString() + "[" +
+               std::to_string(view->SelectionStart().col) + "," + std::to_string(view->SelectionEnd().col) + ")";
+    };
+    QTest::keyClick(view, Qt::Key_Down);
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CFindTextDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dialogShown = true;
+        dlg->FindWhatEdit()->setText(QStringLiteral("fox"));
+        dlg->FindNextButton()->click();
+    });
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(dialogShown) << "Ctrl+F opened no Find dialog";
+    EXPECT_EQ(selection(), "fox three[0,3)");
+    // The offscreen platform does not hand the window back its activation when the
+    // dialog closes, as a desktop does.
+    ShowAndFocus(frame);
+    QTest::keyClick(frame.ActiveView(), Qt::Key_F3);
+    EXPECT_EQ(selection(), "four fox[5,8)");
+    // Up from there: back over the match it stands on to the one before.
+    QTest::keyClick(frame.ActiveView(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), "fox three[0,3)");
+    QTest::keyClick(frame.ActiveView(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), "one fox[4,7)");
+    // Shift+F3 flipped the direction for itself alone: F3 goes down again.
+    QTest::keyClick(frame.ActiveView(), Qt::Key_F3);
+    EXPECT_EQ(selection(), "fox three[0,3)");
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 }  // namespace

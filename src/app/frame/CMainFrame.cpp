@@ -295,7 +295,10 @@ QMdiSubWindow* CMainFrame::ActiveSub() const {
     // activated or added is still the one the commands are for.
     if (QMdiSubWindow* w = mdi_->activeSubWindow()) return w;
     const QList<QMdiSubWindow*> list = mdi_->subWindowList();
-    if (current_ && list.contains(current_.data())) return current_.data();
+    // Compared by address alone, so no cast looks at a tab half torn down.
+    if (const void* current = current_.data())
+        for (QMdiSubWindow* w : list)
+            if (static_cast<const void*>(w) == current) return w;
     return list.isEmpty() ? nullptr : list.back();
 }
 
@@ -333,7 +336,10 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     connect(view, &QObject::destroyed, this, [this, doc] {
         if (doc == cabinet_) cabinet_ = nullptr;
         template_.removeDocument(doc);
-        if (!closing_) Refresh();
+        // After the tab has gone whole: while its children are destroyed it is no longer
+        // a tab, and the refresh asks the tabs which one is active.
+        if (!closing_)
+            QMetaObject::invokeMethod(this, [this] { if (!closing_) Refresh(); }, Qt::QueuedConnection);
     });
     current_ = sub;
     sub->showMaximized();

@@ -290,7 +290,9 @@ private:
     StartPage* startPage_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QToolButton* documentList_ = nullptr;
-    QPointer<QMdiSubWindow> current_;
+    // Held as a plain object: a tab's children are destroyed after the tab itself, and the
+    // refresh their going triggers must not read this as a tab that no longer is one.
+    QPointer<QObject> current_;
     QPointer<CHelpWindow> help_;
     QString guidePath_;
     COrvelleDoc* cabinet_ = nullptr;  // owned by template_

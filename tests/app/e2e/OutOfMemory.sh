@@ -8,7 +8,9 @@
 set -uo pipefail
 program="$1"
 command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
-if ldd "$program" 2>/dev/null | grep -q libasan; then echo "SKIP: built with AddressSanitizer"; exit 77; fi
+# grep reads all of ldd's output: with -q it could stop early, and pipefail would take
+# the broken pipe for "not found".
+if ldd "$program" 2>/dev/null | grep libasan >/dev/null; then echo "SKIP: built with AddressSanitizer"; exit 77; fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen

@@ -17,20 +17,6 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 1000x700 || exit 1
 
-# place KIND NAME: the middle of what the program reports as on screen, as "x y".
-place() {
-  local line
-  for _ in $(seq 1 50); do
-    line="$(awk -F'\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3; exit }' "$work/places" 2>/dev/null)"
-    if [ -n "$line" ]; then
-      read -r x y w h <<<"$line"
-      echo "$((x + w / 2)) $((y + h / 2))"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
 category_of() { sed -n 's|.*<Category>\([^<]*\)</Category>.*|\1|p' "$1"; }
 
 # A first start makes the user and the data folder; then the user's categories and two

@@ -26,20 +26,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   printf '</OutlineItems></OrvelleDoc>'
 } >"$work/clicks.orv"
 
-# place KIND NAME: the middle of what the program reports as on screen, as "x y".
-place() {
-  local line
-  for _ in $(seq 1 30); do
-    line="$(awk -F'\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3; exit }' "$work/places" 2>/dev/null)"
-    if [ -n "$line" ]; then
-      read -r x y w h <<<"$line"
-      echo "$((x + w / 2)) $((y + h / 2))"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
 click() {
   local at
   at="$(place "$1" "$2")" || fail "no $1 \"$2\" on screen"

@@ -161,3 +161,19 @@ sync_port() {
   done
   fail "the program does not say where its sync listens"
 }
+
+# place KIND NAME: the middle of what the program reports as on screen (in $work/places,
+# written with ORVELLE_REPORT_PLACES), as "x y"; waits up to ten seconds for it.
+place() {
+  local line
+  for _ in $(seq 1 50); do
+    line="$(awk -F'\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3; exit }' "$work/places" 2>/dev/null)"
+    if [ -n "$line" ]; then
+      read -r x y w h <<<"$line"
+      echo "$((x + w / 2)) $((y + h / 2))"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}

@@ -110,15 +110,23 @@ protected:
             if (app->Progress() && app->Progress()->isVisible()) sawProgress = true;
         });
         ticker.start(5);
+        int shown = 0, closed = 0;
+        QObject::connect(app.get(), &COrvelleApp::progressShown, &ticker, [&] { ++shown; });
+        QObject::connect(app.get(), &COrvelleApp::progressClosed, &ticker, [&] { ++closed; });
         bool acted = !meanwhile;
         while (handheld.state() != QProcess::NotRunning && clock.elapsed() < 120000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             if (!acted) acted = meanwhile();
             handheld.waitForFinished(1);
         }
-        // The session's last calls to the window come after the handheld has hung up.
-        const qint64 end = clock.elapsed() + 500;
-        while (clock.elapsed() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The session's last calls to the window (the refresh, closing the progress) come
+        // after the handheld has hung up; on a loaded machine they can take seconds.
+        // A session refused before it began shows no progress at all.
+        const qint64 quiet = clock.elapsed() + 500, end = clock.elapsed() + 60000;
+        while (clock.elapsed() < end && (shown > closed || (shown == 0 && clock.elapsed() < quiet)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const qint64 settle = clock.elapsed() + 100;
+        while (clock.elapsed() < settle) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_TRUE(acted) << "the sync ended before the user could act";
         return handheld.exitCode();
     }

@@ -59,10 +59,17 @@ function(orvelle_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # ORVELLE_COST_<name>, set by the caller for programs whose cases take long: ctest starts
+  # the costliest first, so that a long case does not run alone at the end of a fresh run.
+  set(_cost 0)
+  if(DEFINED ORVELLE_COST_${name})
+    set(_cost ${ORVELLE_COST_${name}})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+               COST ${_cost}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

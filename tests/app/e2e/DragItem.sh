@@ -26,16 +26,19 @@ start_display 2000x1400 || exit 1
 rows() {
   local left=$((X + 300 * s)) top=$((Y + 180 * s))
   import -window root -crop "$((300 * s))x$((HEIGHT - 205 * s))+$left+$top" +repage "$work/screen.png" || return
-  convert "$work/screen.png" -depth 8 txt:- |
-    S="$s" LEFT="$left" TOP="$top" awk -F'[ ,:()]+' '
-      NR > 1 {
-        x = $1; y = $2
-        if (y != row) { row = y; inside = 0 }
-        grey = ($3 == 128 && $4 == 128 && $5 == 128)
-        if (grey && !inside) { inside = 1; start = x }
-        else if (!grey && inside) { inside = 0; if (x - start >= 11 * ENVIRON["S"]) line[y, start] = 1 }
+  # Only the grey pixels, row by row ("x,y,colour"): a screen's worth of text would take
+  # seconds to read at twice the scale.
+  convert "$work/screen.png" -fill black +opaque "rgb(128,128,128)" -transparent black sparse-color: |
+    tr ' ' '\n' |
+    S="$s" LEFT="$left" TOP="$top" awk -F, '
+      NF >= 3 {
+        x = $1 + 0; y = $2 + 0
+        if (y == py && x == px + 1) len++
+        else { if (len >= 11 * ENVIRON["S"]) line[py, start] = 1; start = x; len = 1 }
+        px = x; py = y
       }
       END {
+        if (len >= 11 * ENVIRON["S"]) line[py, start] = 1
         d = 11 * ENVIRON["S"]
         for (k in line) {
           split(k, p, SUBSEP)
@@ -77,11 +80,11 @@ drag() {
   tx=$((x0 + (level * 20 - 15) * s))
   xdotool mousemove "$((fx - 15 * s))" "$fy" mousedown 1
   sleep 0.3
-  for i in 1 2 3 4 5 6 7 8; do
-    x=$((fx - 15 * s + (tx - fx + 15 * s) * i / 8)) y=$((fy + 10 * s + (ty - fy - 10 * s) * i / 8))
+  for i in 1 2 3 4 5 6; do
+    x=$((fx - 15 * s + (tx - fx + 15 * s) * i / 6)) y=$((fy + 10 * s + (ty - fy - 10 * s) * i / 6))
     [ "$i" = 1 ] && x=$((fx - 15 * s)) y=$((fy + 10 * s))
     xdotool mousemove "$x" "$y"
-    sleep 0.15
+    sleep 0.1
   done
   xdotool mousemove "$tx" "$ty"
   sleep 0.4

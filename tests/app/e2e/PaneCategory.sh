@@ -35,7 +35,7 @@ export ORVELLE_REPORT_PLACES="$work/places"
 start_program
 at="$(place cell "Apples.orv/Category")" || { cat "$work/places" 2>/dev/null; fail "no Category cell of Apples.orv on screen"; }
 read -r x y <<<"$at"
-xdotool mousemove --sync "$x" "$y" click 3
+click_at "$x" "$y" 3
 sleep 0.8
 # The popup lists Unfiled, Work, Home: the second entry is Work.
 xdotool key --delay 150 Down Down Return

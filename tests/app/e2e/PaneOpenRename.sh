@@ -50,17 +50,17 @@ start_program
 middle="$(selection_middle)"
 [ -n "$middle" ] || fail "the pane shows no selected row"
 read -r x y <<<"$middle"
-xdotool mousemove --sync "$x" "$y" click 1
+click_at "$x" "$y"
 sleep 0.5
 xdotool key --delay 100 Down
 sleep 0.5
 middle="$(selection_middle)"
 [ -n "$middle" ] || fail "no file row is selected"
 read -r x y <<<"$middle"
-xdotool mousemove --sync "$x" "$y" click 1
+click_at "$x" "$y"
 sleep 1
 # The row's menu: Rename is its first entry; the dialog takes the new title.
-xdotool mousemove --sync "$x" "$y" click 3
+click_at "$x" "$y" 3
 sleep 0.7
 xdotool key --delay 150 Down Return
 sleep 1

@@ -30,7 +30,7 @@ click() {
   local at
   at="$(place "$1" "$2")" || fail "no $1 \"$2\" on screen"
   read -r cx cy <<<"$at"
-  xdotool mousemove --sync "$cx" "$cy" click 1
+  click_at "$cx" "$cy"
   sleep 0.4
 }
 
@@ -78,7 +78,7 @@ click tab Home
 # A command that opens a dialog: it shows, Escape closes it, the outline has the keys again.
 at="$(place button "Insert Date")" || fail "no Insert Date button"
 read -r cx cy <<<"$at"
-xdotool mousemove --sync "$cx" "$cy" click 1
+click_at "$cx" "$cy"
 dialog=""
 for _ in $(seq 1 25); do
   dialog="$(xdotool search --onlyvisible --name '^Date$' 2>/dev/null | head -1)"

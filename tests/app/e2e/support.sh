@@ -177,3 +177,16 @@ place() {
   done
   return 1
 }
+
+# click_at X Y [BUTTON]: the pointer to X Y, then a click (button 1 unless told). The move
+# is waited for only when the pointer is elsewhere: xdotool waits for a move that never
+# comes when the pointer is there already.
+click_at() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  if [ "${X:-}" = "$1" ] && [ "${Y:-}" = "$2" ]; then
+    xdotool click "${3:-1}"
+  else
+    xdotool mousemove --sync "$1" "$2" click "${3:-1}"
+  fi
+}

@@ -132,24 +132,10 @@ void COrvelleView::CaretChanged() {
     }
 }
 
-namespace {
-double Luminance(const QColor& c) {
-    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-}  // namespace
-
 QColor COrvelleView::CaretColor() const {
-    // The text's colour, unless it hardly shows on the window (a dark text colour kept in
-    // an outline shown in a dark look): then black or white, whichever stands out more.
-    const QColor background = GetColor(0);
-    const QColor text = TextColor();
-    if (Contrast(text, background) >= 3.0) return text;
-    return Contrast(Qt::black, background) >= Contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
+    // The text as the page shows it: a dark text colour kept in an outline shown on a
+    // dark page comes lightened, and the caret with it.
+    return ShownTextColor();
 }
 
 // Painted by hand in the colour it is given: a palette set on a child is what an

@@ -53,6 +53,9 @@ const std::vector<CommandInfo>& commandTable() {
         row(C::LookOffice2007Black, "Office 2007 (B&lack Style)", "", "", true),
         row(C::LookOffice2007Silver, "Office 2007 (&Silver Style)", "", "", true),
         row(C::LookOffice2007Aqua, "Office 2007 (&Aqua Style)", "", "", true),
+        row(C::SchemeLight, "Li&ght", "", "Light surfaces with dark text", true),
+        row(C::SchemeDark, "&Dark", "", "Dark surfaces with light text", true),
+        row(C::SchemeFollowDesktop, "&Follow the Desktop", "", "Light or dark as the desktop's colour scheme says", true),
 
         row(C::Undo, "&Undo", "Ctrl+Z", "Undo the last action"),
         row(C::Redo, "&Redo", "Ctrl+Y", "Redo the previously undone action"),

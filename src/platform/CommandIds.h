@@ -47,6 +47,10 @@ enum class CommandId : int {
     LookOffice2007Black = 216,
     LookOffice2007Silver = 217,
     LookOffice2007Aqua = 218,
+    // light or dark, below the looks in the same menu
+    SchemeLight = 220,
+    SchemeDark = 221,
+    SchemeFollowDesktop = 222,
 
     // item commands
     NewItem = 33717,

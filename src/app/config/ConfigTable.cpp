@@ -14,6 +14,7 @@ constexpr ConfigEntry kTable[] = {
     {u"Workspace", false, u"FirstSync", ValueType::Integer, 1, true},
     {u"Workspace", false, u"CurrentUser", ValueType::String, 0, true},
     {u"Workspace", false, u"ApplicationLook", ValueType::Integer, kDefaultApplicationLook, true},
+    {u"Workspace", false, u"ColorScheme", ValueType::Integer, kSchemeFollowDesktop, true},
     {u"", true, u"UserDisplayName", ValueType::String, 0, false},
     // The preferences record; integer defaults are those of a record that has never
     // been loaded (CPreferences documents what a missing value reads as).
@@ -82,6 +83,13 @@ int32_t GetApplicationLook(const CAppSettings& settings) {
 }
 bool SetApplicationLook(CAppSettings& settings, int32_t look) {
     return settings.WriteInt(CAppSettings::WorkspaceSection(), kApplicationLook, look);
+}
+int32_t GetColorScheme(const CAppSettings& settings) {
+    const int32_t v = settings.GetInt(CAppSettings::WorkspaceSection(), kColorScheme, kSchemeFollowDesktop);
+    return v == kSchemeLight || v == kSchemeDark ? v : kSchemeFollowDesktop;
+}
+bool SetColorScheme(CAppSettings& settings, int32_t scheme) {
+    return settings.WriteInt(CAppSettings::WorkspaceSection(), kColorScheme, scheme);
 }
 
 }  // namespace config

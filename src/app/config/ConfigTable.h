@@ -27,6 +27,7 @@ inline const QString kSyncDefaultDirection = QStringLiteral("SyncDefaultDirectio
 inline const QString kFirstSync = QStringLiteral("FirstSync");
 inline const QString kCurrentUser = QStringLiteral("CurrentUser");
 inline const QString kApplicationLook = QStringLiteral("ApplicationLook");
+inline const QString kColorScheme = QStringLiteral("ColorScheme");
 inline const QString kUserDisplayName = QStringLiteral("UserDisplayName");
 inline const QString kOpenFilesAmount = QStringLiteral("Amount");
 inline const QString kOpenFilesEntryPattern = QStringLiteral("File%1");  // File0, File1, ...
@@ -49,6 +50,13 @@ enum SyncMode : int32_t {
 };
 
 constexpr int32_t kDefaultApplicationLook = 215;
+
+// The colour schemes as "ColorScheme" holds them: the desktop's choice, or one kept.
+enum ColorScheme : int32_t {
+    kSchemeFollowDesktop = 0,
+    kSchemeLight = 1,
+    kSchemeDark = 2,
+};
 
 enum class ValueType { Integer, String, Binary };
 
@@ -77,5 +85,8 @@ QString GetCurrentUserID(const CAppSettings& settings);
 bool SetCurrentUserID(CAppSettings& settings, const QString& deviceId);
 int32_t GetApplicationLook(const CAppSettings& settings);
 bool SetApplicationLook(CAppSettings& settings, int32_t look);
+// A stored value that is no scheme reads as following the desktop.
+int32_t GetColorScheme(const CAppSettings& settings);
+bool SetColorScheme(CAppSettings& settings, int32_t scheme);
 
 }  // namespace config

@@ -14,6 +14,7 @@
 
 #include "app/config/CAppSettings.h"
 #include "app/config/ConfigTable.h"
+#include "platform/ColorContrast.h"
 
 namespace looks {
 
@@ -37,20 +38,10 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-double luminance(const QColor& c) {
-    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // c moved away from against (darker on light, lighter on dark) until the two read.
 QColor withContrast(QColor c, const QColor& against, double ratio) {
-    const bool darken = luminance(against) > 0.18;
-    for (int i = 0; i < 40 && contrast(c, against) < ratio; ++i) c = darken ? c.darker(108) : c.lighter(108);
+    const bool darken = platform::Luminance(against) > 0.18;
+    for (int i = 0; i < 40 && platform::Contrast(c, against) < ratio; ++i) c = darken ? c.darker(108) : c.lighter(108);
     return c;
 }
 
@@ -355,7 +346,7 @@ Seed office2007Aqua() {
 }
 
 // The dark variant of a look: greys with a touch of the look's hue, its accent on what
-// is hovered, chosen and marked. Fields and outline pages stay light.
+// is hovered, chosen and marked. Fields, lists and outline pages are the deepest grey.
 Seed darkFrom(const Seed& light) {
     const QColor accent = light.accent;
     const QColor hueFrom = light.tint.isValid() ? light.tint : accent;
@@ -369,10 +360,10 @@ Seed darkFrom(const Seed& light) {
     Seed d;
     d.window = grey(50);
     d.windowText = rgb(0xE8E8E8);
-    d.base = rgb(0xF4F4F4);
-    d.text = rgb(0x141414);
+    d.base = grey(34);
+    d.text = rgb(0xE6E6E6);
     d.button = grey(60);
-    d.highlight = withContrast(tone(170), d.base, 4.8);
+    d.highlight = tone(150);
     d.frameTop = grey(36);
     d.frameBottom = grey(30);
     d.tabText = rgb(0xDADADA);
@@ -446,8 +437,10 @@ Seed seedOf(int id, bool dark) {
 QPalette paletteFrom(const Seed& s) {
     QPalette p;
     const QColor button = s.button.isValid() ? s.button : s.window;
-    const QColor highlight = withContrast(s.highlight, s.base, 4.5);
-    auto all = [&](QPalette::ColorRole role, const QColor& c) { p.setColor(role, c); };
+    // Selected text is white on the highlight, on a light page and a dark one alike.
+    const QColor highlight = withContrast(s.highlight, rgb(0xFFFFFF), 4.5);
+    // As RGB, however the seed named them: what is painted reads back as RGB.
+    auto all = [&](QPalette::ColorRole role, const QColor& c) { p.setColor(role, QColor(c.rgb())); };
     all(QPalette::Window, s.window);
     all(QPalette::WindowText, s.windowText);
     all(QPalette::Base, s.base);
@@ -688,15 +681,12 @@ int normalizedLook(int stored) { return isLook(stored) ? stored : int(platform::
 
 QPalette lookPalette(int id, bool dark) {
     if (id == int(platform::CommandId::LookWindowsXP) && isDarkColor(desktopPalette().color(QPalette::Window)) == dark) {
-        // The desktop's own palette, except that the outline windows paint selected text
-        // in the page colour, which must read on the selection.
+        // The desktop's own palette, except that selected text must read on the selection.
         QPalette p = desktopPalette();
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
-            const QColor base = p.color(group, QPalette::Base);
-            const QColor highlight = withContrast(p.color(group, QPalette::Highlight), base, 4.5);
-            p.setColor(group, QPalette::Highlight, highlight);
-            if (contrast(p.color(group, QPalette::HighlightedText), highlight) < 4.5)
-                p.setColor(group, QPalette::HighlightedText, base);
+            const QColor highlight = p.color(group, QPalette::Highlight);
+            p.setColor(group, QPalette::HighlightedText,
+                       platform::ReadableOn(p.color(group, QPalette::HighlightedText), highlight));
         }
         return p;
     }
@@ -765,9 +755,16 @@ bool desktopPrefersDark() {
     return decideDark(QString(), portal, desktop);
 }
 
+bool schemeIsDark(int scheme) {
+    if (scheme == config::kSchemeDark) return true;
+    if (scheme == config::kSchemeLight) return false;
+    return desktopPrefersDark();
+}
+
 LookManager::LookManager(CAppSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
     desktopPalette();  // before any look replaces the application palette
-    dark_ = desktopPrefersDark();
+    scheme_ = config::GetColorScheme(settings_);
+    dark_ = schemeIsDark(scheme_);
     if (!QApplication::style() || QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (!environmentScheme() && sessionBusReachable()) followPortal(QDBusConnection::sessionBus());
@@ -786,6 +783,7 @@ bool LookManager::followPortal(const QDBusConnection& bus) {
 
 void LookManager::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
     if (group != kAppearance || key != kColorScheme || environmentScheme()) return;
+    if (scheme_ != config::kSchemeFollowDesktop) return;  // the user's own choice stands
     setDark(decideDark(QString(), schemeFromVariant(QVariant::fromValue(value)), desktopPalette()));
 }
 
@@ -797,6 +795,18 @@ bool LookManager::switchTo(int id) {
     apply(id);
     QApplication::restoreOverrideCursor();
     config::SetApplicationLook(settings_, id);
+    return true;
+}
+
+bool LookManager::setScheme(int scheme) {
+    if (scheme != config::kSchemeFollowDesktop && scheme != config::kSchemeLight && scheme != config::kSchemeDark)
+        return false;
+    scheme_ = scheme;
+    config::SetColorScheme(settings_, scheme);
+    const bool dark = schemeIsDark(scheme);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setDark(dark);
+    QApplication::restoreOverrideCursor();
     return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The nine looks of the main window. Each is a palette and a short style sheet of our own
-// over the Fusion style, so a look renders the same on every desktop. When the desktop
-// prefers a dark colour scheme, every look keeps its own accent colour but turns its
-// frame, ribbon, panes and menus dark with light text; the pages of the outlines and the
-// input fields stay light, because an outline's text colour is part of the document and
-// was chosen for paper.
+// over the Fusion style, so a look renders the same on every desktop. Each look comes
+// light or dark: the dark variant keeps the look's accent colour and turns every surface
+// dark with light text, the outline pages and the input fields included (an outline's
+// own text colour is shown lightened there when it would not read; the file keeps it).
 //
-// The look is application-wide: "ApplicationLook" in "Workspace".
+// The look is application-wide: "ApplicationLook" in "Workspace"; light, dark or the
+// desktop's choice is "ColorScheme" beside it.
 
 #include <optional>
 #include <vector>
@@ -59,10 +59,13 @@ bool decideDark(const QString& override, std::optional<uint> portalScheme, const
 std::optional<uint> readPortalColorScheme(const QDBusConnection& bus, int timeoutMs);
 // decideDark with what this session offers. Without a session bus it does not wait.
 bool desktopPrefersDark();
+// Whether a colour scheme (config::ColorScheme) means dark: its own answer when it is
+// light or dark, else the desktop's.
+bool schemeIsDark(int scheme);
 
-// Applies looks to the application and keeps the chosen one in the settings. Follows the
-// desktop's colour scheme when the portal announces a change (unless the environment
-// fixes it).
+// Applies looks to the application and keeps the chosen one in the settings. While the
+// scheme follows the desktop, a change the portal announces is followed (unless the
+// environment fixes it).
 class LookManager : public QObject {
     Q_OBJECT
 public:
@@ -79,8 +82,13 @@ public:
     // Applies look id (shows the wait cursor meanwhile), redraws every window and stores
     // the id. False, with nothing changed, for an id that is no look.
     bool switchTo(int id);
-    // Uses the dark or light variant from now on, re-applying the current look.
+    // Uses the dark or light variant from now on, re-applying the current look; a
+    // passing choice (the desktop's), stored nowhere.
     void setDark(bool dark);
+    // Light, dark or following the desktop (config::ColorScheme): applied at once and
+    // stored. False, with nothing changed, for a value that is no scheme.
+    bool setScheme(int scheme);
+    int scheme() const { return scheme_; }
     // Listens on bus for the portal's SettingChanged (the constructor does so on the
     // session bus); false when bus is not connected or refuses.
     bool followPortal(const QDBusConnection& bus);
@@ -96,6 +104,7 @@ private:
 
     CAppSettings& settings_;
     int current_ = 0;
+    int scheme_ = 0;
     bool dark_ = false;
 };
 

@@ -104,6 +104,16 @@ const QString kRemovedBySync = QStringLiteral(
     "These outlines were changed in this window while the sync ran, and the sync removed their files. Your "
     "version stays open; save it to keep it:\n\n%1");
 
+// The colour scheme a command chooses, or -1.
+int SchemeOf(CommandId id) {
+    switch (id) {
+    case CommandId::SchemeLight: return config::kSchemeLight;
+    case CommandId::SchemeDark: return config::kSchemeDark;
+    case CommandId::SchemeFollowDesktop: return config::kSchemeFollowDesktop;
+    default: return -1;
+    }
+}
+
 bool IsLook(CommandId id) {
     return int(id) >= int(CommandId::LookWindows2000) && int(id) <= int(CommandId::LookOffice2007Aqua);
 }
@@ -857,6 +867,11 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
         st.checked = int(id) == looks_->current();
         return true;
     }
+    if (const int scheme = SchemeOf(id); scheme >= 0) {
+        st.enabled = true;
+        st.checked = scheme == looks_->scheme();
+        return true;
+    }
     switch (id) {
     case CommandId::New:
     case CommandId::Open:
@@ -892,6 +907,11 @@ bool CMainFrame::executeCommand(CommandId id) {
     if (HeldForLater(id)) return true;
     if (IsLook(id)) {
         SwitchLook(int(id));
+        return true;
+    }
+    if (const int scheme = SchemeOf(id); scheme >= 0) {
+        looks_->setScheme(scheme);
+        Refresh();
         return true;
     }
     switch (id) {

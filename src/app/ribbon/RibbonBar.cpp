@@ -51,6 +51,13 @@ QIcon CommandIcon(const QString& name) {
     if (!g_lightLines) return QIcon(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray svg = file.readAll();
+    // Paper outlined in the dark line colour turns into dark paper, so the lightened
+    // lines on it (a clock's hands, a sheet's rules) still show.
+    static const QRegularExpression paper(
+        QStringLiteral(R"re(fill="#(ffffff|dfe5ec|cfe2f8)"([^>]*stroke="#3b4a5a"))re"));
+    QString text = QString::fromUtf8(svg);
+    text.replace(paper, QStringLiteral(R"re(fill="#2b3540"\2)re"));
+    svg = text.toUtf8();
     svg.replace("#3b4a5a", "#e2e8ef");
     QIcon icon;
     for (int size : {16, 32}) {
@@ -175,6 +182,9 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     looks->setObjectName(QStringLiteral("styleMenu"));
     for (int id = int(CommandId::LookWindows2000); id <= int(CommandId::LookOffice2007Aqua); ++id)
         looks->addAction(hooks_.action(CommandId(id)));
+    looks->addSeparator();
+    for (CommandId id : {CommandId::SchemeLight, CommandId::SchemeDark, CommandId::SchemeFollowDesktop})
+        looks->addAction(hooks_.action(id));
     connect(looks, &QMenu::aboutToShow, this, [this] {
         if (hooks_.update) hooks_.update();
     });

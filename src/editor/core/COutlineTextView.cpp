@@ -9,6 +9,7 @@
 
 #include "editor/core/Glyphs.h"
 #include "editor/text/TextMeasure.h"
+#include "platform/ColorContrast.h"
 #include "platform/Document.h"
 #include "platform/QtFont.h"
 #include "platform/QtTextMeasurer.h"
@@ -204,10 +205,13 @@ void COutlineTextView::SetCheckMode(int mode) {
     Refresh();
 }
 
+QColor COutlineTextView::ShownTextColor() const { return platform::ReadableOn(textColor_, GetColor(0)); }
+
 QColor COutlineTextView::GetColor(int index) const {
     const QPalette pal = qGuiApp ? QGuiApplication::palette() : QPalette();
     switch (index) {
-    case 0: case 1: case 5: return pal.color(QPalette::Active, QPalette::Base);
+    case 0: case 1: return pal.color(QPalette::Active, QPalette::Base);
+    case 5: return pal.color(QPalette::Active, QPalette::HighlightedText);
     case 2: return pal.color(QPalette::Active, QPalette::Text);
     case 3: return pal.color(QPalette::Active, QPalette::Button);
     case 4: return pal.color(QPalette::Active, QPalette::Highlight);
@@ -808,6 +812,8 @@ void COutlineTextView::Paint(QPainter& p, int width, int height) {
     const QColor window = GetColor(0);
     const QColor highlight = GetColor(4);
     const QColor highlightText = GetColor(5);
+    const QColor ink = ShownTextColor();
+    const bool onDark = window.lightness() < 128;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     int y = 0;
     const int64_t vpos = VerticalPos();
@@ -818,7 +824,7 @@ void COutlineTextView::Paint(QPainter& p, int width, int height) {
         lf.setFaceName(QStringLiteral("Calibri"));
         QFont titleFont = platform::FontFromLogFont(lf);
         p.setFont(titleFont);
-        p.setPen(textColor_);
+        p.setPen(ink);
         QString title;
         outline_->GetTitle(title);
         if (const auto* doc = document()) title = doc->title().isEmpty() ? title : doc->title();
@@ -851,11 +857,11 @@ void COutlineTextView::Paint(QPainter& p, int width, int height) {
                     const Glyph mark = !outline_->HasVisibleChildren(node) ? Glyph::NoChildren
                                        : item.expanded                     ? Glyph::Expanded
                                                                            : Glyph::Collapsed;
-                    p.drawImage(GlyphRect(metrics_.markLeft[L], metrics_.markCell, y, lineHeight_), GlyphImage(mark, dpr));
+                    p.drawImage(GlyphRect(metrics_.markLeft[L], metrics_.markCell, y, lineHeight_), GlyphImage(mark, dpr, onDark));
                 }
                 if (numbering_.levels[L] != numbering::kNone && metrics_.numberWidth[L] > 0) {
                     const QString number = outline_->FormatItemNumber(node, numbering_);
-                    p.setPen(textColor_);
+                    p.setPen(ink);
                     p.drawText(QPoint(metrics_.numberLeft[L], y + textTop + fm.ascent), number);
                 }
                 if (hasNote)
@@ -891,11 +897,11 @@ void COutlineTextView::Paint(QPainter& p, int width, int height) {
                     const int x1 = textLeft + TextExtent(*measurer_, font_, text, s);
                     const int x2 = textLeft + TextExtent(*measurer_, font_, text, std::min(en, length));
                     p.fillRect(QRect(x1, y, std::max(x2 - x1, 1), lineHeight_), highlight);
-                    drawRun(0, s, textColor_);
+                    drawRun(0, s, ink);
                     drawRun(s, std::min(en, length), highlightText);
-                    drawRun(std::min(en, length), length, textColor_);
+                    drawRun(std::min(en, length), length, ink);
                 } else {
-                    drawRun(0, length, textColor_);
+                    drawRun(0, length, ink);
                 }
             } else if (selected) {
                 p.fillRect(QRect(textLeft, y, std::max(1, fm.aveCharWidth), lineHeight_), highlight);

@@ -68,6 +68,9 @@ public:
     const OutlineMetrics& Metrics() const { return metrics_; }
     const CTextFont& Font() const { return font_; }
     QColor TextColor() const { return textColor_; }
+    // The text colour as the page shows it: the outline's own, or when that would not
+    // read on the page (black kept in an outline shown on a dark page) its counterpart.
+    QColor ShownTextColor() const;
     QColor GetColor(int index) const;
     // Check mode 0 hides the checkboxes, 1 shows them, 2 also hides checked items.
     void SetCheckMode(int mode);

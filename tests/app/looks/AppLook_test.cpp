@@ -112,8 +112,7 @@ TEST_F(LookTest, EachLookAppliesItsOwnPaletteAndSheet) {
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
 }
 
-// What the outline view and the dialogs draw with must read, light and dark: it paints
-// selected text in the page colour on the highlight.
+// What the outline view, the lists and the dialogs draw with must read, light and dark.
 TEST_F(LookTest, EveryLookIsReadableLightAndDark) {
     struct Pair {
         const char* what;
@@ -125,7 +124,6 @@ TEST_F(LookTest, EveryLookIsReadableLightAndDark) {
         {"text on page", QPalette::Text, QPalette::Base, 7.0},
         {"button text", QPalette::ButtonText, QPalette::Button, 4.5},
         {"selected text", QPalette::HighlightedText, QPalette::Highlight, 4.5},
-        {"page colour on the selection", QPalette::Base, QPalette::Highlight, 4.5},
         {"tooltips", QPalette::ToolTipText, QPalette::ToolTipBase, 4.5},
     };
     for (bool dark : {false, true}) {
@@ -156,8 +154,11 @@ TEST_F(LookTest, DarkVariantsAreDarkWithLightTextAndKeepTheirOwnSheet) {
     for (const LookInfo& look : lookTable()) {
         const int id = int(look.id);
         const QPalette p = lookPalette(id, true);
-        EXPECT_LT(p.color(QPalette::Window).lightness(), 90) << id;
+        // Every surface: the window and the pages of the lists, the fields and the outlines.
+        for (QPalette::ColorRole surface : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
+            EXPECT_LT(p.color(surface).lightness(), 90) << id << " role " << int(surface);
         EXPECT_GT(p.color(QPalette::WindowText).lightness(), 200) << id;
+        EXPECT_GT(p.color(QPalette::Text).lightness(), 200) << id;
         EXPECT_NE(lookStyleSheet(id, true), lookStyleSheet(id, false)) << id;
         sheets.insert(lookStyleSheet(id, true));
     }
@@ -173,6 +174,48 @@ TEST_F(LookTest, TheEnvironmentChoosesTheDarkVariant) {
         EXPECT_EQ(manager.isDark(), dark) << value;
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), lookPalette(215, dark).color(QPalette::Window));
     }
+}
+
+// What the user chose stands over what the desktop says (the environment plays the
+// desktop here); following the desktop, or a stored value that is no scheme, takes its word.
+TEST_F(LookTest, TheChosenSchemeOutweighsTheDesktopAndIsKept) {
+    const QString kSchemeName = QStringLiteral("ColorScheme");
+    struct Case {
+        int stored;  // -1: nothing stored
+        const char* desktop;
+        bool dark;
+    };
+    const Case cases[] = {
+        {1, "dark", false}, {2, "light", true}, {0, "dark", true}, {0, "light", false},
+        {-1, "dark", true}, {-1, "light", false}, {7, "dark", true},
+    };
+    for (const Case& c : cases) {
+        SchemeEnv desktop(c.desktop);
+        settings.RemoveSection(kWorkspace);
+        if (c.stored >= 0) settings.WriteInt(kWorkspace, kSchemeName, c.stored);
+        LookManager manager(settings);
+        manager.applyStored();
+        EXPECT_EQ(manager.isDark(), c.dark) << "stored " << c.stored << ", desktop " << c.desktop;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Base), lookPalette(215, c.dark).color(QPalette::Base));
+    }
+
+    SchemeEnv desktop("light");
+    settings.RemoveSection(kWorkspace);
+    {
+        LookManager manager(settings);
+        manager.applyStored();
+        ASSERT_TRUE(manager.setScheme(2));
+        EXPECT_TRUE(manager.isDark());
+        EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(215, true));
+        EXPECT_FALSE(manager.setScheme(3));
+        EXPECT_EQ(manager.scheme(), 2);
+    }
+    EXPECT_EQ(settings.FindInt(kWorkspace, kSchemeName), std::optional<int32_t>(2));
+    LookManager again(settings);
+    again.applyStored();
+    EXPECT_TRUE(again.isDark());
+    ASSERT_TRUE(again.setScheme(0));
+    EXPECT_FALSE(again.isDark());
 }
 
 TEST_F(LookTest, SwitchingToWhatIsNoLookChangesNothing) {
@@ -357,6 +400,18 @@ TEST_F(PortalTest, AChangeOfSchemeReappliesTheLook) {
     announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.isDark(); }, 5000));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), lookPalette(218, false).color(QPalette::Window));
+}
+
+TEST_F(PortalTest, AChosenSchemeLetsTheDesktopsChangesPass) {
+    SchemeEnv unset(nullptr);
+    LookManager manager(settings);
+    ASSERT_TRUE(manager.setScheme(1));
+    ASSERT_TRUE(manager.followPortal(*appBus));
+    settle();
+    manager.switchTo(215);
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
+    QTest::qWait(200);
+    EXPECT_FALSE(manager.isDark());
 }
 
 TEST_F(PortalTest, TheEnvironmentOutweighsTheDesktop) {

@@ -20,32 +20,10 @@ skip_first_start
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_display 2000x1400 || exit 1
 
-# The shown rows of the outline, top down, one line each: "y x", the middle of the row and
-# the left edge of its checkbox (whose frame is a square of grey (128,128,128) lines, 12
-# pixels wide at the screen's own pixels).
+# The shown rows of the outline, top down: "y x" each (support.sh's outline_rows), looked
+# for right of the files list and below the ribbon.
 rows() {
-  local left=$((X + 300 * s)) top=$((Y + 180 * s))
-  import -window root -crop "$((300 * s))x$((HEIGHT - 205 * s))+$left+$top" +repage "$work/screen.png" || return
-  # Only the grey pixels, row by row ("x,y,colour"): a screen's worth of text would take
-  # seconds to read at twice the scale.
-  convert "$work/screen.png" -fill black +opaque "rgb(128,128,128)" -transparent black sparse-color: |
-    tr ' ' '\n' |
-    S="$s" LEFT="$left" TOP="$top" awk -F, '
-      NF >= 3 {
-        x = $1 + 0; y = $2 + 0
-        if (y == py && x == px + 1) len++
-        else { if (len >= 11 * ENVIRON["S"]) line[py, start] = 1; start = x; len = 1 }
-        px = x; py = y
-      }
-      END {
-        if (len >= 11 * ENVIRON["S"]) line[py, start] = 1
-        d = 11 * ENVIRON["S"]
-        for (k in line) {
-          split(k, p, SUBSEP)
-          if (((p[1] + d, p[2]) in line) && !((p[1] - 1, p[2]) in line))
-            printf "%d %d\n", p[1] + ENVIRON["TOP"] + d / 2, p[2] + ENVIRON["LEFT"]
-        }
-      }' | sort -n
+  outline_rows "$((X + 300 * s))" "$((Y + 180 * s))" "$((300 * s))" "$((HEIGHT - 205 * s))" "$s"
 }
 
 # The order of the saved outline: "level:number" of each item, in order.

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual display: F1 shows the user guide in a window of its
-# own, with the window's screenshot among its pictures (found by the black band along
-# that picture's bottom edge: rows of the guide's window that are black for hundreds of
-# pixels, which text never is); the program then quits cleanly with the guide open.
+# own, with the window's screenshot among its pictures (found by a colour of the
+# picture's ribbon that no text has); the program then quits cleanly with the guide open.
 # usage: HelpF1.sh PROGRAM (ORVELLE_E2E_SHOTS=DIR keeps the screenshot there)
 # Exit 77 (a skip) only when the virtual display, xdotool or ImageMagick is missing.
 set -uo pipefail
@@ -23,10 +22,11 @@ help="$(find_window "Orvelle User Guide" 10)" || fail "F1 showed no user guide"
 sleep 1.5
 import -window "$help" "$work/help.png" || fail "no screenshot of the guide"
 [ -n "${ORVELLE_E2E_SHOTS:-}" ] && cp "$work/help.png" "$ORVELLE_E2E_SHOTS/help.png"
-black_rows="$(convert "$work/help.png" -depth 8 txt:- | awk -F'[ ,:()]+' '
-  NR > 1 && $3 == 0 && $4 == 0 && $5 == 0 { count[$2]++ }
-  END { for (y in count) if (count[y] > 400) n++; print n + 0 }')"
-echo "rows of the picture's black band: $black_rows"
-[ "$black_rows" -ge 3 ] || fail "the guide shows no picture"
+# The picture is found by the orange of its pressed "Show Checkboxes" button: a colour no
+# text of the guide has.
+orange="$(convert "$work/help.png" -depth 8 txt:- | awk -F'[ ,:()]+' '
+  NR > 1 && $3 >= 230 && $4 >= 150 && $4 <= 215 && $5 <= 160 { n++ } END { print n + 0 }')"
+echo "orange pixels of the window's picture: $orange"
+[ "$orange" -ge 200 ] || fail "the guide shows no picture"
 quit_program
 echo "PASS"

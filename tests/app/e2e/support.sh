@@ -190,3 +190,32 @@ click_at() {
     xdotool mousemove --sync "$1" "$2" click "${3:-1}"
   fi
 }
+
+# outline_rows LEFT TOP WIDTH HEIGHT SCALE: the rows of the outline shown within that part
+# of the screen, top down, one line each: "y x", the middle of the row and the left edge of
+# its checkbox (whose frame is a square of grey (128,128,128) lines, 12 pixels wide at the
+# screen's own pixels, SCALE times as many when scaled). Uses $work/screen.png.
+outline_rows() {
+  local left="$1" top="$2" width="$3" height="$4" scale="$5"
+  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$work/screen.png" || return
+  # Only the grey pixels, row by row ("x,y,colour"): a screen's worth of text would take
+  # seconds to read at twice the scale.
+  convert "$work/screen.png" -fill black +opaque "rgb(128,128,128)" -transparent black sparse-color: |
+    tr ' ' '\n' |
+    S="$scale" LEFT="$left" TOP="$top" awk -F, '
+      NF >= 3 {
+        x = $1 + 0; y = $2 + 0
+        if (y == py && x == px + 1) len++
+        else { if (len >= 11 * ENVIRON["S"]) line[py, start] = 1; start = x; len = 1 }
+        px = x; py = y
+      }
+      END {
+        if (len >= 11 * ENVIRON["S"]) line[py, start] = 1
+        d = 11 * ENVIRON["S"]
+        for (k in line) {
+          split(k, p, SUBSEP)
+          if (((p[1] + d, p[2]) in line) && !((p[1] - 1, p[2]) in line))
+            printf "%d %d\n", p[1] + ENVIRON["TOP"] + d / 2, p[2] + ENVIRON["LEFT"]
+        }
+      }' | sort -n
+}

@@ -40,6 +40,48 @@ function(orvelle_ui_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} Qt6::Widgets)
 endfunction()
 
+# Every test program is one or two files that would each parse gtest and Qt's headers
+# anew: most of a fresh build's time. They share two precompiled headers instead, one
+# without widgets and one with them, each owned by a program of its own built with the
+# same flags as the tests. (Should a test's flags ever make a header unusable, the
+# compiler reads the headers as text again: slower, never wrong.)
+option(ORVELLE_TEST_PCH "Share precompiled headers among the test programs" ON)
+set(ORVELLE_PCH_CORE <gtest/gtest.h> <gmock/gmock.h> <QByteArray> <QCoreApplication> <QDir> <QFile>
+    <QFileInfo> <QList> <QString> <QStringList> <QTemporaryDir> <algorithm> <functional> <map> <memory>
+    <string> <vector>)
+set(ORVELLE_PCH_WIDGETS ${ORVELLE_PCH_CORE} <QAction> <QApplication> <QColor> <QComboBox> <QDialog>
+    <QImage> <QLabel> <QLineEdit> <QMainWindow> <QMdiArea> <QMenu> <QMessageBox> <QPainter>
+    <QPushButton> <QSignalSpy> <QTest> <QTimer> <QToolButton> <QWidget>)
+# A precompiled header is only taken where the command line's macros match those it was
+# made with, and Qt's test library defines two that name each test's own folders (for
+# QFINDTESTDATA, which no test here uses): they go, so that all widget tests share one.
+if(ORVELLE_TEST_PCH AND TARGET Qt6::Test)
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+endif()
+
+# The owner of the shared header for tests with or without widgets; sets ORVELLE_PCH_OWNER.
+function(orvelle_test_pch_owner widgets)
+  if(widgets)
+    set(_owner orvelle_test_pch_widgets)
+  else()
+    set(_owner orvelle_test_pch_core)
+  endif()
+  set(ORVELLE_PCH_OWNER ${_owner} PARENT_SCOPE)
+  if(TARGET ${_owner})
+    return()
+  endif()
+  add_executable(${_owner} ${CMAKE_SOURCE_DIR}/tests/support/TestPch.cpp)
+  if(widgets)
+    target_link_libraries(${_owner} PRIVATE GTest::gmock GTest::gtest Qt6::Widgets Qt6::Test)
+    target_precompile_headers(${_owner} PRIVATE ${ORVELLE_PCH_WIDGETS})
+  else()
+    target_link_libraries(${_owner} PRIVATE GTest::gmock GTest::gtest Qt6::Core)
+    target_include_directories(${_owner} BEFORE PRIVATE ${ORVELLE_NO_WIDGETS_DIR})
+    target_precompile_headers(${_owner} PRIVATE ${ORVELLE_PCH_CORE})
+  endif()
+  set_target_properties(${_owner} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # orvelle_test(name SOURCES ... [LIBS ...] [WIDGETS])
 # One GoogleTest program; every case becomes a CTest test. Tests never touch the real
 # home folder: the fixtures point HOME and XDG_CONFIG_HOME at temporary folders.
@@ -56,6 +98,14 @@ function(orvelle_test name)
     target_include_directories(${name} BEFORE PRIVATE ${ORVELLE_NO_WIDGETS_DIR})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(ORVELLE_TEST_PCH)
+    orvelle_test_pch_owner("${ARG_WIDGETS}")
+    target_link_libraries(${name} PRIVATE Qt6::Core)
+    target_precompile_headers(${name} REUSE_FROM ${ORVELLE_PCH_OWNER})
+    # The file that gathers the generated meta-object code needs none of it.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Sockets.h"
 #include "storage/COutlineDatabase.h"

@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QDir>
 
-#include "app/config/CAppSettings.h"
+#include "config/CAppSettings.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/MemorySettingsStore.h"

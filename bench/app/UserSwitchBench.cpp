@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "app/application/COrvelleApp.h"
-#include "app/config/ConfigTable.h"
+#include "config/ConfigTable.h"
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineMan.h"
 #include "platform/QtSettingsStore.h"

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 
 #include "editor/COrvelleView.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentHost.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
 
 struct BenchWindow {
     BenchWindow(int items, const std::function<void(int, COutlineRecord&)>& fill) : doc(host) {

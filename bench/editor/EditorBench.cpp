@@ -34,10 +34,10 @@
 
 #include "app/frame/CMainFrame.h"
 #include "editor/COrvelleView.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentHost.h"
-#include "storage/document/RecoveryStore.h"
-#include "storage/document/RecoveryWriter.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
+#include "document/RecoveryStore.h"
+#include "document/RecoveryWriter.h"
 
 namespace {
 

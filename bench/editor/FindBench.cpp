@@ -14,8 +14,8 @@
 #include "BenchWindow.h"
 #include "editor/COrvelleView.h"
 #include "editor/find/FindChoice.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentHost.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 
 #include "BareExchange.h"
 #include "HandheldSimulator.h"
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Sockets.h"
 #include "storage/COutlineDatabase.h"

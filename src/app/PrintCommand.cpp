@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/CPreferences.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/CPreferences.h"
+#include "config/ConfigTable.h"
 #include "editor/core/COutlineTextView.h"
 #include "model/OutlineMan.h"
 #include "platform/QtSettingsStore.h"

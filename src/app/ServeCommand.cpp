@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QStringList>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/CPreferences.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/CPreferences.h"
+#include "config/ConfigTable.h"
 #include "platform/QtSettingsStore.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"

@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "platform/QtSettingsStore.h"
 #include "sync/COrvelleSync.h"
 

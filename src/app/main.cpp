@@ -25,7 +25,7 @@
 #include "library/ui/list/FileListModel.h"
 #include "library/ui/pane/CFileViewControlBar.h"
 #include "platform/QtSettingsStore.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 #include "orvelle/Version.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "editor/core/OutlineClipboard.h"
 #include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);

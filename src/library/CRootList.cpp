@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/config/DataFolders.h"
+#include "config/DataFolders.h"
 #include "library/FileNames.h"
 #include "storage/CDeletedOutlinesDatabase.h"
 #include "storage/COutlineDatabase.h"

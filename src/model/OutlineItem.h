@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "editor/text/CTextCtrl.h"
+#include "text/CTextCtrl.h"
 
 class COutlineRecord;
 

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "editor/text/TextPos.h"
+#include "text/TextPos.h"
 #include "model/OutlineNode.h"
 #include "storage/COutlineDatabase.h"
 

@@ -11,12 +11,12 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "app/config/DataFolders.h"
+#include "config/DataFolders.h"
 #include "editor/core/COutlineTextView.h"
 #include "editor/core/Glyphs.h"
-#include "editor/text/CTextCtrl.h"
-#include "editor/text/CTextFont.h"
-#include "editor/text/TextMeasure.h"
+#include "text/CTextCtrl.h"
+#include "text/CTextFont.h"
+#include "text/TextMeasure.h"
 #include "model/OutlineMan.h"
 #include "platform/Document.h"
 #include "platform/QtTextMeasurer.h"

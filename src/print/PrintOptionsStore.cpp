@@ -1,6 +1,6 @@
 #include "print/PrintOptionsStore.h"
 
-#include "app/config/CPreferences.h"
+#include "config/CPreferences.h"
 
 bool PreferencesPrintOptions::HiddenItems() const { return prefs_.GetPrintHiddenItems() != 0; }
 bool PreferencesPrintOptions::Notes() const { return prefs_.GetPrintNotes() != 0; }

@@ -11,11 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/CPreferences.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
-#include "app/config/SharedFlags.h"
+#include "config/CAppSettings.h"
+#include "config/CPreferences.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
+#include "config/SharedFlags.h"
 #include "platform/SettingsStore.h"
 #include "sync/CSyncAnnouncement.h"
 #include "sync/CSyncListener.h"

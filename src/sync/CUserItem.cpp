@@ -2,9 +2,9 @@
 
 #include <QUuid>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
 
 QString CUserItem::LegacyStandaloneDeviceID() { return QStringLiteral("Standalone_123456789"); }
 QString CUserItem::StandaloneIDPrefix() { return QStringLiteral("Standalone_"); }

@@ -4,9 +4,9 @@
 
 #include <QDir>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
 
 CUserList::CUserList(CAppSettings& settings) : m_settings(settings) {
     m_users.reserve(10);

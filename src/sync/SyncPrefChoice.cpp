@@ -1,7 +1,7 @@
 #include "sync/SyncPrefChoice.h"
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 
 namespace syncpref {
 

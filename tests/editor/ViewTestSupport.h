@@ -5,8 +5,8 @@
 
 #include "editor/COrvelleView.h"
 #include "model/OutlineTestSupport.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentHost.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
 
 namespace viewtest {
 

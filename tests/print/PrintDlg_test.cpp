@@ -17,7 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "app/config/CPreferences.h"
+#include "config/CPreferences.h"
 #include "print/COutlinePrintDlg.h"
 #include "print/COutlinePrinter.h"
 #include "print/PrintOptionsStore.h"

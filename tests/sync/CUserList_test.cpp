@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtSettingsStore.h"
 #include "support/TempHome.h"

@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "HandheldSimulator.h"
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/Sockets.h"
 #include "sync/CUserList.h"

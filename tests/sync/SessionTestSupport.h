@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "HandheldSimulator.h"
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
-#include "app/config/SharedFlags.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
+#include "config/SharedFlags.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Sockets.h"
 #include "storage/CDeletedOutlinesDatabase.h"

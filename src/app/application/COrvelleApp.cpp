@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include "app/application/SingleInstance.h"
-#include "app/config/AppVersion.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/SharedFlags.h"
+#include "config/AppVersion.h"
+#include "config/ConfigTable.h"
+#include "config/SharedFlags.h"
 #include "app/dialogs/options/COptionsPropSheet.h"
 #include "app/dialogs/sync/CSyncPrefDialog.h"
 #include "app/dialogs/wizard/CUserGuidePS.h"
@@ -24,7 +24,7 @@
 #include "platform/QtSettingsStore.h"
 #include "print/COutlinePrinter.h"
 #include "storage/CMyDatabase.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"
 #include "sync/SyncTexts.h"

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/CPreferences.h"
+#include "config/CAppSettings.h"
+#include "config/CPreferences.h"
 #include "sync/CUserList.h"
 #include "platform/CommandIds.h"
 #include "sync/ISyncHost.h"

@@ -12,8 +12,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "platform/ColorContrast.h"
 
 namespace looks {

@@ -12,12 +12,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/config/CPreferences.h"
+#include "config/CPreferences.h"
 #include "model/OutlinePreferences.h"
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/pane/CFileViewControlBar.h"
-#include "storage/document/DocumentHost.h"
-#include "storage/document/RecoveryWriter.h"
+#include "document/DocumentHost.h"
+#include "document/RecoveryWriter.h"
 
 // What outlines read of the preferences: the user's record once the program gives one
 // (the built-in values before), and the category the files pane has chosen for new

@@ -32,11 +32,11 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/CPreferences.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
-#include "app/config/SharedFlags.h"
+#include "config/CAppSettings.h"
+#include "config/CPreferences.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
+#include "config/SharedFlags.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CHelpWindow.h"
 #include "app/frame/CWindowListDlg.h"
@@ -52,8 +52,8 @@
 #include "platform/QtFont.h"
 #include "print/COutlinePrinter.h"
 #include "storage/COutlineDatabase.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentLibraryObserver.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentLibraryObserver.h"
 
 using platform::CommandId;
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "editor/COrvelleView.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/config/DataFolders.h"
+#include "config/DataFolders.h"
 #include "app/frame/CMainFrame.h"
 #include "model/UndoMan.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentTexts.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentTexts.h"
 
 namespace {
 

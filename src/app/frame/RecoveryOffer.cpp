@@ -4,9 +4,9 @@
 #include <QLocale>
 
 #include "app/frame/CMainFrame.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/RecoveryStore.h"
-#include "storage/document/RecoveryWriter.h"
+#include "document/COrvelleDoc.h"
+#include "document/RecoveryStore.h"
+#include "document/RecoveryWriter.h"
 
 namespace {
 

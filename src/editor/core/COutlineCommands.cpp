@@ -10,8 +10,8 @@
 #include "platform/Document.h"
 #include "platform/Prompter.h"
 #include "platform/QtFont.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentHost.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
 
 namespace {
 

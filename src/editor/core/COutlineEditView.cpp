@@ -1,7 +1,7 @@
 #include "editor/core/COutlineEditView.h"
 
 #include "platform/Document.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 #include "platform/Prompter.h"
 
 void COutlineEditView::Begin(int32_t kind, bool merge) { outline_->BeginAction(kind, merge); }

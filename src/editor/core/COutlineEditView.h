@@ -16,7 +16,7 @@
 #include "editor/core/OutlineCommandInputs.h"
 #include "model/UndoMan.h"
 #include "platform/CommandIds.h"
-#include "storage/document/OutlineDocumentView.h"
+#include "document/OutlineDocumentView.h"
 
 namespace edittexts {
 inline const QString kDeleteSelectedItems = QStringLiteral("All selected items will be deleted. Are you sure?");

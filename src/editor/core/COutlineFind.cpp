@@ -3,7 +3,7 @@
 // search or insert belong to the widget.
 
 #include "editor/core/COutlineEditView.h"
-#include "editor/text/CTextCtrl.h"
+#include "text/CTextCtrl.h"
 #include "platform/Prompter.h"
 
 void COutlineEditView::SetSearch(const QString& text, uint32_t flags) {

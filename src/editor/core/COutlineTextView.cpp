@@ -8,7 +8,7 @@
 #include <QPalette>
 
 #include "editor/core/Glyphs.h"
-#include "editor/text/TextMeasure.h"
+#include "text/TextMeasure.h"
 #include "platform/ColorContrast.h"
 #include "platform/Document.h"
 #include "platform/QtFont.h"

@@ -28,7 +28,7 @@
 #include "editor/core/OutlineMetrics.h"
 #include "editor/core/OutlineObserver.h"
 #include "editor/core/RowIndex.h"
-#include "editor/text/CTextFont.h"
+#include "text/CTextFont.h"
 #include "model/LineNumbering.h"
 #include "platform/LogFont.h"
 #include "platform/TextMeasurer.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "editor/text/TextPos.h"
+#include "text/TextPos.h"
 #include "model/OutlineNode.h"
 
 struct ItemPos {

@@ -1,6 +1,6 @@
 #include "editor/find/FindChoice.h"
 
-#include "editor/text/CTextCtrl.h"
+#include "text/CTextCtrl.h"
 #include "platform/Prompter.h"
 
 namespace {

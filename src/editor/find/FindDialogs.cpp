@@ -1,6 +1,6 @@
 #include "editor/find/FindDialogs.h"
 
-#include "app/config/ConfigTable.h"
+#include "config/ConfigTable.h"
 #include "editor/find/CDateDlg.h"
 #include "editor/find/CEditReplaceDlg.h"
 #include "editor/find/CFindTextDlg.h"

@@ -1,7 +1,7 @@
 #include "editor/find/FindSettings.h"
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 
 FindSettings FindSettings::Load(const CAppSettings* settings, const QString& userKey, const QString& subkey) {
     FindSettings s;

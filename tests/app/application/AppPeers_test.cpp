@@ -18,12 +18,12 @@
 #include <QTimer>
 
 #include "app/application/COrvelleApp.h"
-#include "app/config/ConfigTable.h"
-#include "app/config/DataFolders.h"
+#include "config/ConfigTable.h"
+#include "config/DataFolders.h"
 #include "app/frame/CMainFrame.h"
 #include "platform/QtSettingsStore.h"
 #include "storage/COutlineDatabase.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"
 

@@ -29,14 +29,14 @@
 
 #include "app/application/COrvelleApp.h"
 #include "app/application/SingleInstance.h"
-#include "app/config/ConfigTable.h"
+#include "config/ConfigTable.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/Prompter.h"
 #include "platform/QtSettingsStore.h"
 #include "storage/COutlineDatabase.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 #include "sync/COrvelleSync.h"
 #include "sync/CUserItem.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineTestSupport.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 using platform::CommandId;
 

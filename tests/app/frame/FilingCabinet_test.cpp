@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/config/CAppSettings.h"
+#include "config/CAppSettings.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/CommandActions.h"
 #include "library/ui/list/CFileTreeListCtrl.h"
@@ -21,7 +21,7 @@
 #include "library/ui/pane/CFileViewControlBar.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/MemorySettingsStore.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 using platform::CommandId;
 using platform::PromptAnswer;

@@ -25,7 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/config/CPreferences.h"
+#include "config/CPreferences.h"
 #include "app/ribbon/ListGallery.h"
 #include "library/CRootList.h"
 #include "library/ui/categories/CComboCat.h"
@@ -36,13 +36,13 @@
 #include "app/ribbon/RibbonBar.h"
 
 #include "app/frame/CMainFrame.h"
-#include "app/config/CAppSettings.h"
+#include "config/CAppSettings.h"
 #include "app/frame/CommandActions.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/MemorySettingsStore.h"
 #include "storage/COutlineDatabase.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/DocumentTexts.h"
+#include "document/COrvelleDoc.h"
+#include "document/DocumentTexts.h"
 
 using platform::CommandId;
 using platform::PromptAnswer;

@@ -10,13 +10,13 @@
 #include <QMdiArea>
 #include <QTest>
 
-#include "app/config/CAppSettings.h"
+#include "config/CAppSettings.h"
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/MemorySettingsStore.h"
-#include "storage/document/COrvelleDoc.h"
-#include "storage/document/RecoveryStore.h"
-#include "storage/document/RecoveryWriter.h"
+#include "document/COrvelleDoc.h"
+#include "document/RecoveryStore.h"
+#include "document/RecoveryWriter.h"
 #include "support/TempHome.h"
 
 using platform::PromptAnswer;

@@ -24,7 +24,7 @@
 #include "model/OutlineTestSupport.h"
 #include "platform/CommandIds.h"
 #include "platform/Prompter.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 using platform::CommandId;
 

@@ -23,7 +23,7 @@
 #include "editor/find/CFindTextDlg.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/CommandIds.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 using platform::CommandId;
 

@@ -23,8 +23,8 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "app/frame/AppLook.h"
 #include "platform/MemorySettingsStore.h"
 

@@ -24,7 +24,7 @@
 #include "app/ribbon/RibbonBar.h"
 #include "app/ribbon/RibbonTable.h"
 #include "model/OutlineTestSupport.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 using platform::CommandId;
 using platform::PromptAnswer;

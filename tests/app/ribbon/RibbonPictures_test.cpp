@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/config/ConfigTable.h"
+#include "config/ConfigTable.h"
 #include "app/frame/CMainFrame.h"
 #include "app/ribbon/RibbonBar.h"
 #include "platform/ColorContrast.h"

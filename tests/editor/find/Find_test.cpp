@@ -10,8 +10,8 @@
 #include <QRadioButton>
 
 #include "FindTestSupport.h"
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "editor/find/CFindTextDlg.h"
 #include "platform/MemorySettingsStore.h"
 

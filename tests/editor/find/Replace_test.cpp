@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "FindTestSupport.h"
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "editor/find/CEditReplaceDlg.h"
 #include "platform/MemorySettingsStore.h"
 

@@ -22,7 +22,7 @@
 #include "print/COutlinePrinter.h"
 #include "print/PrintTestSupport.h"
 #include "platform/Prompter.h"
-#include "storage/document/COrvelleDoc.h"
+#include "document/COrvelleDoc.h"
 
 using platform::CommandId;
 

@@ -8,8 +8,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "app/config/AppVersion.h"
-#include "app/config/OptionsChoice.h"
+#include "config/AppVersion.h"
+#include "config/OptionsChoice.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/config/OptionsChoice.h"
+#include "config/OptionsChoice.h"
 
 namespace {
 

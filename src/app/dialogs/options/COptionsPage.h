@@ -13,7 +13,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "app/config/CPreferences.h"
+#include "config/CPreferences.h"
 
 class QCheckBox;
 class QComboBox;

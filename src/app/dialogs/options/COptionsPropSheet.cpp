@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/config/CPreferences.h"
-#include "app/config/OptionsChoice.h"
+#include "config/CPreferences.h"
+#include "config/OptionsChoice.h"
 #include "app/dialogs/options/CAboutDlg.h"
 #include "app/dialogs/options/COptionsPage.h"
 #include "platform/ScreenInfo.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/config/CAppSettings.h"
+#include "config/CAppSettings.h"
 #include "app/dialogs/sync/SyncDialogTexts.h"
 #include "platform/SettingsStore.h"
 

@@ -2,8 +2,8 @@
 
 #include <QtEndian>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/config/AppVersion.h"
-#include "app/config/CPreferences.h"
+#include "config/AppVersion.h"
+#include "config/CPreferences.h"
 #include "app/dialogs/options/CAboutDlg.h"
 #include "app/dialogs/options/COptionsPage.h"
 

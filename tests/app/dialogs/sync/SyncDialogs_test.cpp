@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/config/CAppSettings.h"
-#include "app/config/ConfigTable.h"
+#include "config/CAppSettings.h"
+#include "config/ConfigTable.h"
 #include "app/dialogs/sync/CSyncPrefDialog.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "platform/MemorySettingsStore.h"

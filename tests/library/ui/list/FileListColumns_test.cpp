@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config/CAppSettings.h"
+#include "config/CAppSettings.h"
 #include "platform/MemorySettingsStore.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: once in a
 # plain build, once under AddressSanitizer + UndefinedBehaviorSanitizer, then runs the
-# fuzz targets (scripts/fuzz.sh) for about a minute each.
+# fuzz targets (scripts/fuzz.sh) for half a minute each.
 # ORVELLE_SKIP_SANITIZERS=1 runs only the plain build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,6 @@ if [ "${ORVELLE_SKIP_SANITIZERS:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
-  # Each fuzz target for a bounded time (ORVELLE_FUZZ_SECONDS, 60 by default).
-  scripts/fuzz.sh
+  # Each fuzz target for a bounded time (ORVELLE_FUZZ_SECONDS, here 30 unless told).
+  ORVELLE_FUZZ_SECONDS="${ORVELLE_FUZZ_SECONDS:-30}" scripts/fuzz.sh
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (fuzz/CMakeLists.txt) with clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer in build-fuzz, and runs each for a bounded time on a
-# scratch copy of its seed corpus (the repository is never written). Exits non-zero on
-# any finding; the inputs that found something are kept in build-fuzz/findings/.
+# scratch copy of its seed corpus (the repository is never written), as many at a time as
+# there are cores. Exits non-zero on any finding; the inputs that found something are
+# kept in build-fuzz/findings/.
 #   ORVELLE_FUZZ_SECONDS  seconds per target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,22 +19,42 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 findings="$PWD/$build/findings"
-status=0
-failed=()
-for target in "${targets[@]}"; do
+# One target per core at a time; each leaves its exit status in the scratch folder.
+fuzz_one() {
+  local target="$1" name corpus
   name=${target%_fuzz}
   corpus="$scratch/$name"
   mkdir -p "$corpus" "$findings/$target"
   if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
   echo "== $target: ${seconds}s"
-  if ! (cd "$scratch" &&
-        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        LSAN_OPTIONS=suppressions="$OLDPWD/tests/lsan.supp" \
-        "$OLDPWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-          -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target/" "$corpus" \
-          2> >(tee "$findings/$target.log" >&2)); then
+  if (cd "$scratch" &&
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      LSAN_OPTIONS=suppressions="$OLDPWD/tests/lsan.supp" \
+      "$OLDPWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target/" "$corpus" \
+        2>"$findings/$target.log"); then
+    echo 0 >"$scratch/$target.status"
+  else
     echo "== $target found a fault; its input is in $findings/$target/"
+    echo 1 >"$scratch/$target.status"
+  fi
+  tail -n 12 "$findings/$target.log" >&2
+}
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait || true
+status=0
+failed=()
+for target in "${targets[@]}"; do
+  if [ "$(cat "$scratch/$target.status" 2>/dev/null)" != 0 ]; then
     status=1
     failed+=("$target")
   fi

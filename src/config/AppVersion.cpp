@@ -13,6 +13,4 @@ QString GetVersionText() {
     return FormatVersionText(ORVELLE_VERSION_MAJOR, ORVELLE_VERSION_MINOR, ORVELLE_VERSION_PATCH);
 }
 
-bool IsWindowsXP() { return false; }
-
 }  // namespace config

@@ -9,7 +9,5 @@ namespace config {
 QString FormatVersionText(int major, int minor, int build);
 // The version the program was built with (the project version).
 QString GetVersionText();
-// Only the other platform's version 5.1 picks "Arial" over "Calibri"; never true here.
-bool IsWindowsXP();
 
 }  // namespace config

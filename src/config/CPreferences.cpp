@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/AppVersion.h"
 #include "config/CAppSettings.h"
 #include "config/ConfigTable.h"
 #include "platform/ScreenInfo.h"
@@ -62,7 +61,7 @@ platform::LogFont CPreferences::DefaultOutlineFont(int dpiY) {
     font.clipPrecision = 0;
     font.quality = 2;
     font.pitchAndFamily = 34;  // variable pitch, sans-serif family
-    font.setFaceName(config::IsWindowsXP() ? QStringLiteral("Arial") : QStringLiteral("Calibri"));
+    font.setFaceName(QStringLiteral("Calibri"));
     return font;
 }
 

@@ -20,7 +20,7 @@
 #include "storage/XmlScan.h"
 
 // ---------------------------------------------------------------------------------------
-// CDBRecordset, CDBVariant
+// CDBRecordset
 
 CDBRecordset::~CDBRecordset() { RemoveAll(); }
 
@@ -67,18 +67,6 @@ CDBRecord* CDBRecordset::Detach(int i) {
     CDBRecord* r = m_records[static_cast<size_t>(i)];
     m_records.erase(m_records.begin() + i);
     return r;
-}
-
-void CDBVariant::SetString(const QString& s) {
-    m_string = s;
-    m_type = kTypeString;
-    m_size = 4;
-}
-
-void CDBVariant::Clear() {
-    m_string.clear();
-    m_type = kTypeEmpty;
-    m_size = 0;
 }
 
 // ---------------------------------------------------------------------------------------

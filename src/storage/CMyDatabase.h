@@ -83,30 +83,6 @@ protected:
     std::vector<CDBRecord*> m_records;
 };
 
-// A tagged value used as a cell value by the files list. Its only kind is a string.
-class CDBVariant {
-public:
-    static constexpr int kTypeEmpty = 0;
-    static constexpr int kTypeString = 7;
-
-    CDBVariant() = default;
-    virtual ~CDBVariant() = default;
-
-    // Replaces any held value by a copy of s: kind 7, size tag 4.
-    void SetString(const QString& s);
-    void Clear();
-
-    int Type() const { return m_type; }
-    int Size() const { return m_size; }
-    // The held string; empty when none is held.
-    const QString& String() const { return m_string; }
-
-private:
-    int m_type = kTypeEmpty;
-    int m_size = 0;
-    QString m_string;
-};
-
 // A non-owning handle to one element of a store's document. It stays valid until that
 // element is removed or the store's document is replaced (Open, LoadXml,
 // ReleaseRecordElements, Save with records) or destroyed.

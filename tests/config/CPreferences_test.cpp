@@ -178,7 +178,6 @@ TEST(DefaultOutlineFont, IsElevenPointCalibriAtTheScreenResolution) {
     EXPECT_EQ(at96.quality, 2);
     EXPECT_EQ(at96.pitchAndFamily, 34);
     EXPECT_EQ(at96.faceNameString(), "Calibri");
-    EXPECT_FALSE(config::IsWindowsXP());
 }
 
 TEST(VersionText, LeavesOutABuildOfZero) {

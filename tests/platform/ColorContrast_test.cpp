@@ -39,7 +39,9 @@ TEST(ColorContrast, ATextColourIsShownSoThatItReads) {
         } else {
             EXPECT_NE(shown, c.text) << c.what;
             // Still the same colour to the eye: a red stays a red.
-            if (c.text.hslSaturation() > 0) EXPECT_NEAR(shown.hslHue(), c.text.hslHue(), 2) << c.what;
+            if (c.text.hslSaturation() > 0) {
+                EXPECT_NEAR(shown.hslHue(), c.text.hslHue(), 2) << c.what;
+            }
         }
     }
 }

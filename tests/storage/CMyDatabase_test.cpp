@@ -316,15 +316,4 @@ TEST(CDBRecordset, OwnsItsRecordsThroughEveryOperation) {
     EXPECT_EQ(live, 0) << "destroying the recordset deletes what it holds";
 }
 
-TEST(CDBVariant, HoldsACopyOfAString) {
-    CDBVariant v;
-    EXPECT_EQ(v.Type(), CDBVariant::kTypeEmpty);
-    QString s = "name";
-    v.SetString(s);
-    s = "changed";
-    EXPECT_EQ(v.Type(), 7);
-    EXPECT_EQ(v.Size(), 4);
-    EXPECT_EQ(v.String(), "name");
-}
-
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStyleHints>
@@ -15,19 +13,13 @@
 #include "app/frame/CMainFrame.h"
 #include "model/OutlineTestSupport.h"
 #include "document/COrvelleDoc.h"
+#include "platform/ColorContrast.h"
 
 using platform::CommandId;
 
 namespace {
 
-double Luminance(const QColor& c) {
-    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using platform::Contrast;
 
 // The outline's window painted as the screen would show it at dpr.
 QImage Painted(QWidget* viewport, qreal dpr) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <set>
 
@@ -26,6 +25,7 @@
 #include "config/CAppSettings.h"
 #include "config/ConfigTable.h"
 #include "app/frame/AppLook.h"
+#include "platform/ColorContrast.h"
 #include "platform/MemorySettingsStore.h"
 
 using namespace looks;
@@ -34,15 +34,6 @@ namespace {
 
 const QString kWorkspace = QStringLiteral("Workspace");
 const QString kLookName = QStringLiteral("ApplicationLook");
-
-double luminance(const QColor& c) {
-    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Each test sees the colour scheme it sets, whatever the machine's desktop prefers.
 class SchemeEnv {
@@ -130,7 +121,7 @@ TEST_F(LookTest, EveryLookIsReadableLightAndDark) {
         for (const LookInfo& look : lookTable()) {
             const QPalette p = lookPalette(int(look.id), dark);
             for (const Pair& pair : pairs) {
-                EXPECT_GE(contrast(p.color(pair.fg), p.color(pair.bg)), pair.least)
+                EXPECT_GE(platform::Contrast(p.color(pair.fg), p.color(pair.bg)), pair.least)
                     << int(look.id) << (dark ? " dark: " : " light: ") << pair.what;
             }
         }
@@ -141,7 +132,7 @@ TEST_F(LookTest, EveryPartOfEverySheetIsReadable) {
     for (bool dark : {false, true}) {
         for (const LookInfo& look : lookTable()) {
             for (const TextOnBackground& pair : lookTextPairs(int(look.id), dark)) {
-                EXPECT_GE(contrast(pair.text, pair.background), 4.5)
+                EXPECT_GE(platform::Contrast(pair.text, pair.background), 4.5)
                     << int(look.id) << (dark ? " dark: " : " light: ") << pair.part.toStdString() << " "
                     << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
             }

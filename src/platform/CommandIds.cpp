@@ -153,4 +153,11 @@ bool CommandRouter::execute(CommandId id) const {
     return false;
 }
 
+bool CommandRouter::execute(CommandId id, const QVariant& value) const {
+    for (CommandTarget* t : chain_()) {
+        if (t && t->executeValueCommand(id, value)) return true;
+    }
+    return false;
+}
+
 }  // namespace platform

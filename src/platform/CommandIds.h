@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 namespace platform {
 
@@ -165,6 +166,13 @@ public:
     // Carries id out (doing nothing when its guard fails) and answers true when this
     // target handles id; false passes it on.
     virtual bool executeCommand(CommandId id) = 0;
+    // A command given with its value (the face a font box chose, the position a slider
+    // took): as executeCommand. Targets without such commands pass it on.
+    virtual bool executeValueCommand(CommandId id, const QVariant& value) {
+        (void)id;
+        (void)value;
+        return false;
+    }
 };
 
 // Hands a command to the first target of the chain that handles it. The chain is asked
@@ -179,6 +187,8 @@ public:
     CommandState update(CommandId id) const;
     // True when a target handled id.
     bool execute(CommandId id) const;
+    // id with its value, to the first target that takes it with a value.
+    bool execute(CommandId id, const QVariant& value) const;
     // The target that handles id, or null.
     CommandTarget* handler(CommandId id) const;
 

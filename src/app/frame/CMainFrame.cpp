@@ -240,14 +240,14 @@ std::vector<platform::CommandTarget*> CMainFrame::Chain() {
 void CMainFrame::BuildRibbon() {
     RibbonBar::Hooks hooks;
     hooks.action = [this](CommandId id) { return actions_->action(id); };
-    hooks.run = [this](CommandId id) { Run(id); };
+    hooks.run = [this](CommandId id, const QVariant& value) { Run(id, value); };
     hooks.update = [this] { actions_->update(); };
     hooks.colorMenu = [this](QWidget* parent) {
         gallery_ = new ColorGallery(parent);
         gallery_->setCurrentColor(chosenColor_);
         connect(gallery_, &ColorGallery::colorChosen, this, [this](const QColor& c) {
             SetChosenColor(c);
-            Run(CommandId::FontColor);
+            Run(CommandId::FontColor, c);
         });
         return gallery_;
     };
@@ -325,7 +325,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     auto* view = new COrvelleView;
     view->setAccessibleName(QStringLiteral("Outline"));
     view->SetActions(this);
-    view->SetCommandInputs(this);
+    view->SetControls(this);
     view->SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
     view->SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
     view->SetSearchSettings(settings_, [this] { return userKey_; });
@@ -914,6 +914,9 @@ bool CMainFrame::executeCommand(CommandId id) {
         return true;
     }
     switch (id) {
+    // The colour command without a colour (its action, a key tip) gives the colour the
+    // button shows.
+    case CommandId::FontColor: return router_->execute(CommandId::FontColor, chosenColor_);
     case CommandId::New: NewFile(); return true;
     case CommandId::Open: OpenWithDialog(); return true;
     case CommandId::Exit: close(); return true;
@@ -972,8 +975,9 @@ void CMainFrame::ShowWindowList() {
     Refresh();
 }
 
-void CMainFrame::Run(CommandId id) {
-    router_->execute(id);
+void CMainFrame::Run(CommandId id, const QVariant& value) {
+    if (value.isValid()) router_->execute(id, value);
+    else router_->execute(id);
     // A choice made in a box goes on in the outline; the slider keeps the keys.
     if (id != CommandId::HeadingLevel && id != CommandId::SwitchUser)
         if (COrvelleView* v = ActiveView()) v->setFocus();
@@ -1039,11 +1043,6 @@ ListGallery* CMainFrame::SchemeBox() const { return ribbon_->schemeGallery(); }
 ListGallery* CMainFrame::DividerBox() const { return ribbon_->dividerGallery(); }
 QComboBox* CMainFrame::UserBox() const { return ribbon_->userCombo(); }
 
-QString CMainFrame::FontFace() const { return FontBox()->currentFont().family(); }
-QString CMainFrame::FontSizeText() const { return SizeBox()->currentText(); }
-int CMainFrame::HeadingSlider() const { return HeadingLevelSlider()->value(); }
-int CMainFrame::SchemeEntry() const { return SchemeBox()->currentIndex(); }
-int CMainFrame::DividerEntry() const { return DividerBox()->currentIndex(); }
 
 bool CMainFrame::EditCustomNumbering(numbering::LevelCodes& codes) { return CLineNrsCustomDlg::Edit(codes, this); }
 

@@ -20,7 +20,7 @@
 #include "app/frame/CHelpWindow.h"
 #include "app/frame/QtPrompter.h"
 #include "editor/COrvelleView.h"
-#include "editor/core/OutlineCommandInputs.h"
+#include "editor/core/OutlineControls.h"
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
 
@@ -49,7 +49,7 @@ class MemorySettingsStore;
 
 class CMainFrame : public QMainWindow,
                    public platform::CommandTarget,
-                   public OutlineCommandInputs,
+                   public OutlineControls,
                    public ViewActions,
                    public filelist::FileListDocuments {
     Q_OBJECT
@@ -171,13 +171,7 @@ public:
     bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
     bool executeCommand(platform::CommandId id) override;
 
-    // OutlineCommandInputs: the ribbon's controls.
-    QString FontFace() const override;
-    QString FontSizeText() const override;
-    QColor FontColor() const override { return chosenColor_; }
-    int HeadingSlider() const override;
-    int SchemeEntry() const override;
-    int DividerEntry() const override;
+    // OutlineControls: the ribbon's controls.
     bool EditCustomNumbering(numbering::LevelCodes& codes) override;
     void ShowControlState(const OutlineControlState& state) override;
 
@@ -266,7 +260,8 @@ private:
     void ShowStartPageWhenEmpty();
     void Refresh();
     // Executes id through the router and refreshes.
-    void Run(platform::CommandId id);
+    // A control ran id, with the value it chose (or none).
+    void Run(platform::CommandId id, const QVariant& value = QVariant());
 
     std::unique_ptr<platform::MemorySettingsStore> ownStore_;
     std::unique_ptr<CAppSettings> ownSettings_;

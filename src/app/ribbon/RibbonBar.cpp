@@ -298,7 +298,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         fontBox_->setFixedWidth(e.width + 10);
         fontBox_->setCurrentFont(QFont(ribbon::defaultFontName()));
         connect(fontBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            hooks_.run(CommandId::FontName);
+            hooks_.run(CommandId::FontName, fontBox_->currentFont().family());
             afterCommand();
         });
         w = fontBox_;
@@ -315,12 +315,12 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         sizeBox_->setCurrentText(QString::number(ribbon::kPreselectedFontSize));
         sizeBox_->setFixedWidth(e.width + 12);
         connect(sizeBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            hooks_.run(CommandId::FontSize);
+            hooks_.run(CommandId::FontSize, sizeBox_->currentText());
             afterCommand();
         });
         // A size typed that the list lacks is no activation of the box: Enter applies it.
         connect(sizeBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-            if (sizeBox_->findText(sizeBox_->currentText()) < 0) hooks_.run(CommandId::FontSize);
+            if (sizeBox_->findText(sizeBox_->currentText()) < 0) hooks_.run(CommandId::FontSize, sizeBox_->currentText());
         });
         w = sizeBox_;
         break;
@@ -340,7 +340,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         mirror();
         connect(action, &QAction::changed, colorButton_, mirror);
         connect(colorButton_, &QToolButton::clicked, this, [this] {
-            hooks_.run(CommandId::FontColor);
+            hooks_.run(CommandId::FontColor, shownColor_);
             afterCommand();
         });
         w = colorButton_;
@@ -363,9 +363,9 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         // Dragged with the mouse it leaves the outline its focus; the key tips reach it.
         slider_->setFocusPolicy(Qt::TabFocus);
         connect(slider_, &QSlider::valueChanged, this, [this](int) {
-            if (!slider_->isSliderDown()) hooks_.run(CommandId::HeadingLevel);
+            if (!slider_->isSliderDown()) hooks_.run(CommandId::HeadingLevel, slider_->value());
         });
-        connect(slider_, &QSlider::sliderReleased, this, [this] { hooks_.run(CommandId::HeadingLevel); });
+        connect(slider_, &QSlider::sliderReleased, this, [this] { hooks_.run(CommandId::HeadingLevel, slider_->value()); });
         // The panel's caption names it; the slider sits in the middle of the panel.
         auto* box = new QWidget;
         auto* col = new QVBoxLayout(box);
@@ -391,8 +391,8 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         auto mirror = [g, action] { g->setEnabled(action->isEnabled()); };
         mirror();
         connect(action, &QAction::changed, g, mirror);
-        connect(g, &ListGallery::activated, this, [this, id = e.id](int) {
-            hooks_.run(id);
+        connect(g, &ListGallery::activated, this, [this, g, id = e.id](int) {
+            hooks_.run(id, g->currentIndex());
             afterCommand();
         });
         connect(g->list(), &QMenu::aboutToShow, this, [this] {
@@ -431,7 +431,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         userCombo_->setFixedWidth(e.width);
         userCombo_->setMaxVisibleItems(8);  // about 150 pixels of list
         connect(userCombo_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            hooks_.run(CommandId::SwitchUser);
+            hooks_.run(CommandId::SwitchUser, QVariant());
         });
         auto* box = new QWidget;
         auto* col = new QVBoxLayout(box);

@@ -38,8 +38,9 @@ public:
     struct Hooks {
         // The one action of a command (never null for a command of the tables).
         std::function<QAction*(platform::CommandId)> action;
-        // A value control made a choice: run the command.
-        std::function<void(platform::CommandId)> run;
+        // A control made a choice: run the command, with the value the control chose
+        // (none for a control that only runs its command).
+        std::function<void(platform::CommandId, const QVariant&)> run;
         // The colour gallery's popup for the colour button (the ribbon owns nothing of it).
         std::function<QMenu*(QWidget* parent)> colorMenu;
         // Brings every action's state up to date before a menu opens.

@@ -301,7 +301,7 @@ void COutlineEditView::SetSchemeEntry(int entry) {
     if (!ready_ || entry < 0 || entry > numbering::kSchemeCustom) return;
     numbering::LevelCodes codes = numbering_.levels;
     if (entry == numbering::kSchemeCustom) {
-        if (!inputs_ || !inputs_->EditCustomNumbering(codes)) return;
+        if (!controls_ || !controls_->EditCustomNumbering(codes)) return;
         SetCustomNumbering(codes);
         return;
     }
@@ -329,7 +329,7 @@ QString COutlineEditView::RedoText() const {
 }
 
 void COutlineEditView::PublishControlState() {
-    if (!inputs_ || !ready_) return;
+    if (!controls_ || !ready_) return;
     const platform::LogFont lf = CurrentFontRecord();
     OutlineControlState s;
     s.fontFace = lf.faceNameString();
@@ -342,7 +342,7 @@ void COutlineEditView::PublishControlState() {
     s.headingSlider = HeadingSliderPosition();
     s.schemeEntry = styleIndex_;
     s.dividerEntry = DividerEntry();
-    inputs_->ShowControlState(s);
+    controls_->ShowControlState(s);
 }
 
 void COutlineEditView::onUpdate(platform::View*, int hint, void*) {
@@ -473,8 +473,42 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
     }
 }
 
+bool COutlineEditView::executeValueCommand(platform::CommandId id, const QVariant& value) {
+    using C = platform::CommandId;
+    if (!IsValueCommand(id)) return false;
+    platform::CommandState st;
+    if (!updateCommand(id, st)) return false;
+    switch (id) {
+    case C::FontName: SetFontFace(value.toString()); break;
+    case C::FontSize: SetFontSizeText(value.toString()); break;
+    case C::FontColor:
+        if (value.canConvert<QColor>()) SetFontColor(value.value<QColor>());
+        break;
+    case C::HeadingLevel: SetHeadingSlider(value.toInt()); break;
+    case C::LineDivider: SetDividerEntry(value.toInt()); break;
+    case C::LineScheme: SetSchemeEntry(value.toInt()); break;
+    default: break;
+    }
+    return true;
+}
+
+bool COutlineEditView::IsValueCommand(platform::CommandId id) {
+    using C = platform::CommandId;
+    switch (id) {
+    case C::FontName:
+    case C::FontSize:
+    case C::FontColor:
+    case C::HeadingLevel:
+    case C::LineDivider:
+    case C::LineScheme: return true;
+    default: return false;
+    }
+}
+
 bool COutlineEditView::executeCommand(platform::CommandId id) {
     using C = platform::CommandId;
+    // Without their value these pass on: the window gives them the one its controls show.
+    if (IsValueCommand(id)) return false;
     platform::CommandState st;
     if (!updateCommand(id, st)) return false;
     switch (id) {
@@ -494,16 +528,10 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
     case C::HideCheckboxes: ChangeCheckMode(0); break;
     case C::ShowCheckboxes: ChangeCheckMode(1); break;
     case C::HideCheckedItems: ChangeCheckMode(2); break;
-    case C::FontName: if (inputs_) SetFontFace(inputs_->FontFace()); break;
-    case C::FontSize: if (inputs_) SetFontSizeText(inputs_->FontSizeText()); break;
-    case C::FontColor: if (inputs_) SetFontColor(inputs_->FontColor()); break;
     case C::Bold: ToggleBold(); break;
     case C::Italic: ToggleItalic(); break;
     case C::Underline: ToggleUnderline(); break;
     case C::Strikeout: ToggleStrikeout(); break;
-    case C::HeadingLevel: if (inputs_) SetHeadingSlider(inputs_->HeadingSlider()); break;
-    case C::LineDivider: if (inputs_) SetDividerEntry(inputs_->DividerEntry()); break;
-    case C::LineScheme: if (inputs_) SetSchemeEntry(inputs_->SchemeEntry()); break;
     case C::Undo: Undo(); break;
     case C::Redo: Redo(); break;
     case C::SelectAll: if (!IsMultiSelection()) SelectAll(); break;

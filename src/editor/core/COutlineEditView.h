@@ -13,7 +13,7 @@
 
 #include "editor/core/AttachmentDialogs.h"
 #include "editor/core/COutlineTextView.h"
-#include "editor/core/OutlineCommandInputs.h"
+#include "editor/core/OutlineControls.h"
 #include "model/UndoMan.h"
 #include "platform/CommandIds.h"
 #include "document/OutlineDocumentView.h"
@@ -95,8 +95,8 @@ public:
     void SetPixelsPerInch(int dpi) { dpiY_ = dpi > 0 ? dpi : 96; }
     // The controls the commands read (font box, size box, colour, slider, galleries).
     // Not owned; null reads nothing and leaves those commands without effect.
-    void SetCommandInputs(OutlineCommandInputs* inputs) { inputs_ = inputs; }
-    OutlineCommandInputs* CommandInputs() const { return inputs_; }
+    void SetControls(OutlineControls* controls) { controls_ = controls; }
+    OutlineControls* Controls() const { return controls_; }
     // The node a right click on a marker chose, for the note and drawing commands.
     Node* ContextItem() const { return contextItem_; }
     void SetContextItem(Node* node) { contextItem_ = node; }
@@ -177,6 +177,10 @@ public:
     // CommandTarget
     bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
     bool executeCommand(platform::CommandId id) override;
+    bool executeValueCommand(platform::CommandId id, const QVariant& value) override;
+    // The commands that come with a value: the font face and size, the colour, the
+    // heading level, the numbering scheme and divider.
+    static bool IsValueCommand(platform::CommandId id);
 
     // A general change of the document (hints 0, 1 and 4).
     void onUpdate(platform::View* sender, int hint, void* object) override;
@@ -319,7 +323,7 @@ protected:
     bool overwrite_ = false;
     Node* markDown_ = nullptr;
     Node* contextItem_ = nullptr;
-    OutlineCommandInputs* inputs_ = nullptr;
+    OutlineControls* controls_ = nullptr;
     AttachmentDialogs* attachments_ = nullptr;
     bool hasSearch_ = false;
     QString searchText_;

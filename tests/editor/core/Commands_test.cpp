@@ -15,24 +15,14 @@ using platform::CommandId;
 
 namespace {
 
-struct FakeInputs : OutlineCommandInputs {
-    QString face = QStringLiteral("Liberation Sans");
-    QString size = QStringLiteral("12");
-    QColor color = Qt::red;
-    int slider = 0;
-    int scheme = 0;
-    int divider = 0;
+// The window's controls as the view sees them: the custom numbering dialog's answer and
+// the state the view last showed.
+struct FakeControls : OutlineControls {
     bool customOk = true;
     numbering::LevelCodes custom{};
     int customAsked = 0;
     OutlineControlState shown;
 
-    QString FontFace() const override { return face; }
-    QString FontSizeText() const override { return size; }
-    QColor FontColor() const override { return color; }
-    int HeadingSlider() const override { return slider; }
-    int SchemeEntry() const override { return scheme; }
-    int DividerEntry() const override { return divider; }
     bool EditCustomNumbering(numbering::LevelCodes& codes) override {
         ++customAsked;
         if (!customOk) return false;
@@ -263,21 +253,19 @@ class FontSizeTable : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(FontSizeTable, SizesOutsideTheRangeAreRefusedWithTheMessage) {
     Fixture f({"a"});
-    FakeInputs in;
-    in.size = QString::fromUtf8(GetParam().text);
-    f.view.SetCommandInputs(&in);
+    const QString size = QString::fromUtf8(GetParam().text);
     platform::ScriptedPrompter prompts;
     platform::ScopedPrompter scoped(&prompts);
     platform::LogFont before;
     uint32_t colour = 0;
     f.outline.GetFont(before, colour);
-    f.view.executeCommand(CommandId::FontSize);
+    f.view.executeValueCommand(CommandId::FontSize, size);
     platform::LogFont after;
     f.outline.GetFont(after, colour);
     if (GetParam().accepted) {
         EXPECT_TRUE(prompts.texts().empty());
-        EXPECT_EQ(after.height, -((in.size.toInt() * 96 + 36) / 72));
-        EXPECT_EQ(f.view.FontPointSize(), in.size.toInt());
+        EXPECT_EQ(after.height, -((size.toInt() * 96 + 36) / 72));
+        EXPECT_EQ(f.view.FontPointSize(), size.toInt());
     } else {
         ASSERT_EQ(prompts.texts().size(), 1u);
         EXPECT_EQ(prompts.texts()[0], edittexts::kFontSizeRange);
@@ -294,14 +282,14 @@ TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
     Fixture f({"a"});
     platform::Document doc;
     doc.addView(&f.view);
-    FakeInputs in;
-    f.view.SetCommandInputs(&in);
-    f.view.executeCommand(CommandId::FontName);
+    FakeControls in;
+    f.view.SetControls(&in);
+    f.view.executeValueCommand(CommandId::FontName, QStringLiteral("Liberation Sans"));
     f.view.executeCommand(CommandId::Bold);
     f.view.executeCommand(CommandId::Italic);
     f.view.executeCommand(CommandId::Underline);
     f.view.executeCommand(CommandId::Strikeout);
-    f.view.executeCommand(CommandId::FontColor);
+    f.view.executeValueCommand(CommandId::FontColor, QColor(Qt::red));
     platform::LogFont lf;
     uint32_t colour = 0;
     f.outline.GetFont(lf, colour);
@@ -310,6 +298,15 @@ TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
     EXPECT_TRUE(lf.italic && lf.underline && lf.strikeOut);
     EXPECT_EQ(colour, 0x0000FFu);  // red in the low byte
     EXPECT_TRUE(doc.isModified());
+    // Without a value they are not the view's: they pass on to the window, which gives
+    // the value its controls show.
+    for (CommandId id : {CommandId::FontName, CommandId::FontSize, CommandId::FontColor, CommandId::HeadingLevel,
+                         CommandId::LineScheme, CommandId::LineDivider})
+        EXPECT_FALSE(f.view.executeCommand(id)) << int(id);
+    EXPECT_FALSE(f.view.executeValueCommand(CommandId::Bold, true));
+    f.outline.GetFont(lf, colour);
+    EXPECT_EQ(lf.faceNameString(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(colour, 0x0000FFu);
     platform::CommandState st;
     f.view.updateCommand(CommandId::Bold, st);
     EXPECT_TRUE(st.checked);
@@ -325,30 +322,26 @@ TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
 
 TEST(CommandsTest, HeadingLevelShowsItemsDownToTheLevel) {
     Fixture f({"a", " b", "  c", "  d", " e", "f"});
-    FakeInputs in;
-    f.view.SetCommandInputs(&in);
+    FakeControls in;
+    f.view.SetControls(&in);
     f.Keys("Down Down");  // on c
-    in.slider = 10;       // level 1: b and e closed
-    f.view.executeCommand(CommandId::HeadingLevel);
+    f.view.executeValueCommand(CommandId::HeadingLevel, 10);  // level 1: b and e closed
     EXPECT_FALSE(f.outline.IsOpen(modeltest::Find(f.outline, "b")));
     EXPECT_TRUE(f.outline.IsOpen(modeltest::Find(f.outline, "a")));
     // c is hidden now: the caret goes to the end of the item before it.
     EXPECT_EQ(editortest::CaretText(f.view), "b:1");
     f.view.PublishControlState();
     EXPECT_EQ(in.shown.headingSlider, 10);
-    in.slider = 0;
-    f.view.executeCommand(CommandId::HeadingLevel);
+    f.view.executeValueCommand(CommandId::HeadingLevel, 0);
     EXPECT_EQ(f.view.Index().Count(), 2);  // a and f
 }
 
 TEST(CommandsTest, DividerAndPresetSchemes) {
     Fixture f({"a", " b"});
-    FakeInputs in;
-    f.view.SetCommandInputs(&in);
-    in.scheme = numbering::kSchemeNumeric;
-    f.view.executeCommand(CommandId::LineScheme);
-    in.divider = 2;
-    f.view.executeCommand(CommandId::LineDivider);
+    FakeControls in;
+    f.view.SetControls(&in);
+    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeNumeric);
+    f.view.executeValueCommand(CommandId::LineDivider, 2);
     EXPECT_EQ(f.outline.GetDivider(), u')');
     EXPECT_EQ(f.view.DividerEntry(), 2);
     numbering::LevelCodes codes;
@@ -363,13 +356,12 @@ TEST(CommandsTest, DividerAndPresetSchemes) {
 
 TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
     Fixture f({"a", " b"});
-    FakeInputs in;
-    f.view.SetCommandInputs(&in);
-    in.scheme = numbering::kSchemeCustom;
+    FakeControls in;
+    f.view.SetControls(&in);
     in.custom = {4, 3, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeCommand(CommandId::LineScheme);
+    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
     in.custom = {6, 2, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeCommand(CommandId::LineScheme);
+    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
     numbering::LevelCodes codes;
     int scheme = 0;
     f.outline.GetNumbering(codes, scheme);
@@ -379,7 +371,7 @@ TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
     // Cancel keeps what there is.
     in.customOk = false;
     in.custom = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeCommand(CommandId::LineScheme);
+    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
     f.outline.GetNumbering(codes, scheme);
     EXPECT_EQ(codes[0], 6);
     EXPECT_EQ(in.customAsked, 3);
@@ -403,12 +395,11 @@ TEST(CommandsTest, TitleTextEmptyOrUnchangedKeepsTheTitle) {
 
 TEST(CommandsTest, HeaderGetsTheCaretRowCheckModeAndHeadingLevel) {
     Fixture f({"a", "b", "c"});
-    FakeInputs in;
-    f.view.SetCommandInputs(&in);
+    FakeControls in;
+    f.view.SetControls(&in);
     f.Keys("Down Down");
     f.view.executeCommand(CommandId::HideCheckboxes);
-    in.slider = 30;
-    f.view.executeCommand(CommandId::HeadingLevel);
+    f.view.executeValueCommand(CommandId::HeadingLevel, 30);
     f.view.WriteSettingsToHeader(f.outline);
     EXPECT_EQ(f.outline.GetSelectedIndex(), 2);
     EXPECT_EQ(f.outline.GetCheckState(), 0);
@@ -509,8 +500,8 @@ TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
     platform::ScriptedPrompter prompts;
     platform::ScopedPrompter scoped(&prompts);
     for (int i = 0; i < 10; ++i) prompts.push(platform::PromptAnswer::Yes);
-    FakeInputs in;
-    f.view.SetCommandInputs(&in);
+    FakeControls in;
+    f.view.SetControls(&in);
     const QString xml = modeltest::Written(f.outline);
     const std::vector<std::string> steps = {
         "Down Down Tab",  "S-Tab",      "A-Up",       "A-Down A-Down", "End Enter 'n'", "Home BS",

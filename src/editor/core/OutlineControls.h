@@ -1,8 +1,9 @@
 #pragma once
-// The controls an outline view's commands read and set, seen from the core: the font
-// box, the size box, the colour button, the heading-level slider and the numbering and
-// divider galleries of the window that carries the view, and the custom numbering
-// dialog. The window implements it with widgets; tests implement it with plain values.
+// The controls that show an outline view's state, seen from the core: the font box, the
+// size box, the colour button, the heading-level slider and the numbering and divider
+// galleries of the window that carries the view, and the custom numbering dialog. The
+// controls give their choices to the view as commands with values; the view shows its
+// state in them through this. The window implements it with widgets; tests with values.
 
 #include <QColor>
 #include <QString>
@@ -19,15 +20,9 @@ struct OutlineControlState {
     int dividerEntry = 0;   // 0..2
 };
 
-class OutlineCommandInputs {
+class OutlineControls {
 public:
-    virtual ~OutlineCommandInputs() = default;
-    virtual QString FontFace() const = 0;
-    virtual QString FontSizeText() const = 0;
-    virtual QColor FontColor() const = 0;
-    virtual int HeadingSlider() const = 0;
-    virtual int SchemeEntry() const = 0;
-    virtual int DividerEntry() const = 0;
+    virtual ~OutlineControls() = default;
     // The custom numbering dialog on codes; true (codes changed in place) on OK.
     virtual bool EditCustomNumbering(numbering::LevelCodes& codes) = 0;
     // The view with the focus shows its state in the controls.

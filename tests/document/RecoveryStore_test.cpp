@@ -151,10 +151,12 @@ TEST(RecoveryStore, AWriterKilledInTheMiddleOfAWriteLeavesAWholeCopy) {
     if (child == 0) {
         for (;;) store.Write(info, big);
     }
-    // Killed as soon as its temporary file is there, that is in the middle of a write.
+    // Killed as soon as its temporary file is there, that is in the middle of a write. A
+    // loaded machine may take seconds to start the child's first write.
     const QRegularExpression temporary(QStringLiteral("\\.orv\\.[A-Za-z0-9]{6}$"));
     bool caughtWriting = false;
-    for (int i = 0; i < 4000 && !caughtWriting; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!caughtWriting && std::chrono::steady_clock::now() < deadline) {
         for (const QString& name : FolderEntries(store.Folder()))
             if (temporary.match(name).hasMatch()) caughtWriting = true;
         if (!caughtWriting) std::this_thread::sleep_for(std::chrono::microseconds(500));

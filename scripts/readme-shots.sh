@@ -103,12 +103,7 @@ quit_window "$win" || true
 ORVELLE_COLOR_SCHEME=light start_program "$outline"
 xdotool windowsize --sync "$win" 1200 780
 sleep 0.8
-at="$(place button Style)" || fail "no Style button on screen"
-read -r cx cy <<<"$at"
-click_at "$cx" "$cy"
-sleep 0.6
-xdotool key d
-sleep 1.2
+style_choose d
 window_keys "$win" ctrl+Home Down Down End
 caret_shot "$out/screenshot-dark.png"
 quit_window "$win" || true

@@ -19,17 +19,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 make_outline "$work/look.orv" "Looks" 12
 ini="$XDG_CONFIG_HOME/Varnholt/Orvelle.ini"
 
-# choose KEY: the Style button clicked, then the menu entry with that key.
-choose() {
-  local at
-  at="$(place button Style)" || fail "no Style button on screen"
-  read -r cx cy <<<"$at"
-  click_at "$cx" "$cy"
-  sleep 0.6
-  xdotool key "$1"
-  sleep 1.2
-}
-
 # light_share NAME: the share (in per cent) of the window's pixels that are light.
 light_share() {
   import -window "$win" "$work/$1.png" || fail "no screenshot"
@@ -37,23 +26,20 @@ light_share() {
   convert "$work/$1.png" -colorspace Gray -threshold 60% -format '%[fx:int(mean*100)]' info:
 }
 
-expect_dark() {
+# expect_share NAME LEAST MOST: the window's light share is within LEAST..MOST per cent.
+expect_share() {
   local share
   share="$(light_share "$1")"
   echo "$1: $share% light"
-  [ "$share" -le 5 ] || fail "$1: $share% of the window is light, not dark"
+  [ "$share" -ge "$2" ] && [ "$share" -le "$3" ] || fail "$1: $share% of the window is light, not $2..$3%"
 }
-expect_light() {
-  local share
-  share="$(light_share "$1")"
-  echo "$1: $share% light"
-  [ "$share" -ge 60 ] || fail "$1: only $share% of the window is light"
-}
+expect_dark() { expect_share "$1" 0 5; }
+expect_light() { expect_share "$1" 60 100; }
 
 start_display 1200x800 || exit 1
 ORVELLE_COLOR_SCHEME=light start_program "$work/look.orv"
 expect_light light-desktop
-choose d
+style_choose d
 expect_dark dark
 [ "$(ini_value "$ini" Workspace ColorScheme)" = 2 ] || fail "Dark was not remembered"
 quit_window "$win" || fail "the program ended badly"
@@ -61,14 +47,14 @@ quit_window "$win" || fail "the program ended badly"
 # The desktop says light; the user said dark.
 ORVELLE_COLOR_SCHEME=light start_program "$work/look.orv"
 expect_dark dark-again
-choose g
+style_choose g
 expect_light light
 quit_window "$win" || fail "the program ended badly"
 
 # The desktop says dark; the user said light, then follows the desktop.
 ORVELLE_COLOR_SCHEME=dark start_program "$work/look.orv"
 expect_light light-again
-choose f
+style_choose f
 expect_dark followed
 [ "$(ini_value "$ini" Workspace ColorScheme)" = 0 ] || fail "Follow the Desktop was not remembered"
 quit_window "$win" || fail "the program ended badly"

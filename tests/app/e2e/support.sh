@@ -219,3 +219,15 @@ outline_rows() {
         }
       }' | sort -n
 }
+
+# style_choose KEY: the Style button clicked at its reported place (needs $work/places),
+# then the entry of the Style menu with that key (d Dark, g Light, f Follow the Desktop).
+style_choose() {
+  local at cx cy
+  at="$(place button Style)" || fail "no Style button on screen"
+  read -r cx cy <<<"$at"
+  click_at "$cx" "$cy"
+  sleep 0.6
+  xdotool key "$1"
+  sleep 1.2
+}

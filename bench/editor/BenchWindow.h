@@ -22,12 +22,12 @@ struct BenchWindow {
         QCoreApplication::processEvents();
         view.OpenDocument(&doc);
         view.setFocus();
-        view.SetFocus(true);
+        view.Editor().SetFocus(true);
         view.viewport()->repaint();
-        while (view.WrapSomeMore(100000)) {
+        while (view.Editor().WrapSomeMore(100000)) {
         }
     }
-    ~BenchWindow() { doc.removeView(&view); }
+    ~BenchWindow() { doc.removeView(&view.Editor()); }
     // The item at a place in document order, or null past the end.
     COutlineNode* Item(int index) {
         COutlineNode* n = doc.GetOutline().GetFirstChild(nullptr);
@@ -35,8 +35,8 @@ struct BenchWindow {
         return n;
     }
     void CaretTo(int index) {
-        view.SetCaret(ItemPos{0, 0, Item(index)});
-        view.CollapseSelection();
+        view.Editor().SetCaret(ItemPos{0, 0, Item(index)});
+        view.Editor().CollapseSelection();
     }
 
     CNoDocumentHost host;

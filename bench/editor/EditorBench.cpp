@@ -101,13 +101,13 @@ struct Window {
         view.OpenDocument(&doc);
         view.setFocus();
         QApplication::setActiveWindow(&view);
-        view.SetFocus(true);
+        view.Editor().SetFocus(true);
         Settle();
     }
-    ~Window() { doc.removeView(&view); }
+    ~Window() { doc.removeView(&view.Editor()); }
     void Settle() {
         view.viewport()->repaint();
-        while (view.WrapSomeMore(100000)) {
+        while (view.Editor().WrapSomeMore(100000)) {
         }
     }
     NoHost host;
@@ -141,19 +141,19 @@ void Paint(COrvelleView& v) { v.viewport()->repaint(); }
 
 // The caret on a leaf in the middle of the outline with leaf siblings on both sides.
 void PlaceCaretMiddle(COrvelleView& v) {
-    COutlineMan* o = v.Outline();
-    const int64_t rows = v.TotalRows();
-    ItemPos p = v.PosAtRow(rows / 2);
+    COutlineMan* o = v.Editor().Outline();
+    const int64_t rows = v.Editor().TotalRows();
+    ItemPos p = v.Editor().PosAtRow(rows / 2);
     COutlineNode* n = p.node;
     while (n && (n->firstChild || !n->previous || !n->next)) n = o->GetNextDisplayed(n);
-    v.SetCaret(ItemPos{0, 0, n});
-    v.SetAnchor(ItemPos{0, 0, n});
-    v.CollapseSelection();
-    v.EnsureVisible(v.Caret());
+    v.Editor().SetCaret(ItemPos{0, 0, n});
+    v.Editor().SetAnchor(ItemPos{0, 0, n});
+    v.Editor().CollapseSelection();
+    v.Editor().EnsureVisible(v.Editor().Caret());
     Paint(v);
 }
 
-void UndoQuietly(COrvelleView& v) { v.Undo(); }
+void UndoQuietly(COrvelleView& v) { v.Editor().Undo(); }
 
 enum Case { Type, Enter, JoinBackspace, Tab, AltDown, KeypadMinus, PageDown, CtrlEnd, WheelNotch, UndoTyping, UndoEnter };
 
@@ -220,7 +220,7 @@ void BM_Key(benchmark::State& state) {
         Paint(v);
         state.ResumeTiming();
     }
-    state.counters["items"] = double(v.Outline()->GetCount());
+    state.counters["items"] = double(v.Editor().Outline()->GetCount());
 }
 
 const char* const kCaseNames[] = {"type", "enter", "backspace_join", "tab", "alt_down", "keypad_minus_10k",
@@ -257,14 +257,14 @@ void BM_MainWindowType(benchmark::State& state) {
     COrvelleView& v = *frame.ActiveView();
     v.setFocus();
     QCoreApplication::processEvents();
-    while (v.WrapSomeMore(100000)) {
+    while (v.Editor().WrapSomeMore(100000)) {
     }
     PlaceCaretMiddle(v);
     for (auto _ : state) {
         Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         Paint(v);
         state.PauseTiming();
-        v.Undo();
+        v.Editor().Undo();
         Paint(v);
         state.ResumeTiming();
     }
@@ -328,7 +328,7 @@ void BM_RecoveryWhileTyping(benchmark::State& state) {
     COrvelleView& v = *frame.ActiveView();
     v.setFocus();
     QCoreApplication::processEvents();
-    while (v.WrapSomeMore(100000)) {
+    while (v.Editor().WrapSomeMore(100000)) {
     }
     PlaceCaretMiddle(v);
     recovery::RecoveryWriter& writer = *frame.RecoveryWriter();
@@ -392,7 +392,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
         view->OpenDocument(doc.get());
         view->viewport()->repaint();
         state.PauseTiming();
-        doc->removeView(view.get());
+        doc->removeView(&view->Editor());
         view.reset();
         doc.reset();
         state.ResumeTiming();
@@ -412,7 +412,7 @@ void BM_RepaintAtEnd(benchmark::State& state) {
     Window& w = WindowFor(int(state.range(0)));
     Key(w.view, Qt::Key_End, Qt::ControlModifier);
     for (auto _ : state) Paint(w.view);
-    state.counters["rows_shown"] = double(w.view.TotalRows() - w.view.VerticalPos());
+    state.counters["rows_shown"] = double(w.view.Editor().TotalRows() - w.view.Editor().VerticalPos());
     Key(w.view, Qt::Key_Home, Qt::ControlModifier);
 }
 BENCHMARK(BM_RepaintAtEnd)->Arg(1)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(200);

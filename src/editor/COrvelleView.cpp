@@ -36,6 +36,7 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    editor_.SetHost(this);
     caret_w_ = new CaretBar(viewport());
     caret_w_->hide();
 
@@ -43,29 +44,29 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 
     idleWrap_.setInterval(0);
     connect(&idleWrap_, &QTimer::timeout, this, [this] {
-        if (!WrapSomeMore(512)) idleWrap_.stop();
+        if (!editor_.WrapSomeMore(512)) idleWrap_.stop();
     });
 
     selectTimer_.setInterval(200);
     connect(&selectTimer_, &QTimer::timeout, this, [this] {
-        if (!IsMouseSelecting()) {
+        if (!editor_.IsMouseSelecting()) {
             selectTimer_.stop();
             return;
         }
-        MouseSelectTimer(viewport()->mapFromGlobal(QCursor::pos()));
+        editor_.MouseSelectTimer(viewport()->mapFromGlobal(QCursor::pos()));
     });
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_) return;
         EndTitleEdit();
-        SetVerticalPos(value);
+        editor_.SetVerticalPos(value);
         CaretChanged();
         viewport()->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_) return;
         EndTitleEdit();
-        SetHorizontalPos(value);
+        editor_.SetHorizontalPos(value);
         CaretChanged();
         viewport()->update();
     });
@@ -73,17 +74,17 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 COrvelleView::~COrvelleView() {
     qApp->removeEventFilter(this);
-    if (doc_) doc_->removeView(this);
-    Close();
+    if (doc_) doc_->removeView(&editor_);
+    editor_.Close();
 }
 
 bool COrvelleView::OpenDocument(COrvelleDoc* doc) {
     doc_ = doc;
-    doc->addView(this);
-    SetPixelsPerInch(logicalDpiY());
-    SetFilingCabinet(doc->IsFilingCabinet());
-    SetClientSize(viewport()->width(), viewport()->height());
-    const bool ok = OpenOutline(&doc->GetOutline());
+    doc->addView(&editor_);
+    editor_.SetPixelsPerInch(logicalDpiY());
+    editor_.SetFilingCabinet(doc->IsFilingCabinet());
+    editor_.SetClientSize(viewport()->width(), viewport()->height());
+    const bool ok = editor_.OpenOutline(&doc->GetOutline());
     emit titleChanged(doc->title());
     return ok;
 }
@@ -93,33 +94,33 @@ void COrvelleView::Invalidate() { viewport()->update(); }
 void COrvelleView::ScrollStateChanged() {
     syncingBars_ = true;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, static_cast<int>(std::min<int64_t>(VerticalMax(), INT32_MAX)));
+    v->setRange(0, static_cast<int>(std::min<int64_t>(editor_.VerticalMax(), INT32_MAX)));
     v->setPageStep(1);
     v->setSingleStep(1);
-    v->setValue(static_cast<int>(std::min<int64_t>(VerticalPos(), INT32_MAX)));
+    v->setValue(static_cast<int>(std::min<int64_t>(editor_.VerticalPos(), INT32_MAX)));
     QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, HorizontalMax() > 0 ? std::max(0, HorizontalMax() + 1 - ClientWidth()) : 0);
-    h->setPageStep(HorizontalMax() > 0 ? ClientWidth() : 0);
-    h->setSingleStep(std::max(ClientWidth() / 4, 2 * Font().CharWidth(u'W')));
-    h->setValue(HorizontalPos());
+    h->setRange(0, editor_.HorizontalMax() > 0 ? std::max(0, editor_.HorizontalMax() + 1 - editor_.ClientWidth()) : 0);
+    h->setPageStep(editor_.HorizontalMax() > 0 ? editor_.ClientWidth() : 0);
+    h->setSingleStep(std::max(editor_.ClientWidth() / 4, 2 * editor_.Font().CharWidth(u'W')));
+    h->setValue(editor_.HorizontalPos());
     syncingBars_ = false;
 }
 
 void COrvelleView::CaretChanged() {
-    const bool show = IsReady() && HasFocus() && !IsCaretHidden() && !HasSelection();
+    const bool show = editor_.IsReady() && editor_.HasFocus() && !editor_.IsCaretHidden() && !editor_.HasSelection();
     if (!show) {
         blink_.stop();
         caret_w_->hide();
         return;
     }
-    const QPoint at = CaretPoint(Caret());
+    const QPoint at = editor_.CaretPoint(editor_.Caret());
     if (at == QPoint(0, 0)) {
         blink_.stop();
         caret_w_->hide();
         return;
     }
     static_cast<CaretBar*>(caret_w_)->SetColor(CaretColor());
-    caret_w_->setGeometry(at.x(), at.y(), 2, LineHeight());
+    caret_w_->setGeometry(at.x(), at.y(), 2, editor_.LineHeight());
     caret_w_->show();
     caret_w_->raise();
     // The desktop's rate, read each time so a change of it is followed; 0 means steady.
@@ -135,7 +136,7 @@ void COrvelleView::CaretChanged() {
 QColor COrvelleView::CaretColor() const {
     // The text as the page shows it: a dark text colour kept in an outline shown on a
     // dark page comes lightened, and the caret with it.
-    return ShownTextColor();
+    return editor_.ShownTextColor();
 }
 
 // Painted by hand in the colour it is given: a palette set on a child is what an
@@ -162,22 +163,22 @@ void COrvelleView::IdleWrapWanted() {
 }
 
 void COrvelleView::paintEvent(QPaintEvent*) {
-    if (!IsReady()) return;
-    WrapOnScreen();
+    if (!editor_.IsReady()) return;
+    editor_.WrapOnScreen();
     const qreal dpr = viewport()->devicePixelRatioF();
-    const QSize size(std::max(1, PaintWidth()), std::max(1, ClientHeight()));
+    const QSize size(std::max(1, editor_.PaintWidth()), std::max(1, editor_.ClientHeight()));
     if (buffer_.isNull() || buffer_.deviceIndependentSize().toSize() != size || buffer_.devicePixelRatio() != dpr) {
         buffer_ = QPixmap(size * dpr);
         buffer_.setDevicePixelRatio(dpr);
     }
     {
         QPainter p(&buffer_);
-        Paint(p, size.width(), size.height());
+        editor_.Paint(p, size.width(), size.height());
     }
     QPainter out(viewport());
-    out.drawPixmap(QPoint(-HorizontalPos(), 0), buffer_);
+    out.drawPixmap(QPoint(-editor_.HorizontalPos(), 0), buffer_);
     // Where a drop would go: cross hairs through a glyph-sized box in the level's cell.
-    const QRect box = DropFeedbackRect();
+    const QRect box = editor_.DropFeedbackRect();
     if (!box.isNull()) {
         out.setPen(QPen(QColor(192, 192, 192), 1));
         out.setBrush(Qt::NoBrush);
@@ -190,12 +191,12 @@ void COrvelleView::paintEvent(QPaintEvent*) {
 void COrvelleView::resizeEvent(QResizeEvent* event) {
     EndTitleEdit();
     QAbstractScrollArea::resizeEvent(event);
-    SetClientSize(viewport()->width(), viewport()->height());
+    editor_.SetClientSize(viewport()->width(), viewport()->height());
     CaretChanged();
 }
 
 void COrvelleView::keyPressEvent(QKeyEvent* event) {
-    if (KeyDown(event->key(), event->modifiers(), event->text())) {
+    if (editor_.KeyDown(event->key(), event->modifiers(), event->text())) {
         event->accept();
         CaretChanged();
         OfferPrimarySelection();
@@ -208,8 +209,8 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
 
 void COrvelleView::OfferPrimarySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard || !clipboard->supportsSelection() || !HasSelection()) return;
-    const QString text = SelectedPlainText();
+    if (!clipboard || !clipboard->supportsSelection() || !editor_.HasSelection()) return;
+    const QString text = editor_.SelectedPlainText();
     if (!text.isEmpty()) clipboard->setText(text, QClipboard::Selection);
 }
 
@@ -219,7 +220,7 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard && clipboard->supportsSelection()) {
             setFocus(Qt::MouseFocusReason);
-            if (PasteTextAt(event->position().toPoint(), clipboard->text(QClipboard::Selection))) {
+            if (editor_.PasteTextAt(event->position().toPoint(), clipboard->text(QClipboard::Selection))) {
                 CaretChanged();
                 emit commandStateChanged();
             }
@@ -227,8 +228,8 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    MouseDown(event->position().toPoint(), event->modifiers(), false);
-    if (IsMouseSelecting()) selectTimer_.start();
+    editor_.MouseDown(event->position().toPoint(), event->modifiers(), false);
+    if (editor_.IsMouseSelecting()) selectTimer_.start();
     CaretChanged();
     if (doc_) emit titleChanged(doc_->title());
     emit commandStateChanged();
@@ -236,19 +237,19 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
 
 void COrvelleView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    MouseDown(event->position().toPoint(), event->modifiers(), true);
+    editor_.MouseDown(event->position().toPoint(), event->modifiers(), true);
     CaretChanged();
     OfferPrimarySelection();
 }
 
 void COrvelleView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if ((event->buttons() & Qt::LeftButton) && DragShouldStart(at)) {
+    if ((event->buttons() & Qt::LeftButton) && editor_.DragShouldStart(at)) {
         StartItemDrag();
         return;
     }
-    if (IsMouseSelecting()) {
-        MouseMove(at);
+    if (editor_.IsMouseSelecting()) {
+        editor_.MouseMove(at);
         CaretChanged();
     }
     UpdateCursor(at);
@@ -256,7 +257,7 @@ void COrvelleView::mouseMoveEvent(QMouseEvent* event) {
 
 void COrvelleView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    MouseUp(event->position().toPoint());
+    editor_.MouseUp(event->position().toPoint());
     selectTimer_.stop();
     CaretChanged();
     OfferPrimarySelection();
@@ -289,16 +290,16 @@ QPixmap DragCursor(bool copy, qreal dpr) {
 }  // namespace
 
 void COrvelleView::StartItemDrag() {
-    const QString block = BeginItemDrag();
+    const QString block = editor_.BeginItemDrag();
     if (block.isEmpty()) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(outlineclip::MakeMimeData(block, DraggedText()));
+    drag->setMimeData(outlineclip::MakeMimeData(block, editor_.DraggedText()));
     const qreal dpr = devicePixelRatioF();
     drag->setDragCursor(DragCursor(true, dpr), Qt::CopyAction);
     drag->setDragCursor(DragCursor(false, dpr), Qt::MoveAction);
     viewport()->update();
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    EndItemDrag(done == Qt::MoveAction);
+    editor_.EndItemDrag(done == Qt::MoveAction);
     viewport()->setCursor(Qt::ArrowCursor);
     CaretChanged();
     emit commandStateChanged();
@@ -320,7 +321,7 @@ void COrvelleView::dragEnterEvent(QDragEnterEvent* event) {
         }
         return;
     }
-    if (mime && mime->hasText() && CanEdit()) {
+    if (mime && mime->hasText() && editor_.CanEdit()) {
         event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
         return;
@@ -332,7 +333,7 @@ void COrvelleView::dragMoveEvent(QDragMoveEvent* event) {
     const QMimeData* mime = event->mimeData();
     const QPoint at = event->position().toPoint();
     if (!mime || !mime->hasFormat(outlineclip::kOutlineFormat)) {
-        if (mime && mime->hasText() && CanEdit()) {
+        if (mime && mime->hasText() && editor_.CanEdit()) {
             event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
             event->accept();
         } else {
@@ -340,28 +341,28 @@ void COrvelleView::dragMoveEvent(QDragMoveEvent* event) {
         }
         return;
     }
-    HideCaret();
+    editor_.HideCaret();
     // Near the edges the rows scroll by one.
-    if (at.y() < (VerticalPos() == 0 ? OutlineMetrics::kTitleBand : 0) + 5) ScrollRows(-1);
-    else if (at.y() > viewport()->height() - 5) ScrollRows(1);
+    if (at.y() < (editor_.VerticalPos() == 0 ? OutlineMetrics::kTitleBand : 0) + 5) editor_.ScrollRows(-1);
+    else if (at.y() > viewport()->height() - 5) editor_.ScrollRows(1);
     const bool fromHere = event->source() == this;
-    const DropPlace place = DropPlaceAt(at, fromHere);
-    SetDropFeedback(place);
-    if (place.position == 1 && place.target) EnsureVisible(ItemPos{0, 0, place.target});
+    const DropPlace place = editor_.DropPlaceAt(at, fromHere);
+    editor_.SetDropFeedback(place);
+    if (place.position == 1 && place.target) editor_.EnsureVisible(ItemPos{0, 0, place.target});
     viewport()->repaint();
     if (place.position == 3) {
         // Refused here only: the next move asks again.
         event->ignore(QRect(at, QSize(1, 1)));
         return;
     }
-    const bool copy = (event->modifiers() & Qt::ControlModifier) && !(IsFilingCabinet() && !fromHere);
+    const bool copy = (event->modifiers() & Qt::ControlModifier) && !(editor_.IsFilingCabinet() && !fromHere);
     event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     // Every move asks again: the place follows the mouse.
     event->accept(QRect(at, QSize(1, 1)));
 }
 
 void COrvelleView::dragLeaveEvent(QDragLeaveEvent*) {
-    SetDropFeedback(DropPlace{});
+    editor_.SetDropFeedback(DropPlace{});
     viewport()->update();
 }
 
@@ -371,19 +372,19 @@ void COrvelleView::dropEvent(QDropEvent* event) {
     const bool copy = event->modifiers() & Qt::ControlModifier;
     if (mime && mime->hasFormat(outlineclip::kOutlineFormat)) {
         const bool fromHere = event->source() == this;
-        const DropPlace place = DropPlaceAt(at, fromHere);
+        const DropPlace place = editor_.DropPlaceAt(at, fromHere);
         const std::optional<QString> block = outlineclip::DecodeBlock(mime->data(outlineclip::kOutlineFormat));
-        SetDropFeedback(DropPlace{});
-        const bool cabinetCopy = IsFilingCabinet() && !fromHere;
-        if (place.position != 3 && block && DropItems(place, *block, copy && !cabinetCopy, fromHere)) {
+        editor_.SetDropFeedback(DropPlace{});
+        const bool cabinetCopy = editor_.IsFilingCabinet() && !fromHere;
+        if (place.position != 3 && block && editor_.DropItems(place, *block, copy && !cabinetCopy, fromHere)) {
             event->setDropAction(copy && !cabinetCopy ? Qt::CopyAction : Qt::MoveAction);
             event->accept();
         } else {
             event->ignore();
         }
-    } else if (mime && mime->hasText() && CanEdit()) {
+    } else if (mime && mime->hasText() && editor_.CanEdit()) {
         // Text from another program goes in where it was dropped, as a paste would.
-        DropText(at, outlineclip::NormalizeLineEnds(mime->text()));
+        editor_.DropText(at, outlineclip::NormalizeLineEnds(mime->text()));
         event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
     } else {
@@ -395,11 +396,11 @@ void COrvelleView::dropEvent(QDropEvent* event) {
 }
 
 void COrvelleView::UpdateCursor(QPoint client) {
-    const HitResult hit = HitTest(client);
+    const HitResult hit = editor_.HitTest(client);
     bool beam = hit.kind == HitResult::Text || hit.kind == HitResult::TitleBand;
-    if (beam && hit.kind == HitResult::Text && !IsMouseSelecting()) {
+    if (beam && hit.kind == HitResult::Text && !editor_.IsMouseSelecting()) {
         int32_t s = 0, e = 0;
-        if (hit.inText && SelectedColumns(hit.node, hit.row, &s, &e) && hit.col >= s && hit.col < e) beam = false;
+        if (hit.inText && editor_.SelectedColumns(hit.node, hit.row, &s, &e) && hit.col >= s && hit.col < e) beam = false;
     }
     viewport()->setCursor(beam ? Qt::IBeamCursor : Qt::ArrowCursor);
 }
@@ -408,7 +409,7 @@ void COrvelleView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
     EndTitleEdit();
-    Wheel(delta, QApplication::wheelScrollLines());
+    editor_.Wheel(delta, QApplication::wheelScrollLines());
     CaretChanged();
     event->accept();
 }
@@ -418,8 +419,8 @@ void COrvelleView::focusInEvent(QFocusEvent* event) {
     // Put in front of the tab area's filter of the application's keys (see eventFilter).
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
-    SetFocus(true);
-    if (event->reason() != Qt::PopupFocusReason) PublishControlState();
+    editor_.SetFocus(true);
+    if (event->reason() != Qt::PopupFocusReason) editor_.PublishControlState();
     emit commandStateChanged();
 }
 
@@ -429,12 +430,12 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason) return;
     qApp->removeEventFilter(this);
     selectTimer_.stop();
-    SetFocus(false);
+    editor_.SetFocus(false);
     emit commandStateChanged();
 }
 
 bool COrvelleView::Execute(platform::CommandId id) {
-    const bool handled = executeCommand(id);
+    const bool handled = editor_.executeCommand(id);
     CaretChanged();
     if (doc_) emit titleChanged(doc_->title());
     emit commandStateChanged();
@@ -486,7 +487,7 @@ bool COrvelleView::eventFilter(QObject* watched, QEvent* event) {
 bool COrvelleView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = MarkerToolTip(help->pos());
+        const QString tip = editor_.MarkerToolTip(help->pos());
         if (tip.isEmpty()) QToolTip::hideText();
         else QToolTip::showText(help->globalPos(), tip, viewport());
         return true;
@@ -497,7 +498,7 @@ bool COrvelleView::viewportEvent(QEvent* event) {
 QMenu* COrvelleView::MakeContextMenu(QPoint client) {
     if (!actions_) return nullptr;
     using C = platform::CommandId;
-    const ContextMenuKind kind = RightClick(client);
+    const ContextMenuKind kind = editor_.RightClick(client);
     if (kind == ContextMenuKind::None) return nullptr;
     auto* menu = new QMenu(this);
     auto add = [&](std::initializer_list<C> ids) {
@@ -528,31 +529,31 @@ QMenu* COrvelleView::MakeContextMenu(QPoint client) {
 }
 
 void COrvelleView::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : CaretPoint(Caret());
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : editor_.CaretPoint(editor_.Caret());
     QMenu* menu = MakeContextMenu(at);
     if (!menu) return;
-    HideCaret();
+    editor_.HideCaret();
     CaretChanged();
     menu->exec(event->globalPos());
     delete menu;
-    ShowCaret();
+    editor_.ShowCaret();
     CaretChanged();
     emit commandStateChanged();
 }
 
 void COrvelleView::StartTitleEdit() {
     if (titleEdit_ || !doc_) return;
-    HideCaret();
+    editor_.HideCaret();
     CaretChanged();
     QString title;
-    Outline()->GetTitle(title);
+    editor_.Outline()->GetTitle(title);
     titleEdit_ = new CTitleEdit(title, viewport());
     QFont f(QStringLiteral("Calibri"));
     f.setPointSize(14);
     titleEdit_->setFont(f);
     titleEdit_->setGeometry(QRect(QPoint(10, 8), QPoint(viewport()->width() - 1, 41)));
     connect(titleEdit_, &CTitleEdit::applyText, this, [this](const QString& t) {
-        if (ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
+        if (editor_.ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
     });
     connect(titleEdit_, &CTitleEdit::finished, this, [this] { EndTitleEdit(); });
     titleEdit_->show();
@@ -563,12 +564,12 @@ void COrvelleView::EndTitleEdit() {
     if (!titleEdit_) return;
     CTitleEdit* edit = titleEdit_;
     titleEdit_ = nullptr;
-    if (ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
+    if (editor_.ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
     edit->hide();
     edit->deleteLater();
     setFocus();
-    SetCaret(Anchor());
-    ShowCaret();
+    editor_.SetCaret(editor_.Anchor());
+    editor_.ShowCaret();
     CaretChanged();
     Invalidate();
 }
@@ -581,15 +582,15 @@ void COrvelleView::TakeFocusBack() {
 }
 
 void COrvelleView::OpenFindDialog() {
-    HideCaret();
+    editor_.HideCaret();
     CaretChanged();
-    finddialogs::RunFind(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    finddialogs::RunFind(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
     TakeFocusBack();
-    ShowCaret();
+    editor_.ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {
-    finddialogs::RunReplace(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    finddialogs::RunReplace(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
     TakeFocusBack();
 }
 
@@ -597,6 +598,11 @@ bool COrvelleView::ChooseDate(QString* chosen) {
     const bool ok = finddialogs::ChooseDate(this, chosen);
     TakeFocusBack();
     return ok;
+}
+
+platform::PromptAnswer COrvelleView::Ask(const QString& text, platform::PromptButtons buttons,
+                                         platform::PromptIcon icon) {
+    return platform::prompter().ask(text, buttons, icon);
 }
 
 bool COrvelleView::ChooseTime(QString* chosen) {

@@ -1,8 +1,9 @@
 #pragma once
-// The outline window: a thin QAbstractScrollArea over the editor core. Its handlers turn
-// Qt events into calls of the core in a few lines each; it keeps the off-screen pixmap
-// the core paints into, the blinking caret, the cursors, the scroll bars in row units and
-// the timers (the mouse selection timer and the zero timer that wraps in idle time).
+// The outline window: a thin QAbstractScrollArea that owns the outline editor and is its
+// host. Its handlers turn Qt events into calls of the editor in a few lines each; it keeps
+// the off-screen pixmap the editor paints into, the blinking caret, the cursors, the
+// scroll bars in row units and the timers (the mouse selection timer and the zero timer
+// that wraps in idle time), and it opens the dialogs the editor asks for.
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
@@ -41,7 +42,7 @@ private:
     QColor color_ = Qt::black;
 };
 
-class COrvelleView : public QAbstractScrollArea, public COutlineEditView {
+class COrvelleView : public QAbstractScrollArea, private EditorHost {
     Q_OBJECT
 public:
     explicit COrvelleView(QWidget* parent = nullptr);
@@ -51,6 +52,9 @@ public:
     // cannot show its outline.
     bool OpenDocument(COrvelleDoc* doc);
     COrvelleDoc* Document() const { return doc_; }
+    // The editor the window shows; it lives as long as the window.
+    COutlineEditView& Editor() { return editor_; }
+    const COutlineEditView& Editor() const { return editor_; }
 
     // The caret widget, for tests: a 2-pixel bar one line high.
     QWidget* CaretWidget() const { return caret_w_; }
@@ -79,8 +83,8 @@ signals:
     // Focus, selection or the document changed: command states want refreshing.
     void commandStateChanged();
 
-protected:
-    // COutlineTextView
+private:
+    // EditorHost
     void Invalidate() override;
     void ScrollStateChanged() override;
     void CaretChanged() override;
@@ -92,7 +96,10 @@ protected:
     void OpenReplaceDialog() override;
     bool ChooseDate(QString* chosen) override;
     bool ChooseTime(QString* chosen) override;
+    platform::PromptAnswer Ask(const QString& text, platform::PromptButtons buttons,
+                               platform::PromptIcon icon) override;
 
+protected:
     // QWidget
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,11 +126,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    using DropPlace = COutlineEditView::DropPlace;
+    using ContextMenuKind = COutlineEditView::ContextMenuKind;
+
     void UpdateCursor(QPoint client);
     void TakeFocusBack();
     // Runs the drag of the armed items to its end.
     void StartItemDrag();
 
+    COutlineEditView editor_;
     COrvelleDoc* doc_ = nullptr;
     ViewActions* actions_ = nullptr;
     CTitleEdit* titleEdit_ = nullptr;

@@ -42,8 +42,8 @@ std::string Where(const ItemPos& p) {
 
 // The caret, and the selection's two ends in brackets when there is one.
 std::string State(const COrvelleView& v) {
-    std::string s = Where(v.Caret());
-    if (v.HasSelection()) s += " [" + Where(v.SelectionStart()) + " " + Where(v.SelectionEnd()) + "]";
+    std::string s = Where(v.Editor().Caret());
+    if (v.Editor().HasSelection()) s += " [" + Where(v.Editor().SelectionStart()) + " " + Where(v.Editor().SelectionEnd()) + "]";
     return s;
 }
 
@@ -55,15 +55,15 @@ Node* NthItem(const COutlineMan& o, int index) {
 
 // The middle of the character cell that starts at char ch of item `index` (first row).
 QPoint TextPoint(COrvelleView& v, int index, int ch) {
-    const QPoint top = v.CaretPoint(ItemPos{ch, 0, NthItem(v.Document()->GetOutline(), index)});
-    return QPoint(top.x() + 2, top.y() + v.LineHeight() / 2);
+    const QPoint top = v.Editor().CaretPoint(ItemPos{ch, 0, NthItem(v.Document()->GetOutline(), index)});
+    return QPoint(top.x() + 2, top.y() + v.Editor().LineHeight() / 2);
 }
 
 // A point on the first row of item `index` where the hit test finds a glyph of `kind`.
 QPoint GlyphPoint(COrvelleView& v, int index, HitResult::Kind kind) {
     const QPoint row = TextPoint(v, index, 0);
     for (int x = 0; x < v.viewport()->width(); ++x)
-        if (v.HitTest(QPoint(x, row.y())).kind == kind) return QPoint(x + 3, row.y());
+        if (v.Editor().HitTest(QPoint(x, row.y())).kind == kind) return QPoint(x + 3, row.y());
     ADD_FAILURE() << "no glyph of kind " << kind << " on item " << index;
     return QPoint(-1, -1);
 }
@@ -177,13 +177,13 @@ TEST_P(ViewKeys, ChangeTheOutlineCaretAndSelection) {
     }
     EXPECT_EQ(State(w.view), r.state);
     if (r.top) {
-        EXPECT_EQ(w.view.FirstVisible().node->item.GetText().toStdString(), r.top);
+        EXPECT_EQ(w.view.Editor().FirstVisible().node->item.GetText().toStdString(), r.top);
     }
     EXPECT_TRUE(prompts.texts().empty());
     EXPECT_EQ(modeltest::CheckInvariants(w.doc.GetOutline()), "");
     // The caret bar stands where the caret is, and only while nothing is selected.
-    const QPoint at = w.view.CaretPoint(w.view.Caret());
-    EXPECT_EQ(w.view.CaretWidget()->isVisible(), !w.view.HasSelection() && at != QPoint(0, 0));
+    const QPoint at = w.view.Editor().CaretPoint(w.view.Editor().Caret());
+    EXPECT_EQ(w.view.CaretWidget()->isVisible(), !w.view.Editor().HasSelection() && at != QPoint(0, 0));
     if (w.view.CaretWidget()->isVisible()) {
         EXPECT_EQ(w.view.CaretWidget()->pos(), at);
     }
@@ -344,20 +344,20 @@ TEST(ViewWrapTest, RowsOfAWrappedItem) {
     std::string text;
     while (text.size() < 200) text += "word ";
     Window w({text, "next"});
-    const COutlineNode* item = w.view.Caret().node;
+    const COutlineNode* item = w.view.Editor().Caret().node;
     ASSERT_GE(item->item.text.RowCount(), 2);
     Play(w.view, "End");
-    const std::string rowEnd = Where(w.view.Caret());
-    EXPECT_EQ(w.view.Caret().row, 0);
+    const std::string rowEnd = Where(w.view.Editor().Caret());
+    EXPECT_EQ(w.view.Editor().Caret().row, 0);
     Play(w.view, "Right");
-    EXPECT_EQ(w.view.Caret(), (ItemPos{0, 1, w.view.Caret().node}));
-    EXPECT_EQ(Where(w.view.Caret()), rowEnd);
+    EXPECT_EQ(w.view.Editor().Caret(), (ItemPos{0, 1, w.view.Editor().Caret().node}));
+    EXPECT_EQ(Where(w.view.Editor().Caret()), rowEnd);
     Play(w.view, "Left");
-    EXPECT_EQ(w.view.Caret().row, 0);
+    EXPECT_EQ(w.view.Editor().Caret().row, 0);
     Play(w.view, "Home Right Right Down");
-    EXPECT_EQ(w.view.Caret(), (ItemPos{2, 1, const_cast<COutlineNode*>(item)}));
+    EXPECT_EQ(w.view.Editor().Caret(), (ItemPos{2, 1, const_cast<COutlineNode*>(item)}));
     Play(w.view, "Up");
-    EXPECT_EQ(w.view.Caret(), (ItemPos{2, 0, const_cast<COutlineNode*>(item)}));
+    EXPECT_EQ(w.view.Editor().Caret(), (ItemPos{2, 0, const_cast<COutlineNode*>(item)}));
 }
 
 // Page Up and Page Down move by the window's page (the band's rows fewer on the first
@@ -365,30 +365,30 @@ TEST(ViewWrapTest, RowsOfAWrappedItem) {
 TEST(ViewPagesTest, PageKeysMoveByAPageAndCtrlEndShowsTheLastItem) {
     Window w(kLong);
     auto end = [](int i) { return "i" + std::to_string(i) + ":" + std::to_string(std::to_string(i).size() + 1); };
-    const int first = w.view.PageRows();
+    const int first = w.view.Editor().PageRows();
     ASSERT_GT(first, 3);
     Play(w.view, "PgDn");
-    EXPECT_EQ(w.view.VerticalPos(), first);
+    EXPECT_EQ(w.view.Editor().VerticalPos(), first);
     EXPECT_EQ(State(w.view), end(first));
-    const int second = w.view.PageRows();
+    const int second = w.view.Editor().PageRows();
     EXPECT_GT(second, first);
     Play(w.view, "S-PgDn");
-    EXPECT_EQ(w.view.VerticalPos(), first + second);
+    EXPECT_EQ(w.view.Editor().VerticalPos(), first + second);
     EXPECT_EQ(State(w.view), end(first + second) + " [i" + std::to_string(first) + ":0 " + end(first + second) + "]");
     // The selection collapses to its start, which is brought into view, and a page above
     // it is the top.
     Play(w.view, "PgUp");
-    EXPECT_EQ(w.view.VerticalPos(), 0);
+    EXPECT_EQ(w.view.Editor().VerticalPos(), 0);
     EXPECT_EQ(State(w.view), "i0:0");
     Play(w.view, "C-End");
     EXPECT_EQ(State(w.view), "i39:3");
-    EXPECT_EQ(w.view.VerticalPos(), w.view.VerticalMax());
-    EXPECT_NE(w.view.CaretPoint(w.view.Caret()), QPoint(0, 0));
+    EXPECT_EQ(w.view.Editor().VerticalPos(), w.view.Editor().VerticalMax());
+    EXPECT_NE(w.view.Editor().CaretPoint(w.view.Editor().Caret()), QPoint(0, 0));
     Play(w.view, "S-PgUp");
-    EXPECT_EQ(w.view.Caret().node, w.view.FirstVisible().node);
-    EXPECT_EQ(w.view.VerticalPos(), w.view.VerticalMax() - w.view.PageRows());
-    EXPECT_TRUE(w.view.IsMultiSelection());
-    EXPECT_EQ(Where(w.view.SelectionEnd()), "i39:3");
+    EXPECT_EQ(w.view.Editor().Caret().node, w.view.Editor().FirstVisible().node);
+    EXPECT_EQ(w.view.Editor().VerticalPos(), w.view.Editor().VerticalMax() - w.view.Editor().PageRows());
+    EXPECT_TRUE(w.view.Editor().IsMultiSelection());
+    EXPECT_EQ(Where(w.view.Editor().SelectionEnd()), "i39:3");
 }
 
 }  // namespace

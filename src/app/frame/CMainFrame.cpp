@@ -189,7 +189,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     BuildDocumentTabs();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w) current_ = w;
-        if (COrvelleView* v = ActiveView()) v->PublishControlState();
+        if (COrvelleView* v = ActiveView()) v->Editor().PublishControlState();
         Refresh();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { Refresh(); });
@@ -232,7 +232,8 @@ CMainFrame::~CMainFrame() {
 }
 
 std::vector<platform::CommandTarget*> CMainFrame::Chain() {
-    return {ActiveView(), docTarget_.get(), this, appTarget_};
+    COrvelleView* view = ActiveView();
+    return {view ? &view->Editor() : nullptr, docTarget_.get(), this, appTarget_};
 }
 
 // --- ribbon and pane ------------------------------------------------------------------------
@@ -325,9 +326,9 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     auto* view = new COrvelleView;
     view->setAccessibleName(QStringLiteral("Outline"));
     view->SetActions(this);
-    view->SetControls(this);
-    view->SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
-    view->SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
+    view->Editor().SetControls(this);
+    view->Editor().SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
+    view->Editor().SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
     view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -356,7 +357,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->OpenDocument(doc);
     // The controls show the new outline at once, whether or not the area reports the
     // activation (it does not while the window itself is inactive).
-    view->PublishControlState();
+    view->Editor().PublishControlState();
     view->setFocus();
     Refresh();
 }
@@ -816,7 +817,7 @@ void CMainFrame::RefreshAllViews() {
                 filed = QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), QDir::toNativeSeparators(conflict));
         }
         if (!filed.isEmpty()) mineFiled << filed;
-        if (!view->ReloadDocument()) {
+        if (!view->Editor().ReloadDocument()) {
             // What no longer reads is closed, without asking: the file on disk is the truth.
             DestroyWindowQuietly(w);
             continue;
@@ -891,7 +892,7 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
     case CommandId::Print:
     case CommandId::QuickPrint:
-    case CommandId::PrintPreview: st.enabled = ActiveView() && ActiveView()->IsReady(); return true;
+    case CommandId::PrintPreview: st.enabled = ActiveView() && ActiveView()->Editor().IsReady(); return true;
     case CommandId::PrintSetup: st.enabled = true; return true;
     case CommandId::DeleteOutline:
     case CommandId::EditCategories:
@@ -929,12 +930,12 @@ bool CMainFrame::executeCommand(CommandId id) {
     case CommandId::QuickPrint:
     case CommandId::PrintPreview: {
         COrvelleView* view = ActiveView();
-        if (!view || !view->IsReady()) return true;
+        if (!view || !view->Editor().IsReady()) return true;
         const QString title = view->Document() ? view->Document()->title() : QString();
         const QString folder = host_.DataFolder();
-        if (id == CommandId::Print) printer_->Print(*view, title, folder, this);
-        else if (id == CommandId::QuickPrint) printer_->QuickPrint(*view, title, folder, this);
-        else printer_->Preview(*view, title, folder, this);
+        if (id == CommandId::Print) printer_->Print(view->Editor(), title, folder, this);
+        else if (id == CommandId::QuickPrint) printer_->QuickPrint(view->Editor(), title, folder, this);
+        else printer_->Preview(view->Editor(), title, folder, this);
         return true;
     }
     case CommandId::PrintSetup: printer_->PageSetup(this); return true;

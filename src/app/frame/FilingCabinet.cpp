@@ -95,10 +95,10 @@ void CMainFrame::ClearFilingCabinet() {
     std::vector<COrvelleView*> views;
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (auto* view = qobject_cast<COrvelleView*>(w->widget()); view && view->Document() == doc) views.push_back(view);
-    for (COrvelleView* view : views) view->Close();
+    for (COrvelleView* view : views) view->Editor().Close();
     doc->GetOutline().Reset();
     for (COrvelleView* view : views) {
-        view->OpenOutline(&doc->GetOutline());
+        view->Editor().OpenOutline(&doc->GetOutline());
         view->viewport()->update();
     }
     doc->SetModified(true);

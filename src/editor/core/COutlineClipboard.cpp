@@ -103,7 +103,7 @@ void COutlineEditView::Paste() {
                 afterwards = outlineclip::kRichTextAsPlain;
             } else {
                 ShowCaret();
-                platform::prompter().ask(outlineclip::kRichTextRefused, platform::PromptButtons::Ok,
+                Ask(outlineclip::kRichTextRefused, platform::PromptButtons::Ok,
                                          platform::PromptIcon::Warning);
                 return;
             }
@@ -118,7 +118,7 @@ void COutlineEditView::Paste() {
                 ShowCaret();
             }
             if (fit == outlineclip::RichTextFit::Flattened)
-                platform::prompter().ask(outlineclip::kRichTextFlattened, platform::PromptButtons::Ok,
+                Ask(outlineclip::kRichTextFlattened, platform::PromptButtons::Ok,
                                          platform::PromptIcon::Information);
             return;
         }
@@ -139,7 +139,7 @@ void COutlineEditView::Paste() {
     case outlineclip::PasteKind::PlainText: {
         PastePlainText(mime->text());
         if (!afterwards.isEmpty())
-            platform::prompter().ask(afterwards, platform::PromptButtons::Ok, platform::PromptIcon::Information);
+            Ask(afterwards, platform::PromptButtons::Ok, platform::PromptIcon::Information);
         return;
     }
     case outlineclip::PasteKind::None: break;

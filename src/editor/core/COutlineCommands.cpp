@@ -78,7 +78,7 @@ bool COutlineEditView::MoveCaretOffHidden(Node* old) {
 
 void COutlineEditView::DeleteChecked() {
     if (!ready_ || !CanEdit()) return;
-    if (platform::prompter().ask(edittexts::kDeleteChecked, platform::PromptButtons::YesNo,
+    if (Ask(edittexts::kDeleteChecked, platform::PromptButtons::YesNo,
                                  platform::PromptIcon::Question) != platform::PromptAnswer::Yes)
         return;
     HideCaret();
@@ -180,7 +180,7 @@ bool COutlineEditView::SetFontSizeText(const QString& text) {
     bool ok = false;
     const int size = text.trimmed().toInt(&ok);
     if (!ok || size <= 0 || size > 1638) {
-        platform::prompter().ask(edittexts::kFontSizeRange, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        Ask(edittexts::kFontSizeRange, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return false;
     }
     platform::LogFont lf = CurrentFontRecord();
@@ -544,18 +544,18 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
     case C::PasteItem: PasteItem(); break;
     case C::CopyToCabinet: SendToCabinet(false); break;
     case C::CutToCabinet: SendToCabinet(true); break;
-    case C::Find: OpenFindDialog(); break;
+    case C::Find: host_->OpenFindDialog(); break;
     case C::FindNext: FindNext(); break;
     case C::FindPrevious: FindPrevious(); break;
     case C::FindReplace:
     case C::Replace:
-        if (ready_ && outline_ && CanEdit()) OpenReplaceDialog();
+        if (ready_ && outline_ && CanEdit()) host_->OpenReplaceDialog();
         break;
     case C::InsertDate:
     case C::InsertTime: {
         QString chosen;
         if (!ready_ || !outline_ || !CanEdit() || IsMultiSelection()) break;
-        if (id == C::InsertDate ? ChooseDate(&chosen) : ChooseTime(&chosen))
+        if (id == C::InsertDate ? host_->ChooseDate(&chosen) : host_->ChooseTime(&chosen))
             InsertDateTime(id == C::InsertDate ? kActionInsertDate : kActionInsertTime, chosen);
         break;
     }

@@ -44,7 +44,7 @@ void COutlineEditView::EnsureVisibleItem() {
 }
 
 bool COutlineEditView::ConfirmDeleteItems() {
-    return platform::prompter().ask(edittexts::kDeleteSelectedItems, platform::PromptButtons::YesNo,
+    return Ask(edittexts::kDeleteSelectedItems, platform::PromptButtons::YesNo,
                                     platform::PromptIcon::Question) == platform::PromptAnswer::Yes;
 }
 
@@ -203,7 +203,7 @@ void COutlineEditView::Backspace() {
     Node* prev = PrevDisplayed(at.node);
     if (!prev) return;
     if (at.node->firstChild) {
-        platform::prompter().ask(edittexts::kCannotJoin, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        Ask(edittexts::kCannotJoin, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return;
     }
     const TextPos joinAt = prev->item.text.EndPos();
@@ -541,10 +541,10 @@ void COutlineEditView::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool
         return;
     }
     case HitResult::Note:
-        if (CanEdit()) OpenNoteDialog(hit.node);
+        if (CanEdit()) EditNoteOf(hit.node);
         return;
     case HitResult::Picture:
-        if (CanEdit()) OpenDrawingDialog(hit.node);
+        if (CanEdit()) EditPictureOf(hit.node);
         return;
     default:
         // A press inside a multi-item selection may start dragging it; a release without

@@ -242,19 +242,8 @@ public:
     bool ReloadDocument() override;
 
 protected:
-    // The widget opens its title editor over the band; the default does nothing.
-    virtual void StartTitleEdit() {}
-    // The widget's title editor must end (a click outside the band, a scroll, a resize).
-    virtual void EndTitleEdit() {}
-    // The find, replace, date and time dialogs of the widget; the defaults show nothing
-    // (a chooser returns false, as Cancel would).
-    virtual void OpenFindDialog() {}
-    virtual void OpenReplaceDialog() {}
-    virtual bool ChooseDate(QString*) { return false; }
-    virtual bool ChooseTime(QString*) { return false; }
-    // A click on a note or picture marker.
-    virtual void OpenNoteDialog(Node* node) { EditNoteOf(node); }
-    virtual void OpenDrawingDialog(Node* node) { EditPictureOf(node); }
+    void StartTitleEdit() { host_->StartTitleEdit(); }
+    void EndTitleEdit() { host_->EndTitleEdit(); }
     void ApplyNote(Node* node, const QString& note);
     void ApplyPicture(Node* node, const QString& name);
 

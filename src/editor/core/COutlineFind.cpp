@@ -79,7 +79,7 @@ void COutlineEditView::FindNext() {
     LogicalPos from = ToLogical(caret_);
     if (HasSelection() && !IsMultiSelection()) from = ToLogical(up ? selStart_ : selEnd_);
     if (!SearchAndSelect(searchText_, from, searchFlags_, false, nullptr))
-        platform::prompter().ask(edittexts::kNoMoreFound.arg(searchText_), platform::PromptButtons::Ok,
+        Ask(edittexts::kNoMoreFound.arg(searchText_), platform::PromptButtons::Ok,
                                  platform::PromptIcon::Information);
 }
 

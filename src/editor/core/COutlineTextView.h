@@ -24,6 +24,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "editor/core/EditorHost.h"
 #include "editor/core/ItemPos.h"
 #include "editor/core/OutlineMetrics.h"
 #include "editor/core/OutlineObserver.h"
@@ -162,13 +163,20 @@ public:
     void NumberWidthChanged(int level) override;
     void CheckChanging(Node* node) override;
 
+    // The widget that shows the editor (not owned; it must outlive the editor or set
+    // another first). Null: the editor is shown nowhere.
+    void SetHost(EditorHost* host) { host_ = host ? host : &EditorHost::None(); }
+    EditorHost& Host() const { return *host_; }
+
 protected:
-    // What the widget does for the core. All default to nothing.
-    virtual void Invalidate() {}
-    virtual void ScrollStateChanged() {}
-    virtual void CaretChanged() {}
-    virtual void IdleWrapWanted() {}
-    virtual void PaintBufferDropped() {}
+    void Invalidate() { host_->Invalidate(); }
+    void ScrollStateChanged() { host_->ScrollStateChanged(); }
+    void CaretChanged() { host_->CaretChanged(); }
+    void IdleWrapWanted() { host_->IdleWrapWanted(); }
+    void PaintBufferDropped() { host_->PaintBufferDropped(); }
+    platform::PromptAnswer Ask(const QString& text, platform::PromptButtons buttons, platform::PromptIcon icon) {
+        return host_->Ask(text, buttons, icon);
+    }
 
     // The caret's visible place changed: ensure it is seen and tell the widget.
     void UpdateCaret();
@@ -202,6 +210,7 @@ protected:
     ItemPos WordLeft(const ItemPos& p, bool* moved);
     ItemPos WordRight(const ItemPos& p, bool* moved);
 
+    EditorHost* host_ = &EditorHost::None();
     COutlineMan* outline_ = nullptr;
     std::unique_ptr<OutlineObserverLink> link_;
     std::unique_ptr<platform::TextMeasurer> ownMeasurer_;

@@ -34,7 +34,7 @@ protected:
         QApplication::setActiveWindow(&frame);
         frame.ActiveView()->setFocus();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(frame.ActiveView()->HasFocus());
+        ASSERT_TRUE(frame.ActiveView()->Editor().HasFocus());
         frame.Actions().update();
     }
 

@@ -47,8 +47,7 @@ class CommandTable : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(CommandTable, ChangesTheOutlineAndUndoGivesItBack) {
     const CommandCase& c = GetParam();
     Fixture f(c.before);
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     prompts.push(platform::PromptAnswer::Yes);
     f.Keys(c.keys);
     const QString xml = modeltest::Written(f.outline);
@@ -93,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandsTest, DeleteCheckedAnsweredNoChangesNothing) {
     Fixture f({"*a", "b"});
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     prompts.push(platform::PromptAnswer::No);
     f.view.executeCommand(CommandId::DeleteChecked);
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b");
@@ -254,8 +252,7 @@ class FontSizeTable : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(FontSizeTable, SizesOutsideTheRangeAreRefusedWithTheMessage) {
     Fixture f({"a"});
     const QString size = QString::fromUtf8(GetParam().text);
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     platform::LogFont before;
     uint32_t colour = 0;
     f.outline.GetFont(before, colour);
@@ -497,8 +494,7 @@ std::string IndexMismatch(const COutlineEditView& v, const COutlineMan& o) {
 // those of the outline as it now displays.
 TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
     Fixture f({"a", " a1", " a2", "  a21", "b", " b1", "c", " *c1", " c2", "d"});
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     for (int i = 0; i < 10; ++i) prompts.push(platform::PromptAnswer::Yes);
     FakeControls in;
     f.view.SetControls(&in);

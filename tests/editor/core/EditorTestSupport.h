@@ -83,11 +83,21 @@ inline void EnsureGuiApp() {
     }
 }
 
-// A view with fixed measures on an outline of its own.
+// A host whose user answers from a script.
+struct ScriptedHost : EditorHost {
+    platform::PromptAnswer Ask(const QString& text, platform::PromptButtons buttons, platform::PromptIcon icon) override {
+        return prompts.ask(text, buttons, icon);
+    }
+    platform::ScriptedPrompter prompts;
+};
+
+// A view with fixed measures on an outline of its own; its questions are answered from
+// prompts (the safest answer when the script has run out).
 struct Fixture {
     explicit Fixture(const std::vector<std::string>& lines, int width = 400, int height = 300)
         : measurer(10, 16), view(&measurer) {
         EnsureGuiApp();
+        view.SetHost(&host);
         modeltest::Load(outline, lines);
         view.SetClientSize(width, height);
         view.OpenOutline(&outline);
@@ -96,6 +106,8 @@ struct Fixture {
     void Keys(const std::string& script) {
         for (const Key& k : ParseKeys(script)) view.KeyDown(k.key, k.mods, k.text);
     }
+    ScriptedHost host;
+    platform::ScriptedPrompter& prompts = host.prompts;
     COutlineMan outline;
     platform::FixedTextMeasurer measurer;
     COutlineEditView view;

@@ -23,8 +23,7 @@ class KeyTable : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyTable, EditsTheOutlineAndPlacesTheCaret) {
     const KeyCase& c = GetParam();
     Fixture f(c.before);
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     prompts.push(platform::PromptAnswer::Yes);
     const QString xml = modeltest::Written(f.outline);
     f.Keys(c.keys);
@@ -66,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeysTest, BackspaceBeforeSubItemsShowsTheJoinMessage) {
     Fixture f({"a", "b", " c"});
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     f.Keys("Down BS");
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b(c)");
     ASSERT_EQ(prompts.texts().size(), 1u);
@@ -85,8 +83,7 @@ TEST(KeysTest, AWordAndTheBlankBeforeTheNextAreSeparateUndoSteps) {
 
 TEST(KeysTest, NoToTheDeleteQuestionKeepsEverything) {
     Fixture f({"a", "b"});
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     prompts.push(platform::PromptAnswer::No);
     f.Keys("S-Down 'x'");
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b");

@@ -41,8 +41,7 @@ TEST(RowIndexTest, StaysInStepWithTheOutlineThroughRandomEdits) {
     const std::vector<std::string> scripts = {"Tab", "S-Tab", "A-Up", "A-Down", "Enter", "BS", "'word '", "KP-",
                                               "KP+", "C-Enter", "Down Down", "Up", "PgDn", "C-Home", "C-End",
                                               "S-Down S-Down Del", "C-Z", "C-Y", "S-Enter", "Home BS"};
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    platform::ScriptedPrompter& prompts = f.prompts;
     for (int step = 0; step < 400; ++step) {
         prompts.push(platform::PromptAnswer::Yes);
         const std::string& s = scripts[rng() % scripts.size()];

@@ -21,13 +21,13 @@ inline COutlineNode* Item(Window& w, const char* text) { return modeltest::Find(
 // Items are short enough to take one row each, so a column is a character.
 inline void Select(Window& w, const char* item, int from, int to) {
     COutlineNode* n = Item(w, item);
-    w.view.SetCaret(ItemPos{to, 0, n});
-    w.view.SetAnchor(ItemPos{from, 0, n});
-    w.view.SetSelection(ItemPos{from, 0, n}, ItemPos{to, 0, n});
+    w.view.Editor().SetCaret(ItemPos{to, 0, n});
+    w.view.Editor().SetAnchor(ItemPos{from, 0, n});
+    w.view.Editor().SetSelection(ItemPos{from, 0, n}, ItemPos{to, 0, n});
 }
 inline void PutCaret(Window& w, const char* item, int at) {
     Select(w, item, at, at);
-    w.view.CollapseSelection();
+    w.view.Editor().CollapseSelection();
 }
 
 // "item text[from,to)" of the selection in one item, "" without a selection.

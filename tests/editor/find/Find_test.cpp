@@ -39,23 +39,23 @@ class SearchTable : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SearchTable, SelectsTheMatchAndShowsIt) {
     const SearchCase& c = GetParam();
     Window w(c.lines);
-    if (c.checkMode != 1) w.view.ChangeCheckMode(c.checkMode);
+    if (c.checkMode != 1) w.view.Editor().ChangeCheckMode(c.checkMode);
     findtest::PutCaret(w, c.caretItem, c.caretAt);
     LogicalPos hit;
-    const bool found = w.view.SearchAndSelect(QString::fromUtf8(c.text), w.view.CaretLogical(), c.flags, c.wrap, &hit);
-    EXPECT_EQ(findtest::Selection(w.view), c.selected);
+    const bool found = w.view.Editor().SearchAndSelect(QString::fromUtf8(c.text), w.view.Editor().CaretLogical(), c.flags, c.wrap, &hit);
+    EXPECT_EQ(findtest::Selection(w.view.Editor()), c.selected);
     EXPECT_EQ(found, *c.selected != 0);
     if (!found) return;
     // The caret sits at the end of the match (its start upward), in view, and the match
     // is painted as a selection.
-    const ItemPos caret = w.view.Caret();
-    EXPECT_EQ(caret, (c.flags & kFindUp) ? w.view.SelectionStart() : w.view.SelectionEnd());
+    const ItemPos caret = w.view.Editor().Caret();
+    EXPECT_EQ(caret, (c.flags & kFindUp) ? w.view.Editor().SelectionStart() : w.view.Editor().SelectionEnd());
     EXPECT_EQ(hit.node, caret.node);
-    EXPECT_GE(w.view.GlobalRow(caret), 0);
-    EXPECT_TRUE(w.view.IsPosVisible(caret));
+    EXPECT_GE(w.view.Editor().GlobalRow(caret), 0);
+    EXPECT_TRUE(w.view.Editor().IsPosVisible(caret));
     for (COutlineNode* p = w.doc.GetOutline().GetParent(caret.node); p; p = w.doc.GetOutline().GetParent(p))
         EXPECT_TRUE(p->item.expanded);
-    EXPECT_TRUE(w.view.IsCaretHidden());
+    EXPECT_TRUE(w.view.Editor().IsCaretHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,10 +82,10 @@ TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
     platform::ScriptedPrompter prompts;
     platform::ScopedPrompter scoped(&prompts);
     platform::CommandState st;
-    ASSERT_TRUE(w.view.updateCommand(CommandId::FindNext, st));
+    ASSERT_TRUE(w.view.Editor().updateCommand(CommandId::FindNext, st));
     EXPECT_FALSE(st.enabled);  // no search yet
-    w.view.SetSearch(QStringLiteral("x"), 0);
-    w.view.updateCommand(CommandId::FindPrevious, st);
+    w.view.Editor().SetSearch(QStringLiteral("x"), 0);
+    w.view.Editor().updateCommand(CommandId::FindPrevious, st);
     EXPECT_TRUE(st.enabled);
     findtest::PutCaret(w, "x1", 0);
     struct Step {
@@ -101,12 +101,12 @@ TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
     };
     for (const Step& s : steps) {
         w.view.Execute(s.command);
-        EXPECT_EQ(findtest::Selection(w.view), s.selected);
+        EXPECT_EQ(findtest::Selection(w.view.Editor()), s.selected);
     }
     const QString none = QStringLiteral("No more occurences of 'x' found");
     EXPECT_EQ(prompts.texts(), (std::vector<QString>{none, none}));
     // Find Previous flips the direction for itself only.
-    EXPECT_EQ(w.view.SearchFlags(), 0u);
+    EXPECT_EQ(w.view.Editor().SearchFlags(), 0u);
 }
 
 class FindDialog : public ::testing::Test {
@@ -127,24 +127,24 @@ TEST_F(FindDialog, OpensWithTheStoredChoicesOrTheLastSearchOrTheSelection) {
     stored.matchCase = true;
     stored.findWhat = QStringLiteral("abc");
     {
-        CFindTextDlg dlg(w.view, stored);
+        CFindTextDlg dlg(w.view.Editor(), stored);
         EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("abc"));
         EXPECT_TRUE(dlg.MatchCaseBox()->isChecked());
         EXPECT_FALSE(dlg.WholeWordBox()->isChecked());
         EXPECT_TRUE(dlg.DownButton()->isChecked());
-        EXPECT_TRUE(w.view.FindHighlight());
+        EXPECT_TRUE(w.view.Editor().FindHighlight());
     }
-    EXPECT_FALSE(w.view.FindHighlight());
-    w.view.SetSearch(QStringLiteral("wor"), kFindUp | kFindWholeWord);
+    EXPECT_FALSE(w.view.Editor().FindHighlight());
+    w.view.Editor().SetSearch(QStringLiteral("wor"), kFindUp | kFindWholeWord);
     {
-        CFindTextDlg dlg(w.view, stored);
+        CFindTextDlg dlg(w.view.Editor(), stored);
         EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("wor"));
         EXPECT_TRUE(dlg.UpButton()->isChecked());
         EXPECT_TRUE(dlg.WholeWordBox()->isChecked());
         EXPECT_FALSE(dlg.MatchCaseBox()->isChecked());
     }
     findtest::Select(w, "hello world", 6, 11);
-    CFindTextDlg dlg(w.view, stored);
+    CFindTextDlg dlg(w.view.Editor(), stored);
     EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("world"));
     dlg.FindWhatEdit()->clear();
     EXPECT_FALSE(dlg.FindNextButton()->isEnabled());
@@ -159,7 +159,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     findtest::OnModal([&](QWidget* widget) {
         auto* dlg = qobject_cast<CFindTextDlg*>(widget);
         ASSERT_NE(dlg, nullptr);
-        highlightWhileOpen = w.view.FindHighlight();
+        highlightWhileOpen = w.view.Editor().FindHighlight();
         dlg->FindWhatEdit()->setText(QStringLiteral("zzz"));
         dlg->FindNextButton()->click();
         stayedOpen = dlg->isVisible();
@@ -170,12 +170,12 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     w.view.Execute(CommandId::Find);
     EXPECT_TRUE(highlightWhileOpen);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_FALSE(w.view.FindHighlight());
+    EXPECT_FALSE(w.view.Editor().FindHighlight());
     EXPECT_EQ(prompts.texts(), (std::vector<QString>{QStringLiteral("The string 'zzz' was not found")}));
-    EXPECT_EQ(findtest::Selection(w.view), "beta gamma[5,10)");
-    EXPECT_TRUE(w.view.HasSearch());
-    EXPECT_EQ(w.view.SearchText(), QStringLiteral("GAMMA"));
-    EXPECT_EQ(w.view.SearchFlags(), uint32_t(kFindWholeWord));
+    EXPECT_EQ(findtest::Selection(w.view.Editor()), "beta gamma[5,10)");
+    EXPECT_TRUE(w.view.Editor().HasSearch());
+    EXPECT_EQ(w.view.Editor().SearchText(), QStringLiteral("GAMMA"));
+    EXPECT_EQ(w.view.Editor().SearchFlags(), uint32_t(kFindWholeWord));
     EXPECT_EQ(Stored(config::kFindWhat), QStringLiteral("GAMMA"));
     EXPECT_EQ(Stored(config::kWholeWord), QStringLiteral("1"));
     EXPECT_EQ(Stored(config::kMatchCase), QStringLiteral("0"));
@@ -189,7 +189,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     });
     other.view.Execute(CommandId::Find);
     EXPECT_EQ(shown, QStringLiteral("GAMMA"));
-    EXPECT_FALSE(other.view.HasSearch());
+    EXPECT_FALSE(other.view.Editor().HasSearch());
 }
 
 TEST_F(FindDialog, CancelledDialogStoresNothing) {
@@ -200,7 +200,7 @@ TEST_F(FindDialog, CancelledDialogStoresNothing) {
         static_cast<QDialog*>(widget)->reject();
     });
     w.view.Execute(CommandId::Find);
-    EXPECT_FALSE(w.view.HasSearch());
+    EXPECT_FALSE(w.view.Editor().HasSearch());
     EXPECT_FALSE(settings.SectionExists(CAppSettings::UserSection(kUser, config::kFindSubkey)));
 }
 

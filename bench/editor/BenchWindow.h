@@ -22,9 +22,9 @@ struct BenchWindow {
         QCoreApplication::processEvents();
         view.OpenDocument(&doc);
         view.setFocus();
-        view.Editor().SetFocus(true);
+        view.Editor().Selection().SetFocus(true);
         view.viewport()->repaint();
-        while (view.Editor().WrapSomeMore(100000)) {
+        while (view.Editor().Layout().WrapSomeMore(100000)) {
         }
     }
     ~BenchWindow() { doc.removeView(&view.Editor()); }
@@ -35,8 +35,8 @@ struct BenchWindow {
         return n;
     }
     void CaretTo(int index) {
-        view.Editor().SetCaret(ItemPos{0, 0, Item(index)});
-        view.Editor().CollapseSelection();
+        view.Editor().Selection().SetCaret(ItemPos{0, 0, Item(index)});
+        view.Editor().Selection().CollapseSelection();
     }
 
     CNoDocumentHost host;

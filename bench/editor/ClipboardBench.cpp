@@ -41,7 +41,7 @@ Window& Target() {
 }
 
 void SelectCopied(Window& w) {
-    w.view.Editor().SetSelection(ItemPos{0, 0, w.Item(40000)}, ItemPos{0, 0, w.Item(40000 + kCopied - 1)});
+    w.view.Editor().Selection().SetSelection(ItemPos{0, 0, w.Item(40000)}, ItemPos{0, 0, w.Item(40000 + kCopied - 1)});
 }
 
 void BM_Copy10000Items(benchmark::State& state) {

@@ -101,13 +101,13 @@ struct Window {
         view.OpenDocument(&doc);
         view.setFocus();
         QApplication::setActiveWindow(&view);
-        view.Editor().SetFocus(true);
+        view.Editor().Selection().SetFocus(true);
         Settle();
     }
     ~Window() { doc.removeView(&view.Editor()); }
     void Settle() {
         view.viewport()->repaint();
-        while (view.Editor().WrapSomeMore(100000)) {
+        while (view.Editor().Layout().WrapSomeMore(100000)) {
         }
     }
     NoHost host;
@@ -142,18 +142,18 @@ void Paint(COrvelleView& v) { v.viewport()->repaint(); }
 // The caret on a leaf in the middle of the outline with leaf siblings on both sides.
 void PlaceCaretMiddle(COrvelleView& v) {
     COutlineMan* o = v.Editor().Outline();
-    const int64_t rows = v.Editor().TotalRows();
-    ItemPos p = v.Editor().PosAtRow(rows / 2);
+    const int64_t rows = v.Editor().Layout().TotalRows();
+    ItemPos p = v.Editor().Layout().PosAtRow(rows / 2);
     COutlineNode* n = p.node;
     while (n && (n->firstChild || !n->previous || !n->next)) n = o->GetNextDisplayed(n);
-    v.Editor().SetCaret(ItemPos{0, 0, n});
-    v.Editor().SetAnchor(ItemPos{0, 0, n});
-    v.Editor().CollapseSelection();
-    v.Editor().EnsureVisible(v.Editor().Caret());
+    v.Editor().Selection().SetCaret(ItemPos{0, 0, n});
+    v.Editor().Selection().SetAnchor(ItemPos{0, 0, n});
+    v.Editor().Selection().CollapseSelection();
+    v.Editor().Layout().EnsureVisible(v.Editor().Selection().Caret());
     Paint(v);
 }
 
-void UndoQuietly(COrvelleView& v) { v.Editor().Undo(); }
+void UndoQuietly(COrvelleView& v) { v.Editor().Editing().Undo(); }
 
 enum Case { Type, Enter, JoinBackspace, Tab, AltDown, KeypadMinus, PageDown, CtrlEnd, WheelNotch, UndoTyping, UndoEnter };
 
@@ -257,14 +257,14 @@ void BM_MainWindowType(benchmark::State& state) {
     COrvelleView& v = *frame.ActiveView();
     v.setFocus();
     QCoreApplication::processEvents();
-    while (v.Editor().WrapSomeMore(100000)) {
+    while (v.Editor().Layout().WrapSomeMore(100000)) {
     }
     PlaceCaretMiddle(v);
     for (auto _ : state) {
         Key(v, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         Paint(v);
         state.PauseTiming();
-        v.Editor().Undo();
+        v.Editor().Editing().Undo();
         Paint(v);
         state.ResumeTiming();
     }
@@ -328,7 +328,7 @@ void BM_RecoveryWhileTyping(benchmark::State& state) {
     COrvelleView& v = *frame.ActiveView();
     v.setFocus();
     QCoreApplication::processEvents();
-    while (v.Editor().WrapSomeMore(100000)) {
+    while (v.Editor().Layout().WrapSomeMore(100000)) {
     }
     PlaceCaretMiddle(v);
     recovery::RecoveryWriter& writer = *frame.RecoveryWriter();
@@ -412,7 +412,7 @@ void BM_RepaintAtEnd(benchmark::State& state) {
     Window& w = WindowFor(int(state.range(0)));
     Key(w.view, Qt::Key_End, Qt::ControlModifier);
     for (auto _ : state) Paint(w.view);
-    state.counters["rows_shown"] = double(w.view.Editor().TotalRows() - w.view.Editor().VerticalPos());
+    state.counters["rows_shown"] = double(w.view.Editor().Layout().TotalRows() - w.view.Editor().Layout().VerticalPos());
     Key(w.view, Qt::Key_Home, Qt::ControlModifier);
 }
 BENCHMARK(BM_RepaintAtEnd)->Arg(1)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -59,14 +59,14 @@ BENCHMARK(BM_ReplaceAll50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FindNextToTheLastItem(benchmark::State& state) {
     Window& w = TheWindow();
-    w.view.Editor().SetSearch(QStringLiteral("needle"), 0);
+    w.view.Editor().Find().SetSearch(QStringLiteral("needle"), 0);
     for (auto _ : state) {
         state.PauseTiming();
         w.CaretTo(0);
         state.ResumeTiming();
         w.view.Execute(platform::CommandId::FindNext);
     }
-    if (!w.view.Editor().HasSelection()) state.SkipWithError("the needle was not found");
+    if (!w.view.Editor().Selection().HasSelection()) state.SkipWithError("the needle was not found");
 }
 BENCHMARK(BM_FindNextToTheLastItem)->Unit(benchmark::kMillisecond);
 

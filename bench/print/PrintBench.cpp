@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "editor/core/COutlineTextView.h"
+#include "editor/core/OutlineEditor.h"
 #include "model/OutlineMan.h"
 #include "print/COutlinePrinter.h"
 
@@ -44,7 +44,7 @@ void BM_PrintToPdf(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
     COutlineMan outline;
     Build(outline, items);
-    COutlineTextView view;
+    OutlineEditor view;
     view.OpenOutline(&outline);
     QTemporaryDir dir;
     COutlinePrinter printer;
@@ -70,7 +70,7 @@ BENCHMARK(BM_PrintToPdf)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)-
 void BM_Paginate(benchmark::State& state) {
     COutlineMan outline;
     Build(outline, static_cast<int>(state.range(0)));
-    COutlineTextView view;
+    OutlineEditor view;
     view.OpenOutline(&outline);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

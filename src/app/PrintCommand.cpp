@@ -13,7 +13,7 @@
 #include "config/CAppSettings.h"
 #include "config/CPreferences.h"
 #include "config/ConfigTable.h"
-#include "editor/core/COutlineTextView.h"
+#include "editor/core/OutlineEditor.h"
 #include "model/OutlineMan.h"
 #include "platform/QtSettingsStore.h"
 #include "print/COutlinePrinter.h"
@@ -98,7 +98,7 @@ int PrintFile(const QString& file, const QString& output) {
     CPreferences prefs;
     if (user) prefs.Load(settings, user->GetUserKeyName(), user->GetDefaultDataFolder());
 
-    COutlineTextView view;
+    OutlineEditor view;
     if (!view.OpenOutline(&outline)) return Fail(QStringLiteral("%1: cannot read outline").arg(file));
     QString title;
     outline.GetTitle(title);

@@ -87,7 +87,7 @@ private:
         QTabBar* tabs = ribbon->tabs();
         for (int i = 0; i < tabs->count(); ++i)
             text += Line(QStringLiteral("tab"), tabs->tabText(i).remove(QLatin1Char('&')), tabs, tabs->tabRect(i));
-        if (COrvelleView* view = frame_->ActiveView(); view && view->hasFocus() && !view->Editor().HasSelection())
+        if (COrvelleView* view = frame_->ActiveView(); view && view->hasFocus() && !view->Editor().Selection().HasSelection())
             text += Line(QStringLiteral("caret"), QStringLiteral("caret"), view->CaretWidget(), view->CaretWidget()->rect());
         if (CFileViewControlBar* pane = frame_->FilesList(); pane && pane->isVisible()) {
             CFileTreeListCtrl* list = pane->List();

@@ -44,29 +44,29 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 
     idleWrap_.setInterval(0);
     connect(&idleWrap_, &QTimer::timeout, this, [this] {
-        if (!editor_.WrapSomeMore(512)) idleWrap_.stop();
+        if (!editor_.Layout().WrapSomeMore(512)) idleWrap_.stop();
     });
 
     selectTimer_.setInterval(200);
     connect(&selectTimer_, &QTimer::timeout, this, [this] {
-        if (!editor_.IsMouseSelecting()) {
+        if (!editor_.Selection().IsMouseSelecting()) {
             selectTimer_.stop();
             return;
         }
-        editor_.MouseSelectTimer(viewport()->mapFromGlobal(QCursor::pos()));
+        editor_.Selection().MouseSelectTimer(viewport()->mapFromGlobal(QCursor::pos()));
     });
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_) return;
         EndTitleEdit();
-        editor_.SetVerticalPos(value);
+        editor_.Layout().SetVerticalPos(value);
         CaretChanged();
         viewport()->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (syncingBars_) return;
         EndTitleEdit();
-        editor_.SetHorizontalPos(value);
+        editor_.Layout().SetHorizontalPos(value);
         CaretChanged();
         viewport()->update();
     });
@@ -81,9 +81,9 @@ COrvelleView::~COrvelleView() {
 bool COrvelleView::OpenDocument(COrvelleDoc* doc) {
     doc_ = doc;
     doc->addView(&editor_);
-    editor_.SetPixelsPerInch(logicalDpiY());
-    editor_.SetFilingCabinet(doc->IsFilingCabinet());
-    editor_.SetClientSize(viewport()->width(), viewport()->height());
+    editor_.Editing().SetPixelsPerInch(logicalDpiY());
+    editor_.Editing().SetFilingCabinet(doc->IsFilingCabinet());
+    editor_.Layout().SetClientSize(viewport()->width(), viewport()->height());
     const bool ok = editor_.OpenOutline(&doc->GetOutline());
     emit titleChanged(doc->title());
     return ok;
@@ -94,33 +94,33 @@ void COrvelleView::Invalidate() { viewport()->update(); }
 void COrvelleView::ScrollStateChanged() {
     syncingBars_ = true;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, static_cast<int>(std::min<int64_t>(editor_.VerticalMax(), INT32_MAX)));
+    v->setRange(0, static_cast<int>(std::min<int64_t>(editor_.Layout().VerticalMax(), INT32_MAX)));
     v->setPageStep(1);
     v->setSingleStep(1);
-    v->setValue(static_cast<int>(std::min<int64_t>(editor_.VerticalPos(), INT32_MAX)));
+    v->setValue(static_cast<int>(std::min<int64_t>(editor_.Layout().VerticalPos(), INT32_MAX)));
     QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, editor_.HorizontalMax() > 0 ? std::max(0, editor_.HorizontalMax() + 1 - editor_.ClientWidth()) : 0);
-    h->setPageStep(editor_.HorizontalMax() > 0 ? editor_.ClientWidth() : 0);
-    h->setSingleStep(std::max(editor_.ClientWidth() / 4, 2 * editor_.Font().CharWidth(u'W')));
-    h->setValue(editor_.HorizontalPos());
+    h->setRange(0, editor_.Layout().HorizontalMax() > 0 ? std::max(0, editor_.Layout().HorizontalMax() + 1 - editor_.Layout().ClientWidth()) : 0);
+    h->setPageStep(editor_.Layout().HorizontalMax() > 0 ? editor_.Layout().ClientWidth() : 0);
+    h->setSingleStep(std::max(editor_.Layout().ClientWidth() / 4, 2 * editor_.Layout().Font().CharWidth(u'W')));
+    h->setValue(editor_.Layout().HorizontalPos());
     syncingBars_ = false;
 }
 
 void COrvelleView::CaretChanged() {
-    const bool show = editor_.IsReady() && editor_.HasFocus() && !editor_.IsCaretHidden() && !editor_.HasSelection();
+    const bool show = editor_.IsReady() && editor_.Selection().HasFocus() && !editor_.Selection().IsCaretHidden() && !editor_.Selection().HasSelection();
     if (!show) {
         blink_.stop();
         caret_w_->hide();
         return;
     }
-    const QPoint at = editor_.CaretPoint(editor_.Caret());
+    const QPoint at = editor_.Layout().CaretPoint(editor_.Selection().Caret());
     if (at == QPoint(0, 0)) {
         blink_.stop();
         caret_w_->hide();
         return;
     }
     static_cast<CaretBar*>(caret_w_)->SetColor(CaretColor());
-    caret_w_->setGeometry(at.x(), at.y(), 2, editor_.LineHeight());
+    caret_w_->setGeometry(at.x(), at.y(), 2, editor_.Layout().LineHeight());
     caret_w_->show();
     caret_w_->raise();
     // The desktop's rate, read each time so a change of it is followed; 0 means steady.
@@ -136,7 +136,7 @@ void COrvelleView::CaretChanged() {
 QColor COrvelleView::CaretColor() const {
     // The text as the page shows it: a dark text colour kept in an outline shown on a
     // dark page comes lightened, and the caret with it.
-    return editor_.ShownTextColor();
+    return editor_.Painter().ShownTextColor();
 }
 
 // Painted by hand in the colour it is given: a palette set on a child is what an
@@ -164,21 +164,21 @@ void COrvelleView::IdleWrapWanted() {
 
 void COrvelleView::paintEvent(QPaintEvent*) {
     if (!editor_.IsReady()) return;
-    editor_.WrapOnScreen();
+    editor_.Layout().WrapOnScreen();
     const qreal dpr = viewport()->devicePixelRatioF();
-    const QSize size(std::max(1, editor_.PaintWidth()), std::max(1, editor_.ClientHeight()));
+    const QSize size(std::max(1, editor_.Layout().PaintWidth()), std::max(1, editor_.Layout().ClientHeight()));
     if (buffer_.isNull() || buffer_.deviceIndependentSize().toSize() != size || buffer_.devicePixelRatio() != dpr) {
         buffer_ = QPixmap(size * dpr);
         buffer_.setDevicePixelRatio(dpr);
     }
     {
         QPainter p(&buffer_);
-        editor_.Paint(p, size.width(), size.height());
+        editor_.Painter().Paint(p, size.width(), size.height());
     }
     QPainter out(viewport());
-    out.drawPixmap(QPoint(-editor_.HorizontalPos(), 0), buffer_);
+    out.drawPixmap(QPoint(-editor_.Layout().HorizontalPos(), 0), buffer_);
     // Where a drop would go: cross hairs through a glyph-sized box in the level's cell.
-    const QRect box = editor_.DropFeedbackRect();
+    const QRect box = editor_.Drag().DropFeedbackRect();
     if (!box.isNull()) {
         out.setPen(QPen(QColor(192, 192, 192), 1));
         out.setBrush(Qt::NoBrush);
@@ -191,12 +191,12 @@ void COrvelleView::paintEvent(QPaintEvent*) {
 void COrvelleView::resizeEvent(QResizeEvent* event) {
     EndTitleEdit();
     QAbstractScrollArea::resizeEvent(event);
-    editor_.SetClientSize(viewport()->width(), viewport()->height());
+    editor_.Layout().SetClientSize(viewport()->width(), viewport()->height());
     CaretChanged();
 }
 
 void COrvelleView::keyPressEvent(QKeyEvent* event) {
-    if (editor_.KeyDown(event->key(), event->modifiers(), event->text())) {
+    if (editor_.Editing().KeyDown(event->key(), event->modifiers(), event->text())) {
         event->accept();
         CaretChanged();
         OfferPrimarySelection();
@@ -209,8 +209,8 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
 
 void COrvelleView::OfferPrimarySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard || !clipboard->supportsSelection() || !editor_.HasSelection()) return;
-    const QString text = editor_.SelectedPlainText();
+    if (!clipboard || !clipboard->supportsSelection() || !editor_.Selection().HasSelection()) return;
+    const QString text = editor_.Clipboard().SelectedPlainText();
     if (!text.isEmpty()) clipboard->setText(text, QClipboard::Selection);
 }
 
@@ -220,7 +220,7 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard && clipboard->supportsSelection()) {
             setFocus(Qt::MouseFocusReason);
-            if (editor_.PasteTextAt(event->position().toPoint(), clipboard->text(QClipboard::Selection))) {
+            if (editor_.Clipboard().PasteTextAt(event->position().toPoint(), clipboard->text(QClipboard::Selection))) {
                 CaretChanged();
                 emit commandStateChanged();
             }
@@ -228,8 +228,8 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    editor_.MouseDown(event->position().toPoint(), event->modifiers(), false);
-    if (editor_.IsMouseSelecting()) selectTimer_.start();
+    editor_.Editing().MouseDown(event->position().toPoint(), event->modifiers(), false);
+    if (editor_.Selection().IsMouseSelecting()) selectTimer_.start();
     CaretChanged();
     if (doc_) emit titleChanged(doc_->title());
     emit commandStateChanged();
@@ -237,19 +237,19 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
 
 void COrvelleView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    editor_.MouseDown(event->position().toPoint(), event->modifiers(), true);
+    editor_.Editing().MouseDown(event->position().toPoint(), event->modifiers(), true);
     CaretChanged();
     OfferPrimarySelection();
 }
 
 void COrvelleView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if ((event->buttons() & Qt::LeftButton) && editor_.DragShouldStart(at)) {
+    if ((event->buttons() & Qt::LeftButton) && editor_.Drag().DragShouldStart(at)) {
         StartItemDrag();
         return;
     }
-    if (editor_.IsMouseSelecting()) {
-        editor_.MouseMove(at);
+    if (editor_.Selection().IsMouseSelecting()) {
+        editor_.Selection().MouseMove(at);
         CaretChanged();
     }
     UpdateCursor(at);
@@ -257,7 +257,7 @@ void COrvelleView::mouseMoveEvent(QMouseEvent* event) {
 
 void COrvelleView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    editor_.MouseUp(event->position().toPoint());
+    editor_.Editing().MouseUp(event->position().toPoint());
     selectTimer_.stop();
     CaretChanged();
     OfferPrimarySelection();
@@ -290,16 +290,16 @@ QPixmap DragCursor(bool copy, qreal dpr) {
 }  // namespace
 
 void COrvelleView::StartItemDrag() {
-    const QString block = editor_.BeginItemDrag();
+    const QString block = editor_.Drag().BeginItemDrag();
     if (block.isEmpty()) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(outlineclip::MakeMimeData(block, editor_.DraggedText()));
+    drag->setMimeData(outlineclip::MakeMimeData(block, editor_.Drag().DraggedText()));
     const qreal dpr = devicePixelRatioF();
     drag->setDragCursor(DragCursor(true, dpr), Qt::CopyAction);
     drag->setDragCursor(DragCursor(false, dpr), Qt::MoveAction);
     viewport()->update();
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    editor_.EndItemDrag(done == Qt::MoveAction);
+    editor_.Drag().EndItemDrag(done == Qt::MoveAction);
     viewport()->setCursor(Qt::ArrowCursor);
     CaretChanged();
     emit commandStateChanged();
@@ -321,7 +321,7 @@ void COrvelleView::dragEnterEvent(QDragEnterEvent* event) {
         }
         return;
     }
-    if (mime && mime->hasText() && editor_.CanEdit()) {
+    if (mime && mime->hasText() && editor_.Editing().CanEdit()) {
         event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
         return;
@@ -333,7 +333,7 @@ void COrvelleView::dragMoveEvent(QDragMoveEvent* event) {
     const QMimeData* mime = event->mimeData();
     const QPoint at = event->position().toPoint();
     if (!mime || !mime->hasFormat(outlineclip::kOutlineFormat)) {
-        if (mime && mime->hasText() && editor_.CanEdit()) {
+        if (mime && mime->hasText() && editor_.Editing().CanEdit()) {
             event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
             event->accept();
         } else {
@@ -341,28 +341,28 @@ void COrvelleView::dragMoveEvent(QDragMoveEvent* event) {
         }
         return;
     }
-    editor_.HideCaret();
+    editor_.Selection().HideCaret();
     // Near the edges the rows scroll by one.
-    if (at.y() < (editor_.VerticalPos() == 0 ? OutlineMetrics::kTitleBand : 0) + 5) editor_.ScrollRows(-1);
-    else if (at.y() > viewport()->height() - 5) editor_.ScrollRows(1);
+    if (at.y() < (editor_.Layout().VerticalPos() == 0 ? OutlineMetrics::kTitleBand : 0) + 5) editor_.Layout().ScrollRows(-1);
+    else if (at.y() > viewport()->height() - 5) editor_.Layout().ScrollRows(1);
     const bool fromHere = event->source() == this;
-    const DropPlace place = editor_.DropPlaceAt(at, fromHere);
-    editor_.SetDropFeedback(place);
-    if (place.position == 1 && place.target) editor_.EnsureVisible(ItemPos{0, 0, place.target});
+    const DropPlace place = editor_.Drag().DropPlaceAt(at, fromHere);
+    editor_.Drag().SetDropFeedback(place);
+    if (place.position == 1 && place.target) editor_.Layout().EnsureVisible(ItemPos{0, 0, place.target});
     viewport()->repaint();
     if (place.position == 3) {
         // Refused here only: the next move asks again.
         event->ignore(QRect(at, QSize(1, 1)));
         return;
     }
-    const bool copy = (event->modifiers() & Qt::ControlModifier) && !(editor_.IsFilingCabinet() && !fromHere);
+    const bool copy = (event->modifiers() & Qt::ControlModifier) && !(editor_.Editing().IsFilingCabinet() && !fromHere);
     event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     // Every move asks again: the place follows the mouse.
     event->accept(QRect(at, QSize(1, 1)));
 }
 
 void COrvelleView::dragLeaveEvent(QDragLeaveEvent*) {
-    editor_.SetDropFeedback(DropPlace{});
+    editor_.Drag().SetDropFeedback(DropPlace{});
     viewport()->update();
 }
 
@@ -372,19 +372,19 @@ void COrvelleView::dropEvent(QDropEvent* event) {
     const bool copy = event->modifiers() & Qt::ControlModifier;
     if (mime && mime->hasFormat(outlineclip::kOutlineFormat)) {
         const bool fromHere = event->source() == this;
-        const DropPlace place = editor_.DropPlaceAt(at, fromHere);
+        const DropPlace place = editor_.Drag().DropPlaceAt(at, fromHere);
         const std::optional<QString> block = outlineclip::DecodeBlock(mime->data(outlineclip::kOutlineFormat));
-        editor_.SetDropFeedback(DropPlace{});
-        const bool cabinetCopy = editor_.IsFilingCabinet() && !fromHere;
-        if (place.position != 3 && block && editor_.DropItems(place, *block, copy && !cabinetCopy, fromHere)) {
+        editor_.Drag().SetDropFeedback(DropPlace{});
+        const bool cabinetCopy = editor_.Editing().IsFilingCabinet() && !fromHere;
+        if (place.position != 3 && block && editor_.Drag().DropItems(place, *block, copy && !cabinetCopy, fromHere)) {
             event->setDropAction(copy && !cabinetCopy ? Qt::CopyAction : Qt::MoveAction);
             event->accept();
         } else {
             event->ignore();
         }
-    } else if (mime && mime->hasText() && editor_.CanEdit()) {
+    } else if (mime && mime->hasText() && editor_.Editing().CanEdit()) {
         // Text from another program goes in where it was dropped, as a paste would.
-        editor_.DropText(at, outlineclip::NormalizeLineEnds(mime->text()));
+        editor_.Drag().DropText(at, outlineclip::NormalizeLineEnds(mime->text()));
         event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
     } else {
@@ -396,11 +396,11 @@ void COrvelleView::dropEvent(QDropEvent* event) {
 }
 
 void COrvelleView::UpdateCursor(QPoint client) {
-    const HitResult hit = editor_.HitTest(client);
+    const HitResult hit = editor_.Layout().HitTest(client);
     bool beam = hit.kind == HitResult::Text || hit.kind == HitResult::TitleBand;
-    if (beam && hit.kind == HitResult::Text && !editor_.IsMouseSelecting()) {
+    if (beam && hit.kind == HitResult::Text && !editor_.Selection().IsMouseSelecting()) {
         int32_t s = 0, e = 0;
-        if (hit.inText && editor_.SelectedColumns(hit.node, hit.row, &s, &e) && hit.col >= s && hit.col < e) beam = false;
+        if (hit.inText && editor_.Selection().SelectedColumns(hit.node, hit.row, &s, &e) && hit.col >= s && hit.col < e) beam = false;
     }
     viewport()->setCursor(beam ? Qt::IBeamCursor : Qt::ArrowCursor);
 }
@@ -409,7 +409,7 @@ void COrvelleView::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) return;
     EndTitleEdit();
-    editor_.Wheel(delta, QApplication::wheelScrollLines());
+    editor_.Layout().Wheel(delta, QApplication::wheelScrollLines());
     CaretChanged();
     event->accept();
 }
@@ -419,8 +419,8 @@ void COrvelleView::focusInEvent(QFocusEvent* event) {
     // Put in front of the tab area's filter of the application's keys (see eventFilter).
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
-    editor_.SetFocus(true);
-    if (event->reason() != Qt::PopupFocusReason) editor_.PublishControlState();
+    editor_.Selection().SetFocus(true);
+    if (event->reason() != Qt::PopupFocusReason) editor_.Commands().PublishControlState();
     emit commandStateChanged();
 }
 
@@ -430,7 +430,7 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason) return;
     qApp->removeEventFilter(this);
     selectTimer_.stop();
-    editor_.SetFocus(false);
+    editor_.Selection().SetFocus(false);
     emit commandStateChanged();
 }
 
@@ -487,7 +487,7 @@ bool COrvelleView::eventFilter(QObject* watched, QEvent* event) {
 bool COrvelleView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = editor_.MarkerToolTip(help->pos());
+        const QString tip = editor_.Attachments().MarkerToolTip(help->pos());
         if (tip.isEmpty()) QToolTip::hideText();
         else QToolTip::showText(help->globalPos(), tip, viewport());
         return true;
@@ -498,7 +498,7 @@ bool COrvelleView::viewportEvent(QEvent* event) {
 QMenu* COrvelleView::MakeContextMenu(QPoint client) {
     if (!actions_) return nullptr;
     using C = platform::CommandId;
-    const ContextMenuKind kind = editor_.RightClick(client);
+    const ContextMenuKind kind = editor_.Editing().RightClick(client);
     if (kind == ContextMenuKind::None) return nullptr;
     auto* menu = new QMenu(this);
     auto add = [&](std::initializer_list<C> ids) {
@@ -529,21 +529,21 @@ QMenu* COrvelleView::MakeContextMenu(QPoint client) {
 }
 
 void COrvelleView::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : editor_.CaretPoint(editor_.Caret());
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : editor_.Layout().CaretPoint(editor_.Selection().Caret());
     QMenu* menu = MakeContextMenu(at);
     if (!menu) return;
-    editor_.HideCaret();
+    editor_.Selection().HideCaret();
     CaretChanged();
     menu->exec(event->globalPos());
     delete menu;
-    editor_.ShowCaret();
+    editor_.Selection().ShowCaret();
     CaretChanged();
     emit commandStateChanged();
 }
 
 void COrvelleView::StartTitleEdit() {
     if (titleEdit_ || !doc_) return;
-    editor_.HideCaret();
+    editor_.Selection().HideCaret();
     CaretChanged();
     QString title;
     editor_.Outline()->GetTitle(title);
@@ -553,7 +553,7 @@ void COrvelleView::StartTitleEdit() {
     titleEdit_->setFont(f);
     titleEdit_->setGeometry(QRect(QPoint(10, 8), QPoint(viewport()->width() - 1, 41)));
     connect(titleEdit_, &CTitleEdit::applyText, this, [this](const QString& t) {
-        if (editor_.ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
+        if (editor_.Editing().ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
     });
     connect(titleEdit_, &CTitleEdit::finished, this, [this] { EndTitleEdit(); });
     titleEdit_->show();
@@ -564,12 +564,12 @@ void COrvelleView::EndTitleEdit() {
     if (!titleEdit_) return;
     CTitleEdit* edit = titleEdit_;
     titleEdit_ = nullptr;
-    if (editor_.ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
+    if (editor_.Editing().ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
     edit->hide();
     edit->deleteLater();
     setFocus();
-    editor_.SetCaret(editor_.Anchor());
-    editor_.ShowCaret();
+    editor_.Selection().SetCaret(editor_.Selection().Anchor());
+    editor_.Selection().ShowCaret();
     CaretChanged();
     Invalidate();
 }
@@ -582,11 +582,11 @@ void COrvelleView::TakeFocusBack() {
 }
 
 void COrvelleView::OpenFindDialog() {
-    editor_.HideCaret();
+    editor_.Selection().HideCaret();
     CaretChanged();
     finddialogs::RunFind(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
     TakeFocusBack();
-    editor_.ShowCaret();
+    editor_.Selection().ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {

@@ -11,7 +11,7 @@
 
 class QMenu;
 
-#include "editor/core/COutlineEditView.h"
+#include "editor/core/OutlineEditor.h"
 
 class CAppSettings;
 class COrvelleDoc;
@@ -53,8 +53,8 @@ public:
     bool OpenDocument(COrvelleDoc* doc);
     COrvelleDoc* Document() const { return doc_; }
     // The editor the window shows; it lives as long as the window.
-    COutlineEditView& Editor() { return editor_; }
-    const COutlineEditView& Editor() const { return editor_; }
+    OutlineEditor& Editor() { return editor_; }
+    const OutlineEditor& Editor() const { return editor_; }
 
     // The caret widget, for tests: a 2-pixel bar one line high.
     QWidget* CaretWidget() const { return caret_w_; }
@@ -126,15 +126,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    using DropPlace = COutlineEditView::DropPlace;
-    using ContextMenuKind = COutlineEditView::ContextMenuKind;
+    using ContextMenuKind = OutlineEditing::ContextMenuKind;
 
     void UpdateCursor(QPoint client);
     void TakeFocusBack();
     // Runs the drag of the armed items to its end.
     void StartItemDrag();
 
-    COutlineEditView editor_;
+    OutlineEditor editor_;
     COrvelleDoc* doc_ = nullptr;
     ViewActions* actions_ = nullptr;
     CTitleEdit* titleEdit_ = nullptr;

@@ -12,7 +12,7 @@
 #include <QScreen>
 
 #include "config/DataFolders.h"
-#include "editor/core/COutlineTextView.h"
+#include "editor/core/OutlineEditor.h"
 #include "editor/core/Glyphs.h"
 #include "text/CTextCtrl.h"
 #include "text/CTextFont.h"
@@ -34,18 +34,18 @@ int Scaled(int v, double f) { return static_cast<int>(std::lround(v * f)); }
 
 // --- the source -------------------------------------------------------------------------
 
-PrintSource PrintSource::FromView(COutlineTextView& view, const QString& title, const QString& dataFolder) {
+PrintSource PrintSource::FromView(OutlineEditor& view, const QString& title, const QString& dataFolder) {
     PrintSource s;
     s.outline = view.Outline();
     s.title = title;
     if (s.title.isEmpty() && s.outline) s.outline->GetTitle(s.title);
-    s.font = view.Font().Font();
-    s.textColor = view.TextColor();
-    s.metrics = view.Metrics();
+    s.font = view.Layout().Font().Font();
+    s.textColor = view.Layout().TextColor();
+    s.metrics = view.Layout().Metrics();
     if (s.outline) s.numbering = s.outline->GetValidNumbering();
-    if (view.HasSelection()) {
-        s.selectionFirst = view.SelectionStart().node;
-        s.selectionLast = view.SelectionEnd().node;
+    if (view.Selection().HasSelection()) {
+        s.selectionFirst = view.Selection().SelectionStart().node;
+        s.selectionLast = view.Selection().SelectionEnd().node;
     }
     if (!dataFolder.isEmpty()) s.imagesFolder = dataFolder + QLatin1Char('/') + config::kImagesFolder;
     if (qGuiApp && QGuiApplication::primaryScreen()) {

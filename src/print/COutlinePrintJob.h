@@ -26,7 +26,7 @@
 #include "print/PageRangeChoice.h"
 
 class COutlineMan;
-class COutlineTextView;
+class OutlineEditor;
 class CTextCtrl;
 class CTextFont;
 class QPainter;
@@ -52,7 +52,7 @@ struct PrintSource {
     double screenDpiY = 96;
 
     // Everything from an open window; dataFolder: the current user's data folder.
-    static PrintSource FromView(COutlineTextView& view, const QString& title, const QString& dataFolder);
+    static PrintSource FromView(OutlineEditor& view, const QString& title, const QString& dataFolder);
 };
 
 struct PrintOptions {

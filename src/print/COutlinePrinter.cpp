@@ -10,7 +10,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
-#include "editor/core/COutlineTextView.h"
+#include "editor/core/OutlineEditor.h"
 #include "platform/Prompter.h"
 #include "print/COutlinePrintDlg.h"
 #include "print/PrintTexts.h"
@@ -72,7 +72,7 @@ bool COutlinePrinter::EnsurePdfFile(const QString& title, QWidget* parent) {
     return true;
 }
 
-bool COutlinePrinter::Run(COutlineTextView& view, const QString& title, const QString& dataFolder, QWidget* parent,
+bool COutlinePrinter::Run(OutlineEditor& view, const QString& title, const QString& dataFolder, QWidget* parent,
                           bool dialog, bool preview) {
     if (!view.Outline()) return false;
     QPrinter& printer = Printer();
@@ -88,7 +88,7 @@ bool COutlinePrinter::Run(COutlineTextView& view, const QString& title, const QS
         printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                                   QLatin1Char('/') + SafeFileName(title) + QStringLiteral(".pdf"));
     if (dialog) {
-        COutlinePrintDlg dlg(&printer, *store_, preview, view.HasSelection(), parent);
+        COutlinePrintDlg dlg(&printer, *store_, preview, view.Selection().HasSelection(), parent);
         if (dlg.exec() != QDialog::Accepted) return false;
         options.hiddenItems = dlg.HiddenItems();
         options.notes = dlg.Notes();
@@ -119,16 +119,16 @@ bool COutlinePrinter::Run(COutlineTextView& view, const QString& title, const QS
     return printed > 0;
 }
 
-bool COutlinePrinter::Print(COutlineTextView& view, const QString& title, const QString& dataFolder, QWidget* parent) {
+bool COutlinePrinter::Print(OutlineEditor& view, const QString& title, const QString& dataFolder, QWidget* parent) {
     return Run(view, title, dataFolder, parent, true, false);
 }
 
-bool COutlinePrinter::QuickPrint(COutlineTextView& view, const QString& title, const QString& dataFolder,
+bool COutlinePrinter::QuickPrint(OutlineEditor& view, const QString& title, const QString& dataFolder,
                                  QWidget* parent) {
     return Run(view, title, dataFolder, parent, false, false);
 }
 
-bool COutlinePrinter::Preview(COutlineTextView& view, const QString& title, const QString& dataFolder,
+bool COutlinePrinter::Preview(OutlineEditor& view, const QString& title, const QString& dataFolder,
                               QWidget* parent) {
     return Run(view, title, dataFolder, parent, true, true);
 }

@@ -14,7 +14,7 @@
 
 class QPrinter;
 class QWidget;
-class COutlineTextView;
+class OutlineEditor;
 
 class COutlinePrinter {
 public:
@@ -33,9 +33,9 @@ public:
     // pictures are. Print and Preview run the print dialog first; Quick Print uses the
     // stored options. False when nothing was printed (cancelled, or it failed: the
     // message has been shown).
-    bool Print(COutlineTextView& view, const QString& title, const QString& dataFolder, QWidget* parent);
-    bool QuickPrint(COutlineTextView& view, const QString& title, const QString& dataFolder, QWidget* parent);
-    bool Preview(COutlineTextView& view, const QString& title, const QString& dataFolder, QWidget* parent);
+    bool Print(OutlineEditor& view, const QString& title, const QString& dataFolder, QWidget* parent);
+    bool QuickPrint(OutlineEditor& view, const QString& title, const QString& dataFolder, QWidget* parent);
+    bool Preview(OutlineEditor& view, const QString& title, const QString& dataFolder, QWidget* parent);
     // Page size, orientation and the margins of the run.
     bool PageSetup(QWidget* parent);
 
@@ -49,7 +49,7 @@ public:
     QPrinter& Printer();
 
 private:
-    bool Run(COutlineTextView& view, const QString& title, const QString& dataFolder, QWidget* parent,
+    bool Run(OutlineEditor& view, const QString& title, const QString& dataFolder, QWidget* parent,
              bool dialog, bool preview);
     // A PDF printer needs a file: ask for one unless it has one. False when cancelled.
     bool EnsurePdfFile(const QString& title, QWidget* parent);

@@ -59,7 +59,7 @@ struct Window {
         view.OpenDocument(&doc);
         view.setFocus();
         view.activateWindow();
-        view.Editor().SetAttachmentDialogs(&dialogs);
+        view.Editor().Attachments().SetAttachmentDialogs(&dialogs);
         QCoreApplication::processEvents();
     }
     ~Window() { doc.removeView(&view.Editor()); }
@@ -67,9 +67,9 @@ struct Window {
     COutlineNode* Item(const char* text) { return modeltest::Find(doc.GetOutline(), text); }
     // The middle of the item's marker; the item must be on the first row below the band.
     QPoint Marker(int row, bool note) {
-        const int left = note ? view.Editor().Metrics().NoteCellLeft(Item("b")->item.HasDrawing())
-                              : view.Editor().Metrics().PictureCellLeft();
-        return QPoint(left + 10, 42 + row * view.Editor().LineHeight() + view.Editor().LineHeight() / 2);
+        const int left = note ? view.Editor().Layout().Metrics().NoteCellLeft(Item("b")->item.HasDrawing())
+                              : view.Editor().Layout().Metrics().PictureCellLeft();
+        return QPoint(left + 10, 42 + row * view.Editor().Layout().LineHeight() + view.Editor().Layout().LineHeight() / 2);
     }
     // Types into the caret's item (the first one when the window opens) so that there is
     // an action to undo.
@@ -109,7 +109,7 @@ TEST_P(AttachCommands, ChangeTheItemMarkTheDocumentAndLeaveUndoAsItWas) {
     else outline.SetItemDrawing(b, QString(c.before));
     // The caret sits in "a", so only the context item can lead the command to "b".
     w.TypeSomething();
-    if (c.viaContext) w.view.Editor().SetContextItem(b);
+    if (c.viaContext) w.view.Editor().Editing().SetContextItem(b);
     else QTest::keyClick(&w.view, Qt::Key_Down);
     w.doc.setModified(false);
     w.dialogs.answer = c.answer;
@@ -124,7 +124,7 @@ TEST_P(AttachCommands, ChangeTheItemMarkTheDocumentAndLeaveUndoAsItWas) {
         EXPECT_EQ(w.dialogs.shownFolder, w.home.images);
     }
     EXPECT_TRUE(w.doc.isModified());
-    EXPECT_EQ(w.view.Editor().ContextItem(), nullptr);
+    EXPECT_EQ(w.view.Editor().Editing().ContextItem(), nullptr);
     // No undo group of its own: Undo takes back the typing before it, Redo brings it.
     w.view.Execute(CommandId::Undo);
     EXPECT_EQ(w.Item("a!"), nullptr);
@@ -165,7 +165,7 @@ TEST(AttachView, DeletingAPictureLeavesItsFile) {
     Window w({"a", "b"});
     const QString file = attachtest::MakePicture(w.home.images, "p.png", {10, 10}, "png");
     w.doc.GetOutline().SetItemDrawing(w.Item("b"), QStringLiteral("p.png"));
-    w.view.Editor().SetContextItem(w.Item("b"));
+    w.view.Editor().Editing().SetContextItem(w.Item("b"));
     w.view.Execute(CommandId::DeleteDrawing);
     EXPECT_FALSE(w.Item("b")->item.HasDrawing());
     EXPECT_TRUE(QFile::exists(file));
@@ -174,7 +174,7 @@ TEST(AttachView, DeletingAPictureLeavesItsFile) {
 TEST(AttachView, ClicksOnMarkersOpenTheDialogsAndTheTextMakesRoomForNewMarkers) {
     Window w({"a", "b"});
     COutlineNode* b = w.Item("b");
-    const int wrapBefore = w.view.Editor().Metrics().PictureCellLeft();
+    const int wrapBefore = w.view.Editor().Layout().Metrics().PictureCellLeft();
     w.doc.GetOutline().SetNote(b, QStringLiteral("n"));
     w.doc.GetOutline().SetItemDrawing(b, QStringLiteral("p.png"));
     w.dialogs.change = false;
@@ -183,14 +183,14 @@ TEST(AttachView, ClicksOnMarkersOpenTheDialogsAndTheTextMakesRoomForNewMarkers) 
     QTest::mouseClick(w.view.viewport(), Qt::LeftButton, {}, w.Marker(1, false));
     EXPECT_EQ(w.dialogs.shownValue, QStringLiteral("p.png"));
     EXPECT_EQ(w.dialogs.shownItems, (QStringList{"b", "b"}));
-    EXPECT_LT(w.view.Editor().Metrics().NoteCellLeft(true), wrapBefore);
+    EXPECT_LT(w.view.Editor().Layout().Metrics().NoteCellLeft(true), wrapBefore);
 }
 
 TEST(AttachView, ARightClickOnAMarkerOffersItsMenu) {
     Window w({"a", "b"});
     w.doc.GetOutline().SetNote(w.Item("b"), QStringLiteral("n"));
-    EXPECT_EQ(w.view.Editor().RightClick(w.Marker(1, true)), COutlineEditView::ContextMenuKind::Note);
-    EXPECT_EQ(w.view.Editor().ContextItem(), w.Item("b"));
+    EXPECT_EQ(w.view.Editor().Editing().RightClick(w.Marker(1, true)), OutlineEditing::ContextMenuKind::Note);
+    EXPECT_EQ(w.view.Editor().Editing().ContextItem(), w.Item("b"));
     platform::CommandState st;
     w.view.Editor().updateCommand(CommandId::EditNote, st);
     EXPECT_TRUE(st.enabled);
@@ -198,9 +198,9 @@ TEST(AttachView, ARightClickOnAMarkerOffersItsMenu) {
 
 TEST(AttachView, ReadOnlyOutlinesOpenNoDialog) {
     Window w({"a"});
-    w.view.Editor().SetReadOnly(true);
+    w.view.Editor().Editing().SetReadOnly(true);
     w.view.Execute(CommandId::AttachNote);
-    w.view.Editor().SetContextItem(w.Item("a"));
+    w.view.Editor().Editing().SetContextItem(w.Item("a"));
     w.view.Execute(CommandId::EditDrawing);
     EXPECT_TRUE(w.dialogs.shownItems.isEmpty());
     EXPECT_FALSE(w.doc.isModified());
@@ -224,7 +224,7 @@ TEST_P(MarkerTips, ShowTheNoteOrThePicture) {
     w.doc.GetOutline().SetNote(b, QString(c.note));
     w.doc.GetOutline().SetItemDrawing(b, QString(c.picture));
     if (c.pictureExists) attachtest::MakePicture(w.home.images, c.picture, {30, 30}, "png");
-    const QString tip = w.view.Editor().MarkerToolTip(w.Marker(1, c.onNote));
+    const QString tip = w.view.Editor().Attachments().MarkerToolTip(w.Marker(1, c.onNote));
     if (QString(c.contains).isEmpty()) EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
     else EXPECT_TRUE(tip.contains(QString(c.contains))) << tip.toStdString();
 }
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AttachView, TheRealNotesDialogCarriesTypedLinesIntoTheItem) {
     Window w({"a"});
     CAttachmentDialogs real(&w.view);
-    w.view.Editor().SetAttachmentDialogs(&real);
+    w.view.Editor().Attachments().SetAttachmentDialogs(&real);
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<CNoteDlg*>(QApplication::activeModalWidget());
@@ -263,7 +263,7 @@ TEST(AttachView, TheRealNotesDialogCarriesTypedLinesIntoTheItem) {
 TEST(AttachView, TheRealPictureDialogStoresIntoTheUsersImagesFolder) {
     Window w({"a"});
     CAttachmentDialogs real(&w.view);
-    w.view.Editor().SetAttachmentDialogs(&real);
+    w.view.Editor().Attachments().SetAttachmentDialogs(&real);
     const QString chosen = attachtest::MakePicture(w.home.pictures, "sunset.jpg", {640, 480}, "jpeg");
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<CImageDlg*>(QApplication::activeModalWidget());

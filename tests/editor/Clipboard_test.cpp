@@ -37,20 +37,20 @@ TEST(ClipboardTest, ItemsCopiedInOneWindowPasteInAnotherWithTheirLevelsAndFields
     from.doc.GetOutline().SetNote(modeltest::Find(from.doc.GetOutline(), "b"), QStringLiteral("a note"));
     // b, c and d: levels 1, 2, 2 -- they arrive as one item with two children.
     Keys(from, {{Qt::Key_Down, {}}, {Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}});
-    ASSERT_TRUE(from.view.Editor().IsMultiSelection());
+    ASSERT_TRUE(from.view.Editor().Selection().IsMultiSelection());
     from.view.Execute(CommandId::Copy);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime->hasFormat(QStringLiteral("OutlineData 1.0 ")));
     EXPECT_EQ(mime->text(), QStringLiteral("b\n\tc\n\td\n"));
 
     Window to({"x", "y"});
-    EXPECT_TRUE(to.view.Editor().CanPaste());
+    EXPECT_TRUE(to.view.Editor().Clipboard().CanPaste());
     to.view.Execute(CommandId::Paste);
     EXPECT_EQ(Shape(to), "x b(c* d) y");
     const COutlineNode* b = modeltest::Find(to.doc.GetOutline(), "b");
     EXPECT_EQ(b->item.note, QStringLiteral("a note"));
     EXPECT_TRUE(to.doc.isModified());
-    EXPECT_EQ(to.view.Editor().Caret().node->item.GetText(), QStringLiteral("x")) << "the caret stays";
+    EXPECT_EQ(to.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("x")) << "the caret stays";
     to.view.Execute(CommandId::Undo);
     EXPECT_EQ(Shape(to), "x y") << "the paste is one step";
     EXPECT_EQ(Shape(from), "a(b(c* d)) e");
@@ -246,21 +246,21 @@ TEST(ClipboardTest, ItemCommandsTakeTheWholeSubtree) {
     EXPECT_EQ(Shape(w), "c");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\n\tb\n"));
     // Paste Item on the context item puts them after it and the caret on it.
-    w.view.Editor().SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
+    w.view.Editor().Editing().SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
     w.view.Execute(CommandId::PasteItem);
     EXPECT_EQ(Shape(w), "c a(b)");
-    EXPECT_EQ(w.view.Editor().Caret().node->item.GetText(), QStringLiteral("c"));
-    EXPECT_EQ(w.view.Editor().ContextItem(), nullptr);
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("c"));
+    EXPECT_EQ(w.view.Editor().Editing().ContextItem(), nullptr);
     w.view.Execute(CommandId::Undo);
     w.view.Execute(CommandId::Undo);
     EXPECT_EQ(Shape(w), "a(b) c");
     // Without items on the clipboard Paste Item stays off; Copy Item leaves the outline.
     Put(QString(), {}, QStringLiteral("text"));
-    w.view.Editor().SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
-    EXPECT_FALSE(w.view.Editor().CanPasteItem());
+    w.view.Editor().Editing().SetContextItem(modeltest::Find(w.doc.GetOutline(), "c"));
+    EXPECT_FALSE(w.view.Editor().Clipboard().CanPasteItem());
     w.view.Execute(CommandId::CopyItem);
     EXPECT_EQ(Shape(w), "a(b) c");
-    EXPECT_TRUE(w.view.Editor().CanPasteItem());
+    EXPECT_TRUE(w.view.Editor().Clipboard().CanPasteItem());
 }
 
 // What other programs get: LF line ends, one TAB per level below the shallowest item
@@ -305,8 +305,8 @@ TEST(ClipboardTest, PlainTextForOtherProgramsShowsLevelsByIndentWithLfEnds) {
 
 // The middle of the character cell that starts at char ch of the first row of item text.
 QPoint TextPoint(Window& w, const char* text, int ch) {
-    const QPoint top = w.view.Editor().CaretPoint(ItemPos{ch, 0, modeltest::Find(w.doc.GetOutline(), text)});
-    return QPoint(top.x() + 2, top.y() + w.view.Editor().LineHeight() / 2);
+    const QPoint top = w.view.Editor().Layout().CaretPoint(ItemPos{ch, 0, modeltest::Find(w.doc.GetOutline(), text)});
+    return QPoint(top.x() + 2, top.y() + w.view.Editor().Layout().LineHeight() / 2);
 }
 
 // The X11 primary selection: what is selected, by mouse or keys, is offered as it; a middle
@@ -326,15 +326,15 @@ TEST(ClipboardTest, WhatIsSelectedIsThePrimarySelectionAndAMiddleClickPastesIt) 
     QTest::mouseMove(port, (a + b) / 2);
     QTest::mouseMove(port, b);
     QTest::mouseRelease(port, Qt::LeftButton, {}, b);
-    EXPECT_EQ(from.view.Editor().SelectedPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(from.view.Editor().Clipboard().SelectedPlainText(), QStringLiteral("hello"));
     if (primary) EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("hello"));
     // Items selected by keys: their text as other programs get it.
     Keys(from, {{Qt::Key_Home, {}}, {Qt::Key_Down, Qt::ShiftModifier}});
-    EXPECT_EQ(from.view.Editor().SelectedPlainText(), QStringLiteral("hello world\n\tsecond\n"));
+    EXPECT_EQ(from.view.Editor().Clipboard().SelectedPlainText(), QStringLiteral("hello world\n\tsecond\n"));
     if (primary) EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("hello world\n\tsecond\n"));
     // Nothing selected, nothing offered.
     Keys(from, {{Qt::Key_Right, {}}});
-    EXPECT_EQ(from.view.Editor().SelectedPlainText(), QString());
+    EXPECT_EQ(from.view.Editor().Clipboard().SelectedPlainText(), QString());
 
     Window to({"ab", "cd"});
     const QPoint between = TextPoint(to, "cd", 1);
@@ -345,16 +345,16 @@ TEST(ClipboardTest, WhatIsSelectedIsThePrimarySelectionAndAMiddleClickPastesIt) 
         QTest::mouseClick(to.view.viewport(), Qt::MiddleButton, {}, between);
         EXPECT_EQ(Shape(to), "ab cd") << "no primary selection, no paste";
         EXPECT_FALSE(to.doc.isModified());
-        ASSERT_TRUE(to.view.Editor().PasteTextAt(between, QStringLiteral("XY")));
+        ASSERT_TRUE(to.view.Editor().Clipboard().PasteTextAt(between, QStringLiteral("XY")));
     }
     EXPECT_EQ(Shape(to), "ab cXYd");
-    EXPECT_EQ(to.view.Editor().Caret().node->item.GetText(), QStringLiteral("cXYd"));
-    EXPECT_EQ(to.view.Editor().Caret().col, 3) << "the caret after the pasted text";
+    EXPECT_EQ(to.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("cXYd"));
+    EXPECT_EQ(to.view.Editor().Selection().Caret().col, 3) << "the caret after the pasted text";
     EXPECT_TRUE(to.doc.isModified());
     to.view.Execute(CommandId::Undo);
     EXPECT_EQ(Shape(to), "ab cd");
     // The title band takes no paste.
-    EXPECT_FALSE(to.view.Editor().PasteTextAt(QPoint(40, 10), QStringLiteral("XY")));
+    EXPECT_FALSE(to.view.Editor().Clipboard().PasteTextAt(QPoint(40, 10), QStringLiteral("XY")));
     EXPECT_EQ(Shape(to), "ab cd");
 }
 

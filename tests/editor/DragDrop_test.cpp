@@ -16,12 +16,12 @@
 
 using platform::CommandId;
 using viewtest::Window;
-using Place = COutlineEditView::DropPlace;
+using Place = DropPlace;
 
 namespace {
 
 std::string Shape(Window& w) { return modeltest::ShapeOf(w.doc.GetOutline()); }
-int RowMiddle(const COrvelleView& v, int row) { return 42 + row * v.Editor().LineHeight() + v.Editor().LineHeight() / 2; }
+int RowMiddle(const COrvelleView& v, int row) { return 42 + row * v.Editor().Layout().LineHeight() + v.Editor().Layout().LineHeight() / 2; }
 COutlineNode* Item(Window& w, const char* text) { return modeltest::Find(w.doc.GetOutline(), text); }
 
 // Presses the left button on the mark of the shown row and starts the drag: the block.
@@ -29,13 +29,13 @@ QString DragFromMark(Window& w, int row) {
     const int y = RowMiddle(w.view, row);
     int x = -1;
     for (int i = 0; i < w.view.viewport()->width() && x < 0; ++i)
-        if (w.view.Editor().HitTest(QPoint(i, y)).kind == HitResult::Mark) x = i + 2;
+        if (w.view.Editor().Layout().HitTest(QPoint(i, y)).kind == HitResult::Mark) x = i + 2;
     EXPECT_GT(x, 0);
     QTest::mousePress(w.view.viewport(), Qt::LeftButton, {}, QPoint(x, y));
-    EXPECT_TRUE(w.view.Editor().IsDragArmed());
-    EXPECT_TRUE(w.view.Editor().DragShouldStart(QPoint(x + 8, y)));
-    EXPECT_FALSE(w.view.Editor().DragShouldStart(QPoint(x + 5, y + 5))) << "five pixels are still a click";
-    return w.view.Editor().BeginItemDrag();
+    EXPECT_TRUE(w.view.Editor().Drag().IsDragArmed());
+    EXPECT_TRUE(w.view.Editor().Drag().DragShouldStart(QPoint(x + 8, y)));
+    EXPECT_FALSE(w.view.Editor().Drag().DragShouldStart(QPoint(x + 5, y + 5))) << "five pixels are still a click";
+    return w.view.Editor().Drag().BeginItemDrag();
 }
 
 TEST(DragDropTest, DropsWithinOneWindow) {
@@ -70,12 +70,12 @@ TEST(DragDropTest, DropsWithinOneWindow) {
         const QString block = DragFromMark(w, c.dragRow);
         ASSERT_FALSE(block.isEmpty());
         Place place{c.position, c.target ? Item(w, c.target) : nullptr, c.level};
-        ASSERT_EQ(w.view.Editor().CheckDropPlace(place, true), c.accepted);
+        ASSERT_EQ(w.view.Editor().Drag().CheckDropPlace(place, true), c.accepted);
         if (c.accepted) {
-            EXPECT_TRUE(w.view.Editor().DropItems(place, block, c.copy, true));
+            EXPECT_TRUE(w.view.Editor().Drag().DropItems(place, block, c.copy, true));
         }
         // A refused drop ends the drag without a move.
-        w.view.Editor().EndItemDrag(c.accepted && c.after != before && !c.copy);
+        w.view.Editor().Drag().EndItemDrag(c.accepted && c.after != before && !c.copy);
         EXPECT_EQ(Shape(w), c.after);
         if (c.after != before) {
             EXPECT_TRUE(w.doc.isModified());
@@ -90,10 +90,10 @@ TEST(DragDropTest, DropsWithinOneWindow) {
 // outline's shown rows from its first, top the rows scrolled away.
 int RowTop(COrvelleView& v, int row) {
     const int top = v.verticalScrollBar()->value();
-    return (top == 0 ? 42 : 0) + (row - top) * v.Editor().LineHeight();
+    return (top == 0 ? 42 : 0) + (row - top) * v.Editor().Layout().LineHeight();
 }
 int MarkCellMiddle(COrvelleView& v, int level) {
-    return v.Editor().Metrics().markLeft[static_cast<size_t>(level)] + v.Editor().Metrics().markCell / 2 -
+    return v.Editor().Layout().Metrics().markLeft[static_cast<size_t>(level)] + v.Editor().Layout().Metrics().markCell / 2 -
            v.horizontalScrollBar()->value();
 }
 
@@ -133,7 +133,7 @@ TEST(DragDropTest, ThePointerPicksThePlaceOfTheRowUnderIt) {
         if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2") {
             ASSERT_EQ(w.view.devicePixelRatioF(), 2.0);
         }
-        const int line = w.view.Editor().LineHeight();
+        const int line = w.view.Editor().Layout().LineHeight();
         ASSERT_GT(42 + 16 * line, w.view.viewport()->height()) << "the outline must not fit the window";
         const std::string before = Shape(w);
         const QString block = DragFromMark(w, c.dragRow);
@@ -143,21 +143,21 @@ TEST(DragDropTest, ThePointerPicksThePlaceOfTheRowUnderIt) {
         const int y = c.row < 0 ? 20 : RowTop(w.view, c.row) + (c.lowerPart ? line - 3 : 2);
         ASSERT_LT(y, w.view.viewport()->height());
         const QPoint at(MarkCellMiddle(w.view, c.level), y);
-        const Place place = w.view.Editor().DropPlaceAt(at, true);
+        const Place place = w.view.Editor().Drag().DropPlaceAt(at, true);
         EXPECT_EQ(place.position, c.position);
         if (place.position != c.position) {
-            w.view.Editor().EndItemDrag(false);
+            w.view.Editor().Drag().EndItemDrag(false);
             continue;
         }
         // The mark is drawn where the item would go: on the top edge of the row under the
         // pointer, or below the last row.
-        w.view.Editor().SetDropFeedback(place);
-        const QRect mark = w.view.Editor().DropFeedbackRect();
+        w.view.Editor().Drag().SetDropFeedback(place);
+        const QRect mark = w.view.Editor().Drag().DropFeedbackRect();
         ASSERT_FALSE(mark.isNull());
         const int edge = c.position == 0 ? 42 : RowTop(w.view, c.position == 2 ? 16 : c.row);
         EXPECT_LE(std::abs(mark.center().y() - edge), c.position == 0 ? line / 2 : 2) << mark.center().y();
-        ASSERT_TRUE(w.view.Editor().DropItems(place, block, false, true));
-        w.view.Editor().EndItemDrag(true);
+        ASSERT_TRUE(w.view.Editor().Drag().DropItems(place, block, false, true));
+        w.view.Editor().Drag().EndItemDrag(true);
         EXPECT_EQ(Shape(w), c.after);
         w.view.Execute(CommandId::Undo);
         EXPECT_EQ(Shape(w), before) << "one step";
@@ -172,7 +172,7 @@ TEST(DragDropTest, ItemsFromElsewhereGoBeforeTheRowUnderThePointerOfAScrolledWin
     w.view.verticalScrollBar()->setValue(6);
     ASSERT_GT(RowTop(w.view, 16), w.view.viewport()->height());
     // The pointer on the third row shown, "g", in the expand/collapse cell of level 0.
-    const QPoint at(MarkCellMiddle(w.view, 0), RowTop(w.view, 8) + w.view.Editor().LineHeight() / 2);
+    const QPoint at(MarkCellMiddle(w.view, 0), RowTop(w.view, 8) + w.view.Editor().Layout().LineHeight() / 2);
     auto* items = new QMimeData;
     items->setData(outlineclip::kOutlineFormat,
                    outlineclip::EncodeBlock(QStringLiteral("<OrvelleDoc><OutlineItems><Item><Indent>0</Indent>"
@@ -182,8 +182,8 @@ TEST(DragDropTest, ItemsFromElsewhereGoBeforeTheRowUnderThePointerOfAScrolledWin
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
     QApplication::sendEvent(w.view.viewport(), &move);
     EXPECT_TRUE(move.isAccepted());
-    EXPECT_EQ(w.view.Editor().DropFeedback().position, 1);
-    EXPECT_EQ(w.view.Editor().DropFeedback().target, Item(w, "g"));
+    EXPECT_EQ(w.view.Editor().Drag().DropFeedback().position, 1);
+    EXPECT_EQ(w.view.Editor().Drag().DropFeedback().target, Item(w, "g"));
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
     QApplication::sendEvent(w.view.viewport(), &drop);
     EXPECT_EQ(Shape(w), "a b(b1 b2) c d e f new g h i j k l m n");
@@ -194,17 +194,17 @@ TEST(DragDropTest, ARangeDraggedByItsTextMovesAsOneAndAReleaseWithoutADragIsACli
     Window w({"a", "b", " c", "d"});
     QTest::keyClick(&w.view, Qt::Key_Down);
     QTest::keyClick(&w.view, Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_TRUE(w.view.Editor().IsMultiSelection());
-    const QPoint onB(w.view.Editor().Metrics().TextStart(0) + 3, RowMiddle(w.view, 1));
+    ASSERT_TRUE(w.view.Editor().Selection().IsMultiSelection());
+    const QPoint onB(w.view.Editor().Layout().Metrics().TextStart(0) + 3, RowMiddle(w.view, 1));
     QTest::mousePress(w.view.viewport(), Qt::LeftButton, {}, onB);
-    ASSERT_TRUE(w.view.Editor().IsDragArmed());
-    const QString block = w.view.Editor().BeginItemDrag();
+    ASSERT_TRUE(w.view.Editor().Drag().IsDragArmed());
+    const QString block = w.view.Editor().Drag().BeginItemDrag();
     ASSERT_FALSE(block.isEmpty());
-    EXPECT_EQ(w.view.Editor().DraggedText(), QStringLiteral("b\n\tc\n"));
+    EXPECT_EQ(w.view.Editor().Drag().DraggedText(), QStringLiteral("b\n\tc\n"));
     Place place{2, nullptr, 0};
-    ASSERT_TRUE(w.view.Editor().CheckDropPlace(place, true));
-    EXPECT_TRUE(w.view.Editor().DropItems(place, block, false, true));
-    w.view.Editor().EndItemDrag(true);
+    ASSERT_TRUE(w.view.Editor().Drag().CheckDropPlace(place, true));
+    EXPECT_TRUE(w.view.Editor().Drag().DropItems(place, block, false, true));
+    w.view.Editor().Drag().EndItemDrag(true);
     EXPECT_EQ(Shape(w), "a d b(c)");
     w.view.Execute(CommandId::Undo);
     EXPECT_EQ(Shape(w), "a b(c) d");
@@ -213,10 +213,10 @@ TEST(DragDropTest, ARangeDraggedByItsTextMovesAsOneAndAReleaseWithoutADragIsACli
     QTest::keyClick(&w.view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(&w.view, Qt::Key_Down);
     QTest::keyClick(&w.view, Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_TRUE(w.view.Editor().IsMultiSelection());
+    ASSERT_TRUE(w.view.Editor().Selection().IsMultiSelection());
     QTest::mouseClick(w.view.viewport(), Qt::LeftButton, {}, onB);
-    EXPECT_FALSE(w.view.Editor().HasSelection());
-    EXPECT_EQ(w.view.Editor().Caret().node, Item(w, "b"));
+    EXPECT_FALSE(w.view.Editor().Selection().HasSelection());
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node, Item(w, "b"));
 }
 
 TEST(DragDropTest, BetweenTwoWindowsAMoveLeavesTheSourceToDeleteAndACopyKeepsIt) {
@@ -226,11 +226,11 @@ TEST(DragDropTest, BetweenTwoWindowsAMoveLeavesTheSourceToDeleteAndACopyKeepsIt)
         Window to({"x", "y"});
         const QString block = DragFromMark(from, 0);
         Place place{1, Item(to, "y"), 0};
-        ASSERT_TRUE(to.view.Editor().CheckDropPlace(place, false));
-        ASSERT_TRUE(to.view.Editor().DropItems(place, block, copy, false));
-        from.view.Editor().EndItemDrag(!copy);
+        ASSERT_TRUE(to.view.Editor().Drag().CheckDropPlace(place, false));
+        ASSERT_TRUE(to.view.Editor().Drag().DropItems(place, block, copy, false));
+        from.view.Editor().Drag().EndItemDrag(!copy);
         EXPECT_EQ(Shape(to), "x a(b) y");
-        EXPECT_EQ(to.view.Editor().Caret().node, Item(to, "a"));
+        EXPECT_EQ(to.view.Editor().Selection().Caret().node, Item(to, "a"));
         EXPECT_EQ(Shape(from), copy ? "a(b) c" : "c");
         EXPECT_EQ(from.doc.isModified(), !copy);
     }
@@ -239,12 +239,12 @@ TEST(DragDropTest, BetweenTwoWindowsAMoveLeavesTheSourceToDeleteAndACopyKeepsIt)
 TEST(DragDropTest, TheFilingCabinetTakesItemsFromElsewhereAtItsEnd) {
     Window from({"keep"});
     Window cabinet({"one", " two", "three"});
-    cabinet.view.Editor().SetFilingCabinet(true);
+    cabinet.view.Editor().Editing().SetFilingCabinet(true);
     const QString block = DragFromMark(from, 0);
     // Wherever the mouse is over the cabinet, the items go last, at the top level.
-    const Place place = cabinet.view.Editor().DropPlaceAt(QPoint(80, RowMiddle(cabinet.view, 0)), false);
+    const Place place = cabinet.view.Editor().Drag().DropPlaceAt(QPoint(80, RowMiddle(cabinet.view, 0)), false);
     EXPECT_EQ(place.position, 2);
-    ASSERT_TRUE(cabinet.view.Editor().DropItems(place, block, false, false));
+    ASSERT_TRUE(cabinet.view.Editor().Drag().DropItems(place, block, false, false));
     EXPECT_EQ(Shape(cabinet), "one(two) three keep");
 }
 
@@ -252,7 +252,7 @@ TEST(DragDropTest, WidgetEventsShowTheFeedbackAndTakePlainTextFromOtherPrograms)
     Window w({"hello", "world"});
     auto* mime = new QMimeData;
     mime->setText(QStringLiteral("big "));
-    const QPoint at(w.view.Editor().Metrics().TextStart(0) + 1, RowMiddle(w.view, 1));
+    const QPoint at(w.view.Editor().Layout().Metrics().TextStart(0) + 1, RowMiddle(w.view, 1));
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
     QApplication::sendEvent(w.view.viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -273,12 +273,12 @@ TEST(DragDropTest, WidgetEventsShowTheFeedbackAndTakePlainTextFromOtherPrograms)
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
     QApplication::sendEvent(w.view.viewport(), &move);
     EXPECT_TRUE(move.isAccepted());
-    EXPECT_EQ(w.view.Editor().DropFeedback().position, 1);
-    EXPECT_FALSE(w.view.Editor().DropFeedbackRect().isNull());
+    EXPECT_EQ(w.view.Editor().Drag().DropFeedback().position, 1);
+    EXPECT_FALSE(w.view.Editor().Drag().DropFeedbackRect().isNull());
     QDropEvent dropItems(at, Qt::CopyAction | Qt::MoveAction, items, Qt::LeftButton, {});
     QApplication::sendEvent(w.view.viewport(), &dropItems);
     EXPECT_EQ(Shape(w), "hello(new) world");
-    EXPECT_EQ(w.view.Editor().DropFeedback().position, 3);
+    EXPECT_EQ(w.view.Editor().Drag().DropFeedback().position, 3);
     delete mime;
     delete items;
 }

@@ -42,8 +42,8 @@ std::string Where(const ItemPos& p) {
 
 // The caret, and the selection's two ends in brackets when there is one.
 std::string State(const COrvelleView& v) {
-    std::string s = Where(v.Editor().Caret());
-    if (v.Editor().HasSelection()) s += " [" + Where(v.Editor().SelectionStart()) + " " + Where(v.Editor().SelectionEnd()) + "]";
+    std::string s = Where(v.Editor().Selection().Caret());
+    if (v.Editor().Selection().HasSelection()) s += " [" + Where(v.Editor().Selection().SelectionStart()) + " " + Where(v.Editor().Selection().SelectionEnd()) + "]";
     return s;
 }
 
@@ -55,15 +55,15 @@ Node* NthItem(const COutlineMan& o, int index) {
 
 // The middle of the character cell that starts at char ch of item `index` (first row).
 QPoint TextPoint(COrvelleView& v, int index, int ch) {
-    const QPoint top = v.Editor().CaretPoint(ItemPos{ch, 0, NthItem(v.Document()->GetOutline(), index)});
-    return QPoint(top.x() + 2, top.y() + v.Editor().LineHeight() / 2);
+    const QPoint top = v.Editor().Layout().CaretPoint(ItemPos{ch, 0, NthItem(v.Document()->GetOutline(), index)});
+    return QPoint(top.x() + 2, top.y() + v.Editor().Layout().LineHeight() / 2);
 }
 
 // A point on the first row of item `index` where the hit test finds a glyph of `kind`.
 QPoint GlyphPoint(COrvelleView& v, int index, HitResult::Kind kind) {
     const QPoint row = TextPoint(v, index, 0);
     for (int x = 0; x < v.viewport()->width(); ++x)
-        if (v.Editor().HitTest(QPoint(x, row.y())).kind == kind) return QPoint(x + 3, row.y());
+        if (v.Editor().Layout().HitTest(QPoint(x, row.y())).kind == kind) return QPoint(x + 3, row.y());
     ADD_FAILURE() << "no glyph of kind " << kind << " on item " << index;
     return QPoint(-1, -1);
 }
@@ -177,13 +177,13 @@ TEST_P(ViewKeys, ChangeTheOutlineCaretAndSelection) {
     }
     EXPECT_EQ(State(w.view), r.state);
     if (r.top) {
-        EXPECT_EQ(w.view.Editor().FirstVisible().node->item.GetText().toStdString(), r.top);
+        EXPECT_EQ(w.view.Editor().Layout().FirstVisible().node->item.GetText().toStdString(), r.top);
     }
     EXPECT_TRUE(prompts.texts().empty());
     EXPECT_EQ(modeltest::CheckInvariants(w.doc.GetOutline()), "");
     // The caret bar stands where the caret is, and only while nothing is selected.
-    const QPoint at = w.view.Editor().CaretPoint(w.view.Editor().Caret());
-    EXPECT_EQ(w.view.CaretWidget()->isVisible(), !w.view.Editor().HasSelection() && at != QPoint(0, 0));
+    const QPoint at = w.view.Editor().Layout().CaretPoint(w.view.Editor().Selection().Caret());
+    EXPECT_EQ(w.view.CaretWidget()->isVisible(), !w.view.Editor().Selection().HasSelection() && at != QPoint(0, 0));
     if (w.view.CaretWidget()->isVisible()) {
         EXPECT_EQ(w.view.CaretWidget()->pos(), at);
     }
@@ -344,20 +344,20 @@ TEST(ViewWrapTest, RowsOfAWrappedItem) {
     std::string text;
     while (text.size() < 200) text += "word ";
     Window w({text, "next"});
-    const COutlineNode* item = w.view.Editor().Caret().node;
+    const COutlineNode* item = w.view.Editor().Selection().Caret().node;
     ASSERT_GE(item->item.text.RowCount(), 2);
     Play(w.view, "End");
-    const std::string rowEnd = Where(w.view.Editor().Caret());
-    EXPECT_EQ(w.view.Editor().Caret().row, 0);
+    const std::string rowEnd = Where(w.view.Editor().Selection().Caret());
+    EXPECT_EQ(w.view.Editor().Selection().Caret().row, 0);
     Play(w.view, "Right");
-    EXPECT_EQ(w.view.Editor().Caret(), (ItemPos{0, 1, w.view.Editor().Caret().node}));
-    EXPECT_EQ(Where(w.view.Editor().Caret()), rowEnd);
+    EXPECT_EQ(w.view.Editor().Selection().Caret(), (ItemPos{0, 1, w.view.Editor().Selection().Caret().node}));
+    EXPECT_EQ(Where(w.view.Editor().Selection().Caret()), rowEnd);
     Play(w.view, "Left");
-    EXPECT_EQ(w.view.Editor().Caret().row, 0);
+    EXPECT_EQ(w.view.Editor().Selection().Caret().row, 0);
     Play(w.view, "Home Right Right Down");
-    EXPECT_EQ(w.view.Editor().Caret(), (ItemPos{2, 1, const_cast<COutlineNode*>(item)}));
+    EXPECT_EQ(w.view.Editor().Selection().Caret(), (ItemPos{2, 1, const_cast<COutlineNode*>(item)}));
     Play(w.view, "Up");
-    EXPECT_EQ(w.view.Editor().Caret(), (ItemPos{2, 0, const_cast<COutlineNode*>(item)}));
+    EXPECT_EQ(w.view.Editor().Selection().Caret(), (ItemPos{2, 0, const_cast<COutlineNode*>(item)}));
 }
 
 // Page Up and Page Down move by the window's page (the band's rows fewer on the first
@@ -365,30 +365,30 @@ TEST(ViewWrapTest, RowsOfAWrappedItem) {
 TEST(ViewPagesTest, PageKeysMoveByAPageAndCtrlEndShowsTheLastItem) {
     Window w(kLong);
     auto end = [](int i) { return "i" + std::to_string(i) + ":" + std::to_string(std::to_string(i).size() + 1); };
-    const int first = w.view.Editor().PageRows();
+    const int first = w.view.Editor().Layout().PageRows();
     ASSERT_GT(first, 3);
     Play(w.view, "PgDn");
-    EXPECT_EQ(w.view.Editor().VerticalPos(), first);
+    EXPECT_EQ(w.view.Editor().Layout().VerticalPos(), first);
     EXPECT_EQ(State(w.view), end(first));
-    const int second = w.view.Editor().PageRows();
+    const int second = w.view.Editor().Layout().PageRows();
     EXPECT_GT(second, first);
     Play(w.view, "S-PgDn");
-    EXPECT_EQ(w.view.Editor().VerticalPos(), first + second);
+    EXPECT_EQ(w.view.Editor().Layout().VerticalPos(), first + second);
     EXPECT_EQ(State(w.view), end(first + second) + " [i" + std::to_string(first) + ":0 " + end(first + second) + "]");
     // The selection collapses to its start, which is brought into view, and a page above
     // it is the top.
     Play(w.view, "PgUp");
-    EXPECT_EQ(w.view.Editor().VerticalPos(), 0);
+    EXPECT_EQ(w.view.Editor().Layout().VerticalPos(), 0);
     EXPECT_EQ(State(w.view), "i0:0");
     Play(w.view, "C-End");
     EXPECT_EQ(State(w.view), "i39:3");
-    EXPECT_EQ(w.view.Editor().VerticalPos(), w.view.Editor().VerticalMax());
-    EXPECT_NE(w.view.Editor().CaretPoint(w.view.Editor().Caret()), QPoint(0, 0));
+    EXPECT_EQ(w.view.Editor().Layout().VerticalPos(), w.view.Editor().Layout().VerticalMax());
+    EXPECT_NE(w.view.Editor().Layout().CaretPoint(w.view.Editor().Selection().Caret()), QPoint(0, 0));
     Play(w.view, "S-PgUp");
-    EXPECT_EQ(w.view.Editor().Caret().node, w.view.Editor().FirstVisible().node);
-    EXPECT_EQ(w.view.Editor().VerticalPos(), w.view.Editor().VerticalMax() - w.view.Editor().PageRows());
-    EXPECT_TRUE(w.view.Editor().IsMultiSelection());
-    EXPECT_EQ(Where(w.view.Editor().SelectionEnd()), "i39:3");
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node, w.view.Editor().Layout().FirstVisible().node);
+    EXPECT_EQ(w.view.Editor().Layout().VerticalPos(), w.view.Editor().Layout().VerticalMax() - w.view.Editor().Layout().PageRows());
+    EXPECT_TRUE(w.view.Editor().Selection().IsMultiSelection());
+    EXPECT_EQ(Where(w.view.Editor().Selection().SelectionEnd()), "i39:3");
 }
 
 }  // namespace

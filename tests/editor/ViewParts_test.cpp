@@ -55,12 +55,12 @@ std::string Listing(QMenu* menu) {
     return out;
 }
 
-int RowMiddle(const COrvelleView& v, int row) { return 42 + row * v.Editor().LineHeight() + v.Editor().LineHeight() / 2; }
+int RowMiddle(const COrvelleView& v, int row) { return 42 + row * v.Editor().Layout().LineHeight() + v.Editor().Layout().LineHeight() / 2; }
 
 // The first x of a row where the hit test finds kind.
 int FindX(COrvelleView& v, int y, HitResult::Kind kind) {
     for (int x = 0; x < v.viewport()->width(); ++x)
-        if (v.Editor().HitTest(QPoint(x, y)).kind == kind) return x + 2;
+        if (v.Editor().Layout().HitTest(QPoint(x, y)).kind == kind) return x + 2;
     return -1;
 }
 
@@ -68,13 +68,13 @@ TEST(ViewPartsTest, ItemMenuOnTextInFiveGroupsEnabledByTheView) {
     Window w({"one", "two"});
     Actions actions(w.view);
     w.view.SetActions(&actions);
-    w.view.Editor().SetCabinetSink([](const QString&) { return true; });  // as the main window gives it
-    const int x = w.view.Editor().Metrics().TextStart(0) + 5;
+    w.view.Editor().Clipboard().SetCabinetSink([](const QString&) { return true; });  // as the main window gives it
+    const int x = w.view.Editor().Layout().Metrics().TextStart(0) + 5;
     std::unique_ptr<QMenu> menu(w.view.MakeContextMenu(QPoint(x, RowMiddle(w.view, 1))));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->title(), QStringLiteral("&Item"));
     // The caret moved onto the clicked item.
-    EXPECT_EQ(w.view.Editor().Caret().node->item.GetText(), QStringLiteral("two"));
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("two"));
     EXPECT_EQ(Listing(menu.get()),
               "(Cu&t)|(&Copy)|(&Paste)|Select &All|-|Copy Item|Cut Item|(Paste Item)|-|New Item|Duplicate Item|"
               "Delete Item|-|Attach Note|Attach Drawing|-|Cut to Filing Cabinet|Copy to Filing Cabinet");
@@ -93,7 +93,7 @@ TEST(ViewPartsTest, NoteMarkerOpensTheNoteMenuForItsItem) {
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->title(), QStringLiteral("Note"));
     EXPECT_EQ(Listing(menu.get()), "Edit note|Delete note");
-    EXPECT_EQ(w.view.Editor().ContextItem(), two);
+    EXPECT_EQ(w.view.Editor().Editing().ContextItem(), two);
     // Nowhere else a menu: below the last row.
     EXPECT_EQ(w.view.MakeContextMenu(QPoint(x, RowMiddle(w.view, 6))), nullptr);
 }
@@ -102,8 +102,8 @@ TEST(ViewPartsTest, ReadOnlyViewOpensNoMenu) {
     Window w({"one"});
     Actions actions(w.view);
     w.view.SetActions(&actions);
-    w.view.Editor().SetReadOnly(true);
-    EXPECT_EQ(w.view.MakeContextMenu(QPoint(w.view.Editor().Metrics().TextStart(0) + 2, RowMiddle(w.view, 0))), nullptr);
+    w.view.Editor().Editing().SetReadOnly(true);
+    EXPECT_EQ(w.view.MakeContextMenu(QPoint(w.view.Editor().Layout().Metrics().TextStart(0) + 2, RowMiddle(w.view, 0))), nullptr);
 }
 
 TEST(ViewPartsTest, TitleEditorAppliesEachCharacterAndEnterEnds) {
@@ -146,7 +146,7 @@ TEST(ViewPartsTest, AResizeOrAClickOnTheRowsEndsTitleEditing) {
     QTest::mouseClick(w.view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
     ASSERT_NE(w.view.TitleEditor(), nullptr);
     QTest::mouseClick(w.view.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(w.view.Editor().Metrics().TextStart(0) + 2, RowMiddle(w.view, 0)));
+                      QPoint(w.view.Editor().Layout().Metrics().TextStart(0) + 2, RowMiddle(w.view, 0)));
     EXPECT_EQ(w.view.TitleEditor(), nullptr);
 }
 

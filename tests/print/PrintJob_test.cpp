@@ -153,7 +153,7 @@ TEST(PrintOptions, SelectionPrintsFromTheFirstToTheLastSelectedItem) {
     REQUIRE_TOOLS();
     Printed p({"Alpha", "Beta", "Gamma", "Delta"});
     p.view.OpenOutline(&p.outline);
-    p.view.SetSelection(ItemPos{0, 0, p.Find("Beta")}, ItemPos{2, 0, p.Find("Gamma")});
+    p.view.Selection().SetSelection(ItemPos{0, 0, p.Find("Beta")}, ItemPos{2, 0, p.Find("Gamma")});
     ASSERT_EQ(p.Print({false, false, true}), 1);
     const QStringList lines = printtest::PdfLines(p.pdf());
     EXPECT_FALSE(lines.contains(QStringLiteral("Alpha")));

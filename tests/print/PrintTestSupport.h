@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "editor/core/COutlineTextView.h"
+#include "editor/core/OutlineEditor.h"
 #include "model/OutlineTestSupport.h"
 #include "print/COutlinePrinter.h"
 #include "support/TempHome.h"
@@ -84,7 +84,7 @@ struct Printed {
 
     testsupport::TempHome home;
     COutlineMan outline;
-    COutlineTextView view;
+    OutlineEditor view;
     COutlinePrinter printer;
 };
 

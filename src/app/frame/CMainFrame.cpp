@@ -189,7 +189,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     BuildDocumentTabs();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w) current_ = w;
-        if (COrvelleView* v = ActiveView()) v->Editor().PublishControlState();
+        if (COrvelleView* v = ActiveView()) v->Editor().Commands().PublishControlState();
         Refresh();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { Refresh(); });
@@ -326,9 +326,9 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     auto* view = new COrvelleView;
     view->setAccessibleName(QStringLiteral("Outline"));
     view->SetActions(this);
-    view->Editor().SetControls(this);
-    view->Editor().SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
-    view->Editor().SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
+    view->Editor().Commands().SetControls(this);
+    view->Editor().Clipboard().SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
+    view->Editor().Attachments().SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
     view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -357,7 +357,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->OpenDocument(doc);
     // The controls show the new outline at once, whether or not the area reports the
     // activation (it does not while the window itself is inactive).
-    view->Editor().PublishControlState();
+    view->Editor().Commands().PublishControlState();
     view->setFocus();
     Refresh();
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QRect>
+
 struct OutlineMetrics {
     static constexpr int kLevels = 10;
     static constexpr int kTextGap = 7;       // between the number column and the text
@@ -42,4 +44,9 @@ struct OutlineMetrics {
     int NoteCellLeft(bool hasPicture) const { return hasPicture ? PictureCellLeft() - noteCell : PictureCellLeft(); }
     int CheckboxCellWidth() const { return checkboxesShown ? checkboxCell : 0; }
     int MarkCellWidth() const { return marksShown ? markCell : 0; }
+    // A glyph centred in a cell of a row: where it is drawn and where a click finds it.
+    static QRect GlyphRect(int cellLeft, int cellWidth, int top, int lineHeight) {
+        return QRect(cellLeft + (cellWidth - kGlyphWidth) / 2, top + (lineHeight - kGlyphHeight) / 2, kGlyphWidth,
+                     kGlyphHeight);
+    }
 };

@@ -12,7 +12,7 @@
 
 #include "editor/find/FindControls.h"
 
-CEditReplaceDlg::CEditReplaceDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent)
+CEditReplaceDlg::CEditReplaceDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent)
     : QDialog(parent), choice_(std::make_unique<ReplaceChoice>(view, stored)) {
     setWindowTitle(QStringLiteral("Replace"));
     setObjectName(QStringLiteral("Replace"));

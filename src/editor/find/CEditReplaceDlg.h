@@ -16,7 +16,7 @@ class QPushButton;
 class CEditReplaceDlg : public QDialog {
     Q_OBJECT
 public:
-    CEditReplaceDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent = nullptr);
+    CEditReplaceDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent = nullptr);
     ~CEditReplaceDlg() override;
 
     // The values to store when it closes.

@@ -12,7 +12,7 @@
 
 #include "editor/find/FindControls.h"
 
-CFindTextDlg::CFindTextDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent)
+CFindTextDlg::CFindTextDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent)
     : QDialog(parent), choice_(std::make_unique<FindTextChoice>(view, stored)) {
     setWindowTitle(QStringLiteral("Find"));
     setObjectName(QStringLiteral("Find"));

@@ -16,7 +16,7 @@ class QRadioButton;
 class CFindTextDlg : public QDialog {
     Q_OBJECT
 public:
-    CFindTextDlg(COutlineEditView& view, const FindSettings& stored, QWidget* parent = nullptr);
+    CFindTextDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent = nullptr);
     ~CFindTextDlg() override;
 
     // The values to store after OK.

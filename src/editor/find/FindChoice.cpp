@@ -12,24 +12,24 @@ void SayNotFound(const QString& text) {
 
 }  // namespace
 
-FindTextChoice::FindTextChoice(COutlineEditView& view, const FindSettings& stored) : view_(view) {
-    if (view.HasSearch()) {
-        findWhat = view.SearchText();
-        matchCase = view.SearchFlags() & kFindMatchCase;
-        wholeWord = view.SearchFlags() & kFindWholeWord;
-        up = view.SearchFlags() & kFindUp;
+FindTextChoice::FindTextChoice(OutlineEditor& view, const FindSettings& stored) : view_(view) {
+    if (view.Find().HasSearch()) {
+        findWhat = view.Find().SearchText();
+        matchCase = view.Find().SearchFlags() & kFindMatchCase;
+        wholeWord = view.Find().SearchFlags() & kFindWholeWord;
+        up = view.Find().SearchFlags() & kFindUp;
     } else {
         findWhat = stored.findWhat;
         matchCase = stored.matchCase;
         wholeWord = stored.wholeWord;
     }
-    const QString selected = view.SelectedLineText();
+    const QString selected = view.Find().SelectedLineText();
     if (!selected.isEmpty()) findWhat = selected;
-    start_ = view.CaretLogical();
-    view.SetFindHighlight(true);
+    start_ = view.Find().CaretLogical();
+    view.Find().SetFindHighlight(true);
 }
 
-FindTextChoice::~FindTextChoice() { view_.SetFindHighlight(false); }
+FindTextChoice::~FindTextChoice() { view_.Find().SetFindHighlight(false); }
 
 uint32_t FindTextChoice::Flags() const {
     return (matchCase ? uint32_t(kFindMatchCase) : 0u) | (wholeWord ? uint32_t(kFindWholeWord) : 0u) | (up ? uint32_t(kFindUp) : 0u);
@@ -37,12 +37,12 @@ uint32_t FindTextChoice::Flags() const {
 
 bool FindTextChoice::FindNext() {
     if (!CanSearch()) return false;
-    if (view_.SearchAndSelect(findWhat, start_, Flags(), true, nullptr)) return true;
+    if (view_.Find().SearchAndSelect(findWhat, start_, Flags(), true, nullptr)) return true;
     SayNotFound(findWhat);
     return false;
 }
 
-void FindTextChoice::Accept() { view_.SetSearch(findWhat, Flags()); }
+void FindTextChoice::Accept() { view_.Find().SetSearch(findWhat, Flags()); }
 
 FindSettings FindTextChoice::Settings() const {
     FindSettings s;
@@ -52,19 +52,19 @@ FindSettings FindTextChoice::Settings() const {
     return s;
 }
 
-ReplaceChoice::ReplaceChoice(COutlineEditView& view, const FindSettings& stored)
+ReplaceChoice::ReplaceChoice(OutlineEditor& view, const FindSettings& stored)
     : findWhat(stored.findWhat),
       replaceWith(stored.replaceWith),
       matchCase(stored.matchCase),
       wholeWord(stored.wholeWord),
       view_(view) {
-    const QString selected = view.SelectedLineText();
+    const QString selected = view.Find().SelectedLineText();
     if (!selected.isEmpty()) findWhat = selected;
-    view.CollapseSelection();
-    searchPos_ = view.CaretLogical();
-    view.SetFindHighlight(true);
-    view.HideCaret();
-    view.BeginReplaceStep();
+    view.Selection().CollapseSelection();
+    searchPos_ = view.Find().CaretLogical();
+    view.Find().SetFindHighlight(true);
+    view.Selection().HideCaret();
+    view.Find().BeginReplaceStep();
 }
 
 ReplaceChoice::~ReplaceChoice() { Close(); }
@@ -79,7 +79,7 @@ bool ReplaceChoice::FindNext() {
     // and an overlapping one is.
     if (shown_) ++searchPos_.pos.ch;
     LogicalPos hit;
-    if (view_.SearchAndSelect(findWhat, searchPos_, Flags(), false, &hit)) {
+    if (view_.Find().SearchAndSelect(findWhat, searchPos_, Flags(), false, &hit)) {
         searchPos_ = hit;
         shown_ = true;
         return true;
@@ -92,8 +92,8 @@ bool ReplaceChoice::FindNext() {
 
 void ReplaceChoice::Replace() {
     if (!MayReplace() || closed_) return;
-    if (shown_ && view_.ReplaceSelection(replaceWith)) {
-        searchPos_ = view_.CaretLogical();
+    if (shown_ && view_.Find().ReplaceSelection(replaceWith)) {
+        searchPos_ = view_.Find().CaretLogical();
         shown_ = false;
     }
     FindNext();
@@ -103,10 +103,10 @@ int ReplaceChoice::ReplaceAll() {
     if (!MayReplace() || closed_) return 0;
     int count = 0;
     LogicalPos from;  // the first item
-    while (view_.SearchAndSelect(findWhat, from, Flags(), false, nullptr)) {
-        if (!view_.ReplaceSelection(replaceWith)) break;
+    while (view_.Find().SearchAndSelect(findWhat, from, Flags(), false, nullptr)) {
+        if (!view_.Find().ReplaceSelection(replaceWith)) break;
         // Past the inserted text, so a replacement that contains the find text ends.
-        from = view_.CaretLogical();
+        from = view_.Find().CaretLogical();
         ++count;
     }
     shown_ = false;
@@ -122,7 +122,7 @@ int ReplaceChoice::ReplaceAll() {
 void ReplaceChoice::Close() {
     if (closed_) return;
     closed_ = true;
-    view_.EndReplaceStep();
+    view_.Find().EndReplaceStep();
 }
 
 FindSettings ReplaceChoice::Settings() const {

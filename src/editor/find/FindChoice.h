@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "editor/core/COutlineEditView.h"
+#include "editor/core/OutlineEditor.h"
 #include "editor/find/FindSettings.h"
 
 // The Find dialog. While it lives the view keeps its selection painted.
@@ -12,7 +12,7 @@ class FindTextChoice {
 public:
     // Starts from the view's last search, else from the stored settings (downward); a
     // selection on one hard line becomes the text. The search starts at the caret.
-    FindTextChoice(COutlineEditView& view, const FindSettings& stored);
+    FindTextChoice(OutlineEditor& view, const FindSettings& stored);
     ~FindTextChoice();
     FindTextChoice(const FindTextChoice&) = delete;
     FindTextChoice& operator=(const FindTextChoice&) = delete;
@@ -31,7 +31,7 @@ public:
     FindSettings Settings() const;
 
 private:
-    COutlineEditView& view_;
+    OutlineEditor& view_;
     LogicalPos start_;
 };
 
@@ -39,7 +39,7 @@ private:
 // runs when the caller did not.
 class ReplaceChoice {
 public:
-    ReplaceChoice(COutlineEditView& view, const FindSettings& stored);
+    ReplaceChoice(OutlineEditor& view, const FindSettings& stored);
     ~ReplaceChoice();
     ReplaceChoice(const ReplaceChoice&) = delete;
     ReplaceChoice& operator=(const ReplaceChoice&) = delete;
@@ -64,7 +64,7 @@ private:
     uint32_t Flags() const;
     bool MayReplace() const { return CanSearch() && findWhat != replaceWith; }
 
-    COutlineEditView& view_;
+    OutlineEditor& view_;
     LogicalPos searchPos_;  // no node: the first item
     bool shown_ = false;    // the selection is the match found last
     bool closed_ = false;

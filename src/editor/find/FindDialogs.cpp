@@ -7,12 +7,12 @@
 
 namespace finddialogs {
 
-void RunFind(COutlineEditView& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
+void RunFind(OutlineEditor& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
     CFindTextDlg dlg(view, FindSettings::Load(settings, userKey, config::kFindSubkey), parent);
     if (dlg.exec() == QDialog::Accepted) dlg.Settings().Save(settings, userKey, config::kFindSubkey);
 }
 
-void RunReplace(COutlineEditView& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
+void RunReplace(OutlineEditor& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
     CEditReplaceDlg dlg(view, FindSettings::Load(settings, userKey, config::kReplaceSubkey), parent);
     dlg.exec();
     dlg.Settings().Save(settings, userKey, config::kReplaceSubkey);

@@ -6,13 +6,13 @@
 #include <QString>
 
 class CAppSettings;
-class COutlineEditView;
+class OutlineEditor;
 class QWidget;
 
 namespace finddialogs {
 
-void RunFind(COutlineEditView& view, CAppSettings* settings, const QString& userKey, QWidget* parent);
-void RunReplace(COutlineEditView& view, CAppSettings* settings, const QString& userKey, QWidget* parent);
+void RunFind(OutlineEditor& view, CAppSettings* settings, const QString& userKey, QWidget* parent);
+void RunReplace(OutlineEditor& view, CAppSettings* settings, const QString& userKey, QWidget* parent);
 // True with the chosen text after OK.
 bool ChooseDate(QWidget* parent, QString* chosen);
 bool ChooseTime(QWidget* parent, QString* chosen);

@@ -85,9 +85,9 @@ TEST_P(CaretTest, ShowsInEveryLookAtOneAndTwoTimesAndBlinksAtTheDesktopsRate) {
         QTest::keyClick(view, Qt::Key_End);  // a key shows the caret at once, for half a blink
         QCoreApplication::processEvents();
         ASSERT_TRUE(caret->isVisible());
-        const QColor background = view->Editor().GetColor(0);
+        const QColor background = view->Editor().Painter().GetColor(0);
         const QRect place = caret->geometry();
-        EXPECT_EQ(place.topLeft(), view->Editor().CaretPoint(view->Editor().Caret()));
+        EXPECT_EQ(place.topLeft(), view->Editor().Layout().CaretPoint(view->Editor().Selection().Caret()));
         for (qreal dpr : {1.0, 2.0}) {
             SCOPED_TRACE(dpr);
             const std::vector<QColor> on = PixelsAt(Painted(view->viewport(), dpr), place, dpr);

@@ -92,7 +92,7 @@ TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
     QApplication::setActiveWindow(&frame);
     frame.ActiveView()->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(frame.ActiveView()->Editor().HasFocus());
+    ASSERT_TRUE(frame.ActiveView()->Editor().Selection().HasFocus());
     // The file keeps the caret on its second row.
     EXPECT_EQ(frame.Router().handler(CommandId::MoveUp), &frame.ActiveView()->Editor());
     EXPECT_EQ(frame.Router().handler(CommandId::New), &frame);
@@ -200,7 +200,7 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     EXPECT_FALSE(outline.IsOpen(modeltest::Find(outline, "b")));
     // Focus on the view shows its state in the controls.
     frame.SchemeBox()->setCurrentIndex(0);
-    frame.ActiveView()->Editor().PublishControlState();
+    frame.ActiveView()->Editor().Commands().PublishControlState();
     EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeLegal);
     EXPECT_EQ(frame.HeadingLevelSlider()->value(), 10);
 }
@@ -480,7 +480,7 @@ TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
     // just given, with nothing else asked of the list.
     auto titleCell = [&] { return model->IndexOfPath(data + "/Trip.orv").data().toString(); };
     EXPECT_FALSE(titleCell().endsWith(QStringLiteral("Journey"))) << titleCell().toStdString();
-    ASSERT_TRUE(frame.ActiveView()->Editor().ApplyTitle(QStringLiteral("Journey")));
+    ASSERT_TRUE(frame.ActiveView()->Editor().Editing().ApplyTitle(QStringLiteral("Journey")));
     QTest::keyClicks(frame.ActiveView(), "x");
     ASSERT_TRUE(frame.SaveActive());
     EXPECT_TRUE(titleCell().endsWith(QStringLiteral("Journey"))) << titleCell().toStdString();

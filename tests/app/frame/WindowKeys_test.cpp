@@ -129,9 +129,9 @@ TEST_F(WindowKeysTest, CtrlFFindsAndF3AndShiftF3RepeatTheSearchDownAndUp) {
     COrvelleView* view = frame.ActiveView();
     // Where the selection is: "item text[from,to)".
     auto selection = [view]() -> std::string {
-        if (!view->Editor().HasSelection()) return "";
-        return view->Editor().SelectionStart().node->item.GetText().toStdString() + "[" +
-               std::to_string(view->Editor().SelectionStart().col) + "," + std::to_string(view->Editor().SelectionEnd().col) + ")";
+        if (!view->Editor().Selection().HasSelection()) return "";
+        return view->Editor().Selection().SelectionStart().node->item.GetText().toStdString() + "[" +
+               std::to_string(view->Editor().Selection().SelectionStart().col) + "," + std::to_string(view->Editor().Selection().SelectionEnd().col) + ")";
     };
     QTest::keyClick(view, Qt::Key_Down);
     bool dialogShown = false;

@@ -95,7 +95,7 @@ std::vector<Case> Cases() {
     };
     auto selectBeta = [](Fixture& f) {
         QTest::keyClick(f.view(), Qt::Key_Home, Qt::ShiftModifier);
-        ASSERT_TRUE(f.view()->Editor().HasSelection());
+        ASSERT_TRUE(f.view()->Editor().Selection().HasSelection());
     };
     return {
         {CommandId::Paste, {"alpha", "beta", "gamma"},
@@ -108,19 +108,19 @@ std::vector<Case> Cases() {
         {CommandId::Copy, {"alpha", "beta", "gamma"}, selectBeta,
          [](Fixture&, const QStringList&) { EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("beta")); }},
         {CommandId::SelectAll, {"alpha", "beta", "gamma"}, {},
-         [](Fixture& f, const QStringList&) { EXPECT_TRUE(f.view()->Editor().IsMultiSelection()); }},
+         [](Fixture& f, const QStringList&) { EXPECT_TRUE(f.view()->Editor().Selection().IsMultiSelection()); }},
         {CommandId::Bold, {}, {}, checkedNow(CommandId::Bold)},
         {CommandId::Italic, {}, {}, checkedNow(CommandId::Italic)},
         {CommandId::Underline, {}, {}, checkedNow(CommandId::Underline)},
         {CommandId::Strikeout, {}, {}, checkedNow(CommandId::Strikeout)},
         {CommandId::FontColor, {}, [](Fixture& f) { f.frame.SetChosenColor(QColor(200, 15, 18)); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().TextColor(), QColor(200, 15, 18)); }},
-        {CommandId::HideCheckboxes, {}, [](Fixture& f) { f.view()->Editor().SetCheckMode(1); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().CheckMode(), 0); }},
-        {CommandId::ShowCheckboxes, {}, [](Fixture& f) { f.view()->Editor().SetCheckMode(0); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().CheckMode(), 1); }},
-        {CommandId::HideCheckedItems, {}, [](Fixture& f) { f.view()->Editor().SetCheckMode(1); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().CheckMode(), 2); }},
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().TextColor(), QColor(200, 15, 18)); }},
+        {CommandId::HideCheckboxes, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(1); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), 0); }},
+        {CommandId::ShowCheckboxes, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(0); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), 1); }},
+        {CommandId::HideCheckedItems, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(1); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), 2); }},
         // The slider's steps are the window's tests' (the offscreen groove does not page);
         // here it must leave the outline its focus.
         {CommandId::HeadingLevel, {"alpha", " beta", "  gamma"}, {},
@@ -128,18 +128,18 @@ std::vector<Case> Cases() {
         {CommandId::Find, {}, {}, dialogOpened},
         {CommandId::FindReplace, {}, {}, dialogOpened},
         {CommandId::FindPrevious, {"gamma", "beta", "alpha"},
-         [](Fixture& f) { f.view()->Editor().SetSearch(QStringLiteral("gamma"), 0); },
+         [](Fixture& f) { f.view()->Editor().Find().SetSearch(QStringLiteral("gamma"), 0); },
          [](Fixture& f, const QStringList&) {
-             ASSERT_TRUE(f.view()->Editor().HasSelection());
-             EXPECT_EQ(f.view()->Editor().SelectionStart().node->item.GetText(), QStringLiteral("gamma"));
+             ASSERT_TRUE(f.view()->Editor().Selection().HasSelection());
+             EXPECT_EQ(f.view()->Editor().Selection().SelectionStart().node->item.GetText(), QStringLiteral("gamma"));
          }},
-        {CommandId::FindNext, {}, [](Fixture& f) { f.view()->Editor().SetSearch(QStringLiteral("gamma"), 0); },
+        {CommandId::FindNext, {}, [](Fixture& f) { f.view()->Editor().Find().SetSearch(QStringLiteral("gamma"), 0); },
          [](Fixture& f, const QStringList&) {
-             ASSERT_TRUE(f.view()->Editor().HasSelection());
-             EXPECT_EQ(f.view()->Editor().SelectionStart().node->item.GetText(), QStringLiteral("gamma"));
+             ASSERT_TRUE(f.view()->Editor().Selection().HasSelection());
+             EXPECT_EQ(f.view()->Editor().Selection().SelectionStart().node->item.GetText(), QStringLiteral("gamma"));
              // The match is painted in the highlight colour.
              const QImage img = f.view()->viewport()->grab().toImage();
-             const QColor highlight = f.view()->Editor().GetColor(4);
+             const QColor highlight = f.view()->Editor().Painter().GetColor(4);
              int lit = 0;
              for (int y = 0; y < img.height(); ++y)
                  for (int x = 0; x < img.width(); ++x) lit += img.pixelColor(x, y) == highlight;

@@ -34,7 +34,7 @@ protected:
         QApplication::setActiveWindow(&frame);
         frame.ActiveView()->setFocus();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(frame.ActiveView()->Editor().HasFocus());
+        ASSERT_TRUE(frame.ActiveView()->Editor().Selection().HasFocus());
         frame.Actions().update();
     }
 

@@ -111,7 +111,7 @@ TEST(CommandsTest, HideCheckedItemsItemMadeForTheCaretIsAStepOfItsOwn) {
     // Undo takes the item away; with nothing left to show, the caret needs an item
     // again, which is no step of its own.
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b* ");
-    EXPECT_EQ(f.view.CheckMode(), 2);
+    EXPECT_EQ(f.view.Layout().CheckMode(), 2);
     EXPECT_EQ(editortest::CaretText(f.view), ":0");
     f.view.updateCommand(CommandId::Undo, st);
     EXPECT_FALSE(st.enabled);
@@ -176,7 +176,7 @@ TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {
         SCOPED_TRACE(std::string(c.keys) + (c.cut ? " cut" : " copy"));
         Fixture f({"a", " b", "c"});
         std::vector<QString> handed;
-        f.view.SetCabinetSink([&](const QString& fragment) {
+        f.view.Clipboard().SetCabinetSink([&](const QString& fragment) {
             handed.push_back(fragment);
             return c.taken;
         });
@@ -192,7 +192,7 @@ TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {
 
     // Off in the cabinet's own window and while several items are selected.
     Fixture f({"a", "b"});
-    f.view.SetCabinetSink([](const QString&) { return true; });
+    f.view.Clipboard().SetCabinetSink([](const QString&) { return true; });
     platform::CommandState st;
     f.view.updateCommand(CommandId::CutToCabinet, st);
     EXPECT_TRUE(st.enabled);
@@ -200,7 +200,7 @@ TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {
     f.view.updateCommand(CommandId::CutToCabinet, st);
     EXPECT_FALSE(st.enabled);
     f.Keys("Up");
-    f.view.SetFilingCabinet(true);
+    f.view.Editing().SetFilingCabinet(true);
     f.view.updateCommand(CommandId::CopyToCabinet, st);
     EXPECT_FALSE(st.enabled);
 }
@@ -224,7 +224,7 @@ TEST(CommandsTest, UndoAndRedoTextsNameTheStep) {
 
 TEST(CommandsTest, ReadOnlyViewRefusesEdits) {
     Fixture f({"a", "b"});
-    f.view.SetReadOnly(true);
+    f.view.Editing().SetReadOnly(true);
     platform::CommandState st;
     f.view.updateCommand(CommandId::NewItem, st);
     EXPECT_FALSE(st.enabled);
@@ -262,7 +262,7 @@ TEST_P(FontSizeTable, SizesOutsideTheRangeAreRefusedWithTheMessage) {
     if (GetParam().accepted) {
         EXPECT_TRUE(prompts.texts().empty());
         EXPECT_EQ(after.height, -((size.toInt() * 96 + 36) / 72));
-        EXPECT_EQ(f.view.FontPointSize(), size.toInt());
+        EXPECT_EQ(f.view.Commands().FontPointSize(), size.toInt());
     } else {
         ASSERT_EQ(prompts.texts().size(), 1u);
         EXPECT_EQ(prompts.texts()[0], edittexts::kFontSizeRange);
@@ -280,7 +280,7 @@ TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
     platform::Document doc;
     doc.addView(&f.view);
     FakeControls in;
-    f.view.SetControls(&in);
+    f.view.Commands().SetControls(&in);
     f.view.executeValueCommand(CommandId::FontName, QStringLiteral("Liberation Sans"));
     f.view.executeCommand(CommandId::Bold);
     f.view.executeCommand(CommandId::Italic);
@@ -320,33 +320,33 @@ TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
 TEST(CommandsTest, HeadingLevelShowsItemsDownToTheLevel) {
     Fixture f({"a", " b", "  c", "  d", " e", "f"});
     FakeControls in;
-    f.view.SetControls(&in);
+    f.view.Commands().SetControls(&in);
     f.Keys("Down Down");  // on c
     f.view.executeValueCommand(CommandId::HeadingLevel, 10);  // level 1: b and e closed
     EXPECT_FALSE(f.outline.IsOpen(modeltest::Find(f.outline, "b")));
     EXPECT_TRUE(f.outline.IsOpen(modeltest::Find(f.outline, "a")));
     // c is hidden now: the caret goes to the end of the item before it.
     EXPECT_EQ(editortest::CaretText(f.view), "b:1");
-    f.view.PublishControlState();
+    f.view.Commands().PublishControlState();
     EXPECT_EQ(in.shown.headingSlider, 10);
     f.view.executeValueCommand(CommandId::HeadingLevel, 0);
-    EXPECT_EQ(f.view.Index().Count(), 2);  // a and f
+    EXPECT_EQ(f.view.Layout().Index().Count(), 2);  // a and f
 }
 
 TEST(CommandsTest, DividerAndPresetSchemes) {
     Fixture f({"a", " b"});
     FakeControls in;
-    f.view.SetControls(&in);
+    f.view.Commands().SetControls(&in);
     f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeNumeric);
     f.view.executeValueCommand(CommandId::LineDivider, 2);
     EXPECT_EQ(f.outline.GetDivider(), u')');
-    EXPECT_EQ(f.view.DividerEntry(), 2);
+    EXPECT_EQ(f.view.Commands().DividerEntry(), 2);
     numbering::LevelCodes codes;
     int scheme = 0;
     f.outline.GetNumbering(codes, scheme);
     EXPECT_EQ(scheme, numbering::kSchemeNumeric);
-    EXPECT_EQ(f.outline.FormatItemNumber(modeltest::Find(f.outline, "a"), f.view.CurrentNumbering()), "1)");
-    f.view.PublishControlState();
+    EXPECT_EQ(f.outline.FormatItemNumber(modeltest::Find(f.outline, "a"), f.view.Commands().CurrentNumbering()), "1)");
+    f.view.Commands().PublishControlState();
     EXPECT_EQ(in.shown.schemeEntry, numbering::kSchemeNumeric);
     EXPECT_EQ(in.shown.dividerEntry, 2);
 }
@@ -354,7 +354,7 @@ TEST(CommandsTest, DividerAndPresetSchemes) {
 TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
     Fixture f({"a", " b"});
     FakeControls in;
-    f.view.SetControls(&in);
+    f.view.Commands().SetControls(&in);
     in.custom = {4, 3, 0, 0, 0, 0, 0, 0, 0, 0};
     f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
     in.custom = {6, 2, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -379,21 +379,21 @@ TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
 TEST(CommandsTest, TitleTextEmptyOrUnchangedKeepsTheTitle) {
     Fixture f({"a"});
     f.outline.SetTitle(QStringLiteral("Plans"));
-    EXPECT_TRUE(f.view.CanEditTitle());
-    EXPECT_FALSE(f.view.ApplyTitle(QString()));
-    EXPECT_FALSE(f.view.ApplyTitle(QStringLiteral("Plans")));
-    EXPECT_TRUE(f.view.ApplyTitle(QStringLiteral("Trips")));
+    EXPECT_TRUE(f.view.Editing().CanEditTitle());
+    EXPECT_FALSE(f.view.Editing().ApplyTitle(QString()));
+    EXPECT_FALSE(f.view.Editing().ApplyTitle(QStringLiteral("Plans")));
+    EXPECT_TRUE(f.view.Editing().ApplyTitle(QStringLiteral("Trips")));
     QString title;
     f.outline.GetTitle(title);
     EXPECT_EQ(title, QStringLiteral("Trips"));
     f.outline.SetTitle(QStringLiteral("Filing Cabinet"));
-    EXPECT_FALSE(f.view.CanEditTitle());
+    EXPECT_FALSE(f.view.Editing().CanEditTitle());
 }
 
 TEST(CommandsTest, HeaderGetsTheCaretRowCheckModeAndHeadingLevel) {
     Fixture f({"a", "b", "c"});
     FakeControls in;
-    f.view.SetControls(&in);
+    f.view.Commands().SetControls(&in);
     f.Keys("Down Down");
     f.view.executeCommand(CommandId::HideCheckboxes);
     f.view.executeValueCommand(CommandId::HeadingLevel, 30);
@@ -415,7 +415,7 @@ TEST(CommandsTest, HintZeroEntersChangesMadeBehindTheView) {
     f.outline.AppendEmptyItem();
     f.outline.EnableNotify(true);
     f.view.onUpdate(nullptr, 0, nullptr);
-    EXPECT_EQ(f.view.Index().Count(), 3);
+    EXPECT_EQ(f.view.Layout().Index().Count(), 3);
 }
 
 TEST(CommandsTest, HintOneInTheCabinetPutsTheCaretOnTheFirstItem) {
@@ -423,7 +423,7 @@ TEST(CommandsTest, HintOneInTheCabinetPutsTheCaretOnTheFirstItem) {
     f.Keys("Down End");
     f.view.onUpdate(nullptr, 1, nullptr);
     EXPECT_EQ(editortest::CaretText(f.view), "b:1");  // not the cabinet: ignored
-    f.view.SetFilingCabinet(true);
+    f.view.Editing().SetFilingCabinet(true);
     f.view.onUpdate(nullptr, 1, nullptr);
     EXPECT_EQ(editortest::CaretText(f.view), "a:0");
 }
@@ -447,7 +447,7 @@ TEST(CommandsTest, ReloadReadsTheFileAgainIntoAFreshView) {
     f.Keys("'typed'");
     EXPECT_TRUE(f.view.ReloadDocument());
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "x y z");
-    EXPECT_EQ(f.view.Index().Count(), 3);
+    EXPECT_EQ(f.view.Layout().Index().Count(), 3);
     EXPECT_TRUE(f.view.IsReady());
     // A path that no longer opens reports failure.
     doc.setPathName(dir.path() + "/missing.orv");
@@ -463,13 +463,13 @@ TEST(CommandsTest, UndoAndRedoOfTypingWrapTheItemAgain) {
     Fixture f({"a", "b"});
     // 40 characters of 10 pixels do not fit one row of the 400-pixel view.
     f.Keys("End '" + std::string(40, 'x') + "'");
-    const int64_t wrapped = f.view.TotalRows();
+    const int64_t wrapped = f.view.Layout().TotalRows();
     ASSERT_GT(wrapped, 2);
-    for (int i = 0; i < 40 && f.view.TotalRows() == wrapped; ++i) f.Keys("C-Z");
-    EXPECT_EQ(f.view.TotalRows(), 2);
+    for (int i = 0; i < 40 && f.view.Layout().TotalRows() == wrapped; ++i) f.Keys("C-Z");
+    EXPECT_EQ(f.view.Layout().TotalRows(), 2);
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b");
     while (f.outline.GetUndo()->CanRedo()) f.Keys("C-Y");
-    EXPECT_EQ(f.view.TotalRows(), wrapped);
+    EXPECT_EQ(f.view.Layout().TotalRows(), wrapped);
 }
 
 }  // namespace
@@ -477,8 +477,8 @@ TEST(CommandsTest, UndoAndRedoOfTypingWrapTheItemAgain) {
 namespace {
 
 // The view's rows list exactly the displayed items, in order, at their levels.
-std::string IndexMismatch(const COutlineEditView& v, const COutlineMan& o) {
-    const RowIndex::Entry* e = v.Index().First();
+std::string IndexMismatch(const OutlineEditor& v, const COutlineMan& o) {
+    const RowIndex::Entry* e = v.Layout().Index().First();
     int i = 0;
     for (COutlineNode* n = o.GetFirstVisibleItem(); n; n = o.GetNextDisplayed(n), ++i) {
         if (!e) return "index ends at " + std::to_string(i);
@@ -497,7 +497,7 @@ TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
     platform::ScriptedPrompter& prompts = f.prompts;
     for (int i = 0; i < 10; ++i) prompts.push(platform::PromptAnswer::Yes);
     FakeControls in;
-    f.view.SetControls(&in);
+    f.view.Commands().SetControls(&in);
     const QString xml = modeltest::Written(f.outline);
     const std::vector<std::string> steps = {
         "Down Down Tab",  "S-Tab",      "A-Up",       "A-Down A-Down", "End Enter 'n'", "Home BS",
@@ -520,8 +520,8 @@ TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
     }
     f.view.executeCommand(CommandId::ShowCheckboxes);
     // The collapse by key was no step: open "a" again to compare.
-    f.view.SetCaret(ItemPos{0, 0, modeltest::Find(f.outline, "a")});
-    f.view.ExpandItem();
+    f.view.Selection().SetCaret(ItemPos{0, 0, modeltest::Find(f.outline, "a")});
+    f.view.Editing().ExpandItem();
     EXPECT_EQ(modeltest::Written(f.outline), xml);
     f.view.executeCommand(CommandId::HideCheckedItems);
     while (f.outline.GetUndo()->CanRedo()) {

@@ -10,7 +10,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include "editor/core/COutlineEditView.h"
+#include "editor/core/OutlineEditor.h"
 #include "model/OutlineTestSupport.h"
 #include "platform/FixedTextMeasurer.h"
 #include "platform/Prompter.h"
@@ -65,8 +65,8 @@ inline std::vector<Key> ParseKeys(const std::string& script) {
 }
 
 // "text:char" of the caret's item and logical character (line > 0 adds "/line").
-inline std::string CaretText(const COutlineTextView& v) {
-    const ItemPos& c = v.Caret();
+inline std::string CaretText(const OutlineEditor& v) {
+    const ItemPos& c = v.Selection().Caret();
     if (!c.node) return "none";
     const TextPos p = c.node->item.text.VisualToLogical(c.Row());
     std::string s = c.node->item.GetText().toStdString() + ":" + std::to_string(p.ch);
@@ -99,18 +99,18 @@ struct Fixture {
         EnsureGuiApp();
         view.SetHost(&host);
         modeltest::Load(outline, lines);
-        view.SetClientSize(width, height);
+        view.Layout().SetClientSize(width, height);
         view.OpenOutline(&outline);
-        view.SetFocus(true);
+        view.Selection().SetFocus(true);
     }
     void Keys(const std::string& script) {
-        for (const Key& k : ParseKeys(script)) view.KeyDown(k.key, k.mods, k.text);
+        for (const Key& k : ParseKeys(script)) view.Editing().KeyDown(k.key, k.mods, k.text);
     }
     ScriptedHost host;
     platform::ScriptedPrompter& prompts = host.prompts;
     COutlineMan outline;
     platform::FixedTextMeasurer measurer;
-    COutlineEditView view;
+    OutlineEditor view;
 };
 
 }  // namespace editortest

@@ -35,17 +35,17 @@ TEST(OutlineMetricsTest, ColumnsFollowTheCellsAndHiddenCheckboxesMoveNumbersLeft
 
 TEST(OutlineLayoutTest, RowsAreNineteenPixelsAndNarrowWindowsKeepTenWideCharacters) {
     Fixture f({"a", " b"}, 100, 200);
-    EXPECT_EQ(f.view.LineHeight(), 19);
-    const OutlineMetrics& m = f.view.Metrics();
+    EXPECT_EQ(f.view.Layout().LineHeight(), 19);
+    const OutlineMetrics& m = f.view.Layout().Metrics();
     // Ten "W" at level 9 plus the cells: the document is wider than the window.
-    EXPECT_EQ(f.view.DocumentWidth(), 100 + m.textLeft[9] + 7 + 40);
+    EXPECT_EQ(f.view.Layout().DocumentWidth(), 100 + m.textLeft[9] + 7 + 40);
     EXPECT_GE(m.WrapWidth(9, false, false), 100);
-    EXPECT_GT(f.view.HorizontalMax(), 0);
+    EXPECT_GT(f.view.Layout().HorizontalMax(), 0);
 }
 
 TEST(OutlineLayoutTest, NoNumberingLeavesTheTextSevenPixelsAfterTheCheckbox) {
     Fixture f({"a"});
-    const OutlineMetrics& m = f.view.Metrics();
+    const OutlineMetrics& m = f.view.Layout().Metrics();
     EXPECT_EQ(m.numberWidth[0], 0);
     EXPECT_EQ(m.TextStart(0), m.checkboxLeft[0] + 20 + 7);
 }
@@ -70,9 +70,9 @@ TEST_P(HitTestTable, FindsWhatLiesUnderThePoint) {
     COutlineNode* x = modeltest::Find(f.outline, "x");
     f.outline.SetNote(x, QStringLiteral("note"));
     x->item.drawingWidth = 10;
-    f.view.RebuildIndex();
-    f.view.WrapOnScreen();
-    const HitResult hit = f.view.HitTest(QPoint(c.x, c.y));
+    f.view.Layout().RebuildIndex();
+    f.view.Layout().WrapOnScreen();
+    const HitResult hit = f.view.Layout().HitTest(QPoint(c.x, c.y));
     EXPECT_EQ(hit.kind, c.kind);
     if (c.node) {
         ASSERT_NE(hit.node, nullptr);
@@ -103,20 +103,20 @@ TEST(OutlineLayoutTest, ScrolledOneRowTheBandGoesAndRowsStartAtTheTop) {
     std::vector<std::string> lines;
     for (int i = 0; i < 40; ++i) lines.push_back("item" + std::to_string(i));
     Fixture f(lines, 400, 200);
-    EXPECT_EQ(f.view.CaretPoint(f.view.Caret()).y(), 42);
-    f.view.SetVerticalPos(1);
-    const HitResult hit = f.view.HitTest(QPoint(100, 5));
+    EXPECT_EQ(f.view.Layout().CaretPoint(f.view.Selection().Caret()).y(), 42);
+    f.view.Layout().SetVerticalPos(1);
+    const HitResult hit = f.view.Layout().HitTest(QPoint(100, 5));
     EXPECT_EQ(hit.kind, HitResult::Text);
     EXPECT_EQ(hit.node->item.GetText(), QStringLiteral("item1"));
-    EXPECT_EQ(f.view.VerticalMax(), 39);
+    EXPECT_EQ(f.view.Layout().VerticalMax(), 39);
 }
 
 QImage PaintOf(Fixture& f) {
-    f.view.WrapOnScreen();
-    QImage img(f.view.PaintWidth(), f.view.ClientHeight(), QImage::Format_ARGB32);
+    f.view.Layout().WrapOnScreen();
+    QImage img(f.view.Layout().PaintWidth(), f.view.Layout().ClientHeight(), QImage::Format_ARGB32);
     img.fill(Qt::magenta);
     QPainter p(&img);
-    f.view.Paint(p, img.width(), img.height());
+    f.view.Painter().Paint(p, img.width(), img.height());
     return img;
 }
 
@@ -124,8 +124,8 @@ TEST(OutlinePaintTest, BandRowsGlyphsAndSelectionAtTheirPixels) {
     Fixture f({"abc def", "second"});
     f.Keys("S-Right S-Right");
     const QImage img = PaintOf(f);
-    const QColor window = f.view.GetColor(0);
-    const QColor highlight = f.view.GetColor(4);
+    const QColor window = f.view.Painter().GetColor(0);
+    const QColor highlight = f.view.Painter().GetColor(4);
     EXPECT_EQ(img.pixelColor(200, 41), window);  // the band ends at 42
     // The selected run "ab" starts at x 57 on the first row (42..60).
     EXPECT_EQ(img.pixelColor(58, 43), highlight);
@@ -143,14 +143,14 @@ TEST(OutlinePaintTest, HiddenCheckboxesMoveTheNumbersTwentyPixelsLeft) {
     codes.fill(numbering::kNumeric);
     f.outline.SetNumbering(codes, numbering::kSchemeNumeric);
     f.view.OpenOutline(&f.outline);
-    const int shown = f.view.Metrics().numberLeft[0];
-    f.view.SetCheckMode(0);
-    EXPECT_EQ(f.view.Metrics().numberLeft[0], shown - 20);
+    const int shown = f.view.Layout().Metrics().numberLeft[0];
+    f.view.Layout().SetCheckMode(0);
+    EXPECT_EQ(f.view.Layout().Metrics().numberLeft[0], shown - 20);
     // The number "1" is drawn at the new place: some pixel of its column is not window.
     const QImage img = PaintOf(f);
     bool inked = false;
     for (int x = shown - 20; x < shown - 10; ++x)
-        for (int y = 42; y < 61; ++y) inked |= img.pixelColor(x, y) != f.view.GetColor(0);
+        for (int y = 42; y < 61; ++y) inked |= img.pixelColor(x, y) != f.view.Painter().GetColor(0);
     EXPECT_TRUE(inked);
 }
 

@@ -15,7 +15,7 @@ namespace {
 // the index agrees with the outline.
 std::string Recount(Fixture& f) {
     std::string err;
-    const RowIndex& index = f.view.Index();
+    const RowIndex& index = f.view.Layout().Index();
     RowIndex::Entry* e = index.First();
     int64_t rows = 0;
     int32_t count = 0;
@@ -46,17 +46,17 @@ TEST(RowIndexTest, StaysInStepWithTheOutlineThroughRandomEdits) {
         prompts.push(platform::PromptAnswer::Yes);
         const std::string& s = scripts[rng() % scripts.size()];
         f.Keys(s);
-        f.view.TotalRows();  // settles pending work
+        f.view.Layout().TotalRows();  // settles pending work
         const std::string err = Recount(f);
         ASSERT_EQ(err, "") << "after step " << step << " (" << s << ") " << modeltest::ShapeOf(f.outline);
         ASSERT_EQ(modeltest::CheckInvariants(f.outline), "");
-        if (step % 50 == 0) while (f.view.WrapSomeMore(16)) {}
+        if (step % 50 == 0) while (f.view.Layout().WrapSomeMore(16)) {}
     }
-    while (f.view.WrapSomeMore(16)) {}
+    while (f.view.Layout().WrapSomeMore(16)) {}
     int64_t wrapped = 0;
     for (COutlineNode* n = f.outline.GetFirstVisibleItem(); n; n = f.outline.GetNextDisplayed(n))
         wrapped += n->item.text.RowCount();
-    EXPECT_EQ(f.view.Index().TotalRows(), wrapped);
+    EXPECT_EQ(f.view.Layout().Index().TotalRows(), wrapped);
 }
 
 TEST(RowIndexTest, EstimatesSettlingAboveTheWindowMoveNeitherTheTopItemNorTheCaret) {
@@ -65,25 +65,25 @@ TEST(RowIndexTest, EstimatesSettlingAboveTheWindowMoveNeitherTheTopItemNorTheCar
     for (int i = 0; i < 200; ++i) lines.push_back("item " + std::to_string(i) + std::string(60, 'x'));
     Fixture f(lines, 300, 200);
     f.Keys("C-End");
-    f.view.WrapOnScreen();
-    const ItemPos top = f.view.FirstVisible();
-    const ItemPos caret = f.view.Caret();
-    const QPoint caretAt = f.view.CaretPoint(caret);
-    while (f.view.WrapSomeMore(7)) {}
-    EXPECT_EQ(f.view.FirstVisible(), top);
-    EXPECT_EQ(f.view.Caret(), caret);
-    EXPECT_EQ(f.view.CaretPoint(f.view.Caret()), caretAt);
-    EXPECT_GT(f.view.TotalRows(), 200);
+    f.view.Layout().WrapOnScreen();
+    const ItemPos top = f.view.Layout().FirstVisible();
+    const ItemPos caret = f.view.Selection().Caret();
+    const QPoint caretAt = f.view.Layout().CaretPoint(caret);
+    while (f.view.Layout().WrapSomeMore(7)) {}
+    EXPECT_EQ(f.view.Layout().FirstVisible(), top);
+    EXPECT_EQ(f.view.Selection().Caret(), caret);
+    EXPECT_EQ(f.view.Layout().CaretPoint(f.view.Selection().Caret()), caretAt);
+    EXPECT_GT(f.view.Layout().TotalRows(), 200);
 }
 
 TEST(RowIndexTest, RowsBetweenAndOffsetsCountRowsInPixels) {
     Fixture f({"a", "b", "c", "d"});
     COutlineNode* a = modeltest::Find(f.outline, "a");
     COutlineNode* c = modeltest::Find(f.outline, "c");
-    EXPECT_EQ(f.view.RowsBetween({0, 0, a}, {0, 0, c}), 38);
-    EXPECT_EQ(f.view.RowsBetween({0, 0, c}, {0, 0, a}), -1);
-    EXPECT_EQ(f.view.PosAtOffset(40, {0, 0, a}).node, c);
-    EXPECT_EQ(f.view.PosAtOffset(4000, {0, 0, a}).node->item.GetText(), QStringLiteral("d"));
+    EXPECT_EQ(f.view.Layout().RowsBetween({0, 0, a}, {0, 0, c}), 38);
+    EXPECT_EQ(f.view.Layout().RowsBetween({0, 0, c}, {0, 0, a}), -1);
+    EXPECT_EQ(f.view.Layout().PosAtOffset(40, {0, 0, a}).node, c);
+    EXPECT_EQ(f.view.Layout().PosAtOffset(4000, {0, 0, a}).node->item.GetText(), QStringLiteral("d"));
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST_P(LocaleLists, TheChosenEntryIsInsertedAtTheCaret) {
         const QStringList expected = id == CommandId::InsertDate ? datetime::DateEntries(QDateTime::currentDateTime(), QLocale())
                                                                  : datetime::TimeEntries(QDateTime::currentDateTime(), QLocale());
         EXPECT_EQ(rows, expected.size());
-        EXPECT_EQ(w.view.Editor().Caret().node->item.GetText(), QStringLiteral("a") + picked + QStringLiteral("b"));
-        EXPECT_EQ(w.view.Editor().Caret().col, 1 + picked.size());
+        EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("a") + picked + QStringLiteral("b"));
+        EXPECT_EQ(w.view.Editor().Selection().Caret().col, 1 + picked.size());
     }
 }
 
@@ -125,16 +125,16 @@ TEST(DateTimeDialog, OpensOnTheFirstEntryAndADoubleClickChoosesAtOnce) {
 TEST(InsertDateTime, ReplacesTheSelectionInOneStepAndTypingAfterIsAnother) {
     Window w({"hello world"});
     findtest::Select(w, "hello world", 6, 11);
-    w.view.Editor().InsertDateTime(kActionInsertDate, QStringLiteral("5.3.26"));
-    EXPECT_EQ(w.view.Editor().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
-    EXPECT_EQ(w.view.Editor().Caret().col, 12);
-    EXPECT_FALSE(w.view.Editor().HasSelection());
+    w.view.Editor().Editing().InsertDateTime(kActionInsertDate, QStringLiteral("5.3.26"));
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
+    EXPECT_EQ(w.view.Editor().Selection().Caret().col, 12);
+    EXPECT_FALSE(w.view.Editor().Selection().HasSelection());
     EXPECT_TRUE(w.doc.isModified());
     QTest::keyClicks(&w.view, "x");
     w.view.Execute(CommandId::Undo);
-    EXPECT_EQ(w.view.Editor().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
     w.view.Execute(CommandId::Undo);
-    EXPECT_EQ(w.view.Editor().Caret().node->item.GetText(), QStringLiteral("hello world"));
+    EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("hello world"));
 }
 
 TEST(InsertDateTime, TheCommandsAreOffWhereEditingIsAndCancelChangesNothing) {
@@ -148,7 +148,7 @@ TEST(InsertDateTime, TheCommandsAreOffWhereEditingIsAndCancelChangesNothing) {
     EXPECT_TRUE(enabled(CommandId::InsertDate));
     EXPECT_TRUE(enabled(CommandId::InsertTime));
     // A selection over two items.
-    w.view.Editor().SetSelection(ItemPos{0, 0, findtest::Item(w, "ab")}, ItemPos{1, 0, findtest::Item(w, "cd")});
+    w.view.Editor().Selection().SetSelection(ItemPos{0, 0, findtest::Item(w, "ab")}, ItemPos{1, 0, findtest::Item(w, "cd")});
     EXPECT_FALSE(enabled(CommandId::InsertDate));
     EXPECT_FALSE(enabled(CommandId::InsertTime));
     w.view.Execute(CommandId::InsertDate);  // no dialog opens: nothing would answer it
@@ -161,7 +161,7 @@ TEST(InsertDateTime, TheCommandsAreOffWhereEditingIsAndCancelChangesNothing) {
     EXPECT_EQ(findtest::Selection(w.view.Editor()), "ab[0,1)");
     EXPECT_FALSE(w.doc.isModified());
 
-    w.view.Editor().SetReadOnly(true);
+    w.view.Editor().Editing().SetReadOnly(true);
     EXPECT_FALSE(enabled(CommandId::InsertDate));
     w.view.Execute(CommandId::InsertDate);
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "ab cd");

@@ -21,20 +21,20 @@ inline COutlineNode* Item(Window& w, const char* text) { return modeltest::Find(
 // Items are short enough to take one row each, so a column is a character.
 inline void Select(Window& w, const char* item, int from, int to) {
     COutlineNode* n = Item(w, item);
-    w.view.Editor().SetCaret(ItemPos{to, 0, n});
-    w.view.Editor().SetAnchor(ItemPos{from, 0, n});
-    w.view.Editor().SetSelection(ItemPos{from, 0, n}, ItemPos{to, 0, n});
+    w.view.Editor().Selection().SetCaret(ItemPos{to, 0, n});
+    w.view.Editor().Selection().SetAnchor(ItemPos{from, 0, n});
+    w.view.Editor().Selection().SetSelection(ItemPos{from, 0, n}, ItemPos{to, 0, n});
 }
 inline void PutCaret(Window& w, const char* item, int at) {
     Select(w, item, at, at);
-    w.view.Editor().CollapseSelection();
+    w.view.Editor().Selection().CollapseSelection();
 }
 
 // "item text[from,to)" of the selection in one item, "" without a selection.
-inline std::string Selection(const COutlineEditView& v) {
-    if (!v.HasSelection()) return "";
-    return v.SelectionStart().node->item.GetText().toStdString() + "[" + std::to_string(v.SelectionStart().col) +
-           "," + std::to_string(v.SelectionEnd().col) + ")";
+inline std::string Selection(const OutlineEditor& v) {
+    if (!v.Selection().HasSelection()) return "";
+    return v.Selection().SelectionStart().node->item.GetText().toStdString() + "[" + std::to_string(v.Selection().SelectionStart().col) +
+           "," + std::to_string(v.Selection().SelectionEnd().col) + ")";
 }
 
 // Runs act on the modal dialog the next exec() shows, once its loop runs.

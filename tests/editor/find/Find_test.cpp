@@ -39,23 +39,23 @@ class SearchTable : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SearchTable, SelectsTheMatchAndShowsIt) {
     const SearchCase& c = GetParam();
     Window w(c.lines);
-    if (c.checkMode != 1) w.view.Editor().ChangeCheckMode(c.checkMode);
+    if (c.checkMode != 1) w.view.Editor().Editing().ChangeCheckMode(c.checkMode);
     findtest::PutCaret(w, c.caretItem, c.caretAt);
     LogicalPos hit;
-    const bool found = w.view.Editor().SearchAndSelect(QString::fromUtf8(c.text), w.view.Editor().CaretLogical(), c.flags, c.wrap, &hit);
+    const bool found = w.view.Editor().Find().SearchAndSelect(QString::fromUtf8(c.text), w.view.Editor().Find().CaretLogical(), c.flags, c.wrap, &hit);
     EXPECT_EQ(findtest::Selection(w.view.Editor()), c.selected);
     EXPECT_EQ(found, *c.selected != 0);
     if (!found) return;
     // The caret sits at the end of the match (its start upward), in view, and the match
     // is painted as a selection.
-    const ItemPos caret = w.view.Editor().Caret();
-    EXPECT_EQ(caret, (c.flags & kFindUp) ? w.view.Editor().SelectionStart() : w.view.Editor().SelectionEnd());
+    const ItemPos caret = w.view.Editor().Selection().Caret();
+    EXPECT_EQ(caret, (c.flags & kFindUp) ? w.view.Editor().Selection().SelectionStart() : w.view.Editor().Selection().SelectionEnd());
     EXPECT_EQ(hit.node, caret.node);
-    EXPECT_GE(w.view.Editor().GlobalRow(caret), 0);
-    EXPECT_TRUE(w.view.Editor().IsPosVisible(caret));
+    EXPECT_GE(w.view.Editor().Layout().GlobalRow(caret), 0);
+    EXPECT_TRUE(w.view.Editor().Layout().IsPosVisible(caret));
     for (COutlineNode* p = w.doc.GetOutline().GetParent(caret.node); p; p = w.doc.GetOutline().GetParent(p))
         EXPECT_TRUE(p->item.expanded);
-    EXPECT_TRUE(w.view.Editor().IsCaretHidden());
+    EXPECT_TRUE(w.view.Editor().Selection().IsCaretHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +84,7 @@ TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
     platform::CommandState st;
     ASSERT_TRUE(w.view.Editor().updateCommand(CommandId::FindNext, st));
     EXPECT_FALSE(st.enabled);  // no search yet
-    w.view.Editor().SetSearch(QStringLiteral("x"), 0);
+    w.view.Editor().Find().SetSearch(QStringLiteral("x"), 0);
     w.view.Editor().updateCommand(CommandId::FindPrevious, st);
     EXPECT_TRUE(st.enabled);
     findtest::PutCaret(w, "x1", 0);
@@ -106,7 +106,7 @@ TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
     const QString none = QStringLiteral("No more occurences of 'x' found");
     EXPECT_EQ(prompts.texts(), (std::vector<QString>{none, none}));
     // Find Previous flips the direction for itself only.
-    EXPECT_EQ(w.view.Editor().SearchFlags(), 0u);
+    EXPECT_EQ(w.view.Editor().Find().SearchFlags(), 0u);
 }
 
 class FindDialog : public ::testing::Test {
@@ -132,10 +132,10 @@ TEST_F(FindDialog, OpensWithTheStoredChoicesOrTheLastSearchOrTheSelection) {
         EXPECT_TRUE(dlg.MatchCaseBox()->isChecked());
         EXPECT_FALSE(dlg.WholeWordBox()->isChecked());
         EXPECT_TRUE(dlg.DownButton()->isChecked());
-        EXPECT_TRUE(w.view.Editor().FindHighlight());
+        EXPECT_TRUE(w.view.Editor().Find().FindHighlight());
     }
-    EXPECT_FALSE(w.view.Editor().FindHighlight());
-    w.view.Editor().SetSearch(QStringLiteral("wor"), kFindUp | kFindWholeWord);
+    EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
+    w.view.Editor().Find().SetSearch(QStringLiteral("wor"), kFindUp | kFindWholeWord);
     {
         CFindTextDlg dlg(w.view.Editor(), stored);
         EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("wor"));
@@ -159,7 +159,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     findtest::OnModal([&](QWidget* widget) {
         auto* dlg = qobject_cast<CFindTextDlg*>(widget);
         ASSERT_NE(dlg, nullptr);
-        highlightWhileOpen = w.view.Editor().FindHighlight();
+        highlightWhileOpen = w.view.Editor().Find().FindHighlight();
         dlg->FindWhatEdit()->setText(QStringLiteral("zzz"));
         dlg->FindNextButton()->click();
         stayedOpen = dlg->isVisible();
@@ -170,12 +170,12 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     w.view.Execute(CommandId::Find);
     EXPECT_TRUE(highlightWhileOpen);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_FALSE(w.view.Editor().FindHighlight());
+    EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
     EXPECT_EQ(prompts.texts(), (std::vector<QString>{QStringLiteral("The string 'zzz' was not found")}));
     EXPECT_EQ(findtest::Selection(w.view.Editor()), "beta gamma[5,10)");
-    EXPECT_TRUE(w.view.Editor().HasSearch());
-    EXPECT_EQ(w.view.Editor().SearchText(), QStringLiteral("GAMMA"));
-    EXPECT_EQ(w.view.Editor().SearchFlags(), uint32_t(kFindWholeWord));
+    EXPECT_TRUE(w.view.Editor().Find().HasSearch());
+    EXPECT_EQ(w.view.Editor().Find().SearchText(), QStringLiteral("GAMMA"));
+    EXPECT_EQ(w.view.Editor().Find().SearchFlags(), uint32_t(kFindWholeWord));
     EXPECT_EQ(Stored(config::kFindWhat), QStringLiteral("GAMMA"));
     EXPECT_EQ(Stored(config::kWholeWord), QStringLiteral("1"));
     EXPECT_EQ(Stored(config::kMatchCase), QStringLiteral("0"));
@@ -189,7 +189,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     });
     other.view.Execute(CommandId::Find);
     EXPECT_EQ(shown, QStringLiteral("GAMMA"));
-    EXPECT_FALSE(other.view.Editor().HasSearch());
+    EXPECT_FALSE(other.view.Editor().Find().HasSearch());
 }
 
 TEST_F(FindDialog, CancelledDialogStoresNothing) {
@@ -200,7 +200,7 @@ TEST_F(FindDialog, CancelledDialogStoresNothing) {
         static_cast<QDialog*>(widget)->reject();
     });
     w.view.Execute(CommandId::Find);
-    EXPECT_FALSE(w.view.Editor().HasSearch());
+    EXPECT_FALSE(w.view.Editor().Find().HasSearch());
     EXPECT_FALSE(settings.SectionExists(CAppSettings::UserSection(kUser, config::kFindSubkey)));
 }
 

@@ -65,8 +65,8 @@ TEST_P(ReplaceTable, ChangesTheOutlineAsOneUndoStep) {
     EXPECT_EQ(modeltest::CheckInvariants(o), "");
     const bool changed = modeltest::ShapeOf(o) != shapeBefore;
     EXPECT_EQ(w.doc.isModified(), changed);
-    EXPECT_FALSE(w.view.Editor().HasSelection());
-    EXPECT_FALSE(w.view.Editor().FindHighlight());
+    EXPECT_FALSE(w.view.Editor().Selection().HasSelection());
+    EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
     if (!changed) return;
     // Searching may have opened collapsed items for good; the texts all come back.
     w.view.Execute(CommandId::Undo);
@@ -123,7 +123,7 @@ TEST_F(ReplaceDialog, ItsButtonsReplaceAndItsCloseEndsTheStepAndStoresTheChoices
         ASSERT_NE(dlg, nullptr);
         opened = dlg->FindWhatEdit()->text() == QStringLiteral("cat") &&
                  dlg->ReplaceWithEdit()->text() == QStringLiteral("dog") && dlg->WholeWordBox()->isChecked() &&
-                 !dlg->MatchCaseBox()->isChecked() && w.view.Editor().FindHighlight();
+                 !dlg->MatchCaseBox()->isChecked() && w.view.Editor().Find().FindHighlight();
         dlg->ReplaceAllButton()->click();
         dlg->ReplaceWithEdit()->setText(QStringLiteral("bird"));
         dlg->CloseButton()->click();
@@ -132,7 +132,7 @@ TEST_F(ReplaceDialog, ItsButtonsReplaceAndItsCloseEndsTheStepAndStoresTheChoices
     EXPECT_TRUE(opened);
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "one dog two cats dog");
     EXPECT_EQ(prompts.texts(), (std::vector<QString>{kAll}));
-    EXPECT_FALSE(w.view.Editor().FindHighlight());
+    EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
     EXPECT_EQ(settings.GetString(Section(), config::kReplaceWith, QString()), QStringLiteral("bird"));
     EXPECT_EQ(settings.GetInt(Section(), config::kWholeWord, -1), 1);
     EXPECT_EQ(settings.GetInt(Section(), config::kMatchCase, -1), 0);
@@ -189,7 +189,7 @@ TEST_F(ReplaceDialog, TabVisitsEveryControlInTheOrderShown) {
 
 TEST(ReplaceCommands, AreOffOnAReadOnlyDocument) {
     Window w({"cat"});
-    w.view.Editor().SetReadOnly(true);
+    w.view.Editor().Editing().SetReadOnly(true);
     for (CommandId id : {CommandId::Replace, CommandId::FindReplace}) {
         platform::CommandState st;
         ASSERT_TRUE(w.view.Editor().updateCommand(id, st));

@@ -233,12 +233,33 @@ TEST_F(LibraryTest, SortsRememberTheirOrderAndLeaveTemplatesUnsortedByCategory) 
     templates()->SortByCategory(true);
     EXPECT_EQ(titles(templates()), templatesBefore);
     outlines()->SortByFileName(false);
-    EXPECT_EQ(CFileTreeRoot::LastSortOrder(), SortOrder::FileNameDescending);
+    EXPECT_EQ(roots_.LastSortOrder(), SortOrder::FileNameDescending);
+    EXPECT_EQ(templates()->LastSortOrder(), SortOrder::FileNameDescending) << "the roots share the order";
     outlines()->SortByTitle(true);
     outlines()->SortByFileName(false);
     roots_.UpdateFile(path("1.orv"));
     outlines()->Resort();
     EXPECT_EQ(titles(outlines()), QStringList({"cherry", "Apple", "banana"}));
+}
+
+// Two windows' libraries over the same folder: one's sort is not the other's.
+TEST_F(LibraryTest, TwoLibrariesKeepTheirOwnSortOrder) {
+    outline("1.orv", "banana");
+    outline("2.orv", "Apple");
+    outline("3.orv", "cherry");
+    build();
+    CRootList other;
+    other.BuildRoots(folder_);
+    other.ScanAll();
+    other.FindRoot(kRootOutlines)->SortByTitle(true);
+    outlines()->SortByTitle(false);
+    EXPECT_EQ(other.LastSortOrder(), SortOrder::TitleAscending);
+    EXPECT_EQ(roots_.LastSortOrder(), SortOrder::TitleDescending);
+    other.UpdateFile(path("1.orv"));
+    other.FindRoot(kRootOutlines)->Resort();
+    EXPECT_EQ(titles(other.FindRoot(kRootOutlines)), QStringList({"Apple", "banana", "cherry"}));
+    other.BuildRoots(folder_);
+    EXPECT_EQ(other.LastSortOrder(), SortOrder::TitleAscending) << "kept through a rebuild of the roots";
 }
 
 TEST_F(LibraryTest, DescendingSortsOfEqualKeysAreSafe) {

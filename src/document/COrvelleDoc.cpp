@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "config/DataFolders.h"
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "library/CRootList.h"
 #include "library/FileNames.h"
 #include "platform/DocTemplate.h"
@@ -215,7 +215,8 @@ void COrvelleDoc::UpdateLibrary(const QString& path) {
 }
 
 void COrvelleDoc::RefreshListAfterSave(const QString& path) {
-    if (config::IsRefreshListAfterSave()) m_host.RefreshFileList(path);
+    const config::SaveFlags* saving = m_host.Saving();
+    if (!saving || saving->IsRefreshListAfterSave()) m_host.RefreshFileList(path);
 }
 
 void COrvelleDoc::ReportSaveFailure(const QString& path) {
@@ -263,8 +264,9 @@ bool COrvelleDoc::SaveSilently() {
 }
 
 bool COrvelleDoc::IsBatchSaveRunning() const {
+    const config::SaveFlags* saving = m_host.Saving();
     return m_host.IsSaveAllRunning() || m_host.IsAutoSaveRunning() || m_host.IsSyncRunning() ||
-           config::IsSilentSave();
+           (saving && saving->IsSilentSave());
 }
 
 bool COrvelleDoc::CanClose() {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "config/SaveFlags.h"
+
 class CCategoryList;
 class COrvelleDoc;
 class CRootList;
@@ -36,6 +38,9 @@ public:
     virtual bool IsSaveAllRunning() = 0;
     virtual bool IsAutoSaveRunning() = 0;
     virtual bool IsSyncRunning() = 0;
+    // The application's save switches (silent save, no list refresh after a save), which
+    // its batch saves and its sync set; null: none is ever set.
+    virtual const config::SaveFlags* Saving() { return nullptr; }
     // While a sync works on the data folder, a file written there would be overwritten by
     // the sync, or taken for one of its own: a save to path waits when this says so. The
     // document then calls SaveHeld, and the host tells the user and saves it once the sync

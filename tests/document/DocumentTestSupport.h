@@ -53,6 +53,7 @@ public:
     bool IsSaveAllRunning() override { return saveAll; }
     bool IsAutoSaveRunning() override { return autoSave; }
     bool IsSyncRunning() override { return sync; }
+    const config::SaveFlags* Saving() override { return &saving; }
     void RefreshFileList(const QString& selectPath) override { listRefreshes.push_back(selectPath); }
     void RefreshCategoryUI() override { ++categoryRefreshes; }
     void ReopenInPlace(COrvelleDoc* doc, const QString& path) override { reopened.emplace_back(doc, path); }
@@ -72,6 +73,7 @@ public:
     DefaultOutlinePreferences prefs;
     CRootList roots;
     bool saveAll = false, autoSave = false, sync = false;
+    config::SaveFlags saving;
     QStringList listRefreshes;
     int categoryRefreshes = 0;
     std::vector<std::pair<COrvelleDoc*, QString>> reopened;

@@ -54,6 +54,7 @@ public:
     bool IsSaveAllRunning() override { return saveAll_; }
     bool IsAutoSaveRunning() override { return autoSave_; }
     bool IsSyncRunning() override { return sync_; }
+    const config::SaveFlags* Saving() override { return saving_; }
     bool HoldsSaveTo(const QString& path) override {
         if (holdFolder_.isEmpty() || path.isEmpty()) return false;
         const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -92,6 +93,8 @@ public:
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
     void SetSyncRunning(bool on) { sync_ = on; }
+    // The application's save switches (not owned; must outlive the host); null: none.
+    void SetSaving(const config::SaveFlags* flags) { saving_ = flags; }
     // Saves into folder (and below it) wait from now on; an empty folder lets them go.
     void HoldSavesTo(const QString& folder) {
         holdFolder_ = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -112,6 +115,7 @@ private:
     bool HasLibrary() const { return pane_ && !pane_->DataFolder().isEmpty(); }
 
     bool sync_ = false;
+    const config::SaveFlags* saving_ = nullptr;
     QString holdFolder_;
     std::function<void(COrvelleDoc*)> saveHeld_;
     QString dataFolder_;

@@ -36,7 +36,6 @@
 #include "config/CPreferences.h"
 #include "config/ConfigTable.h"
 #include "config/DataFolders.h"
-#include "config/SharedFlags.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CHelpWindow.h"
 #include "app/frame/CWindowListDlg.h"
@@ -543,7 +542,8 @@ bool CMainFrame::SaveAll(QStringList* unsaved) {
     // Each save renewed its file's entry in the library, which the files list points
     // into: when the saves themselves were told not to refill it (a sync's save), it is
     // refilled here once, or it would paint entries that are gone.
-    if (saved && !config::IsRefreshListAfterSave()) filesList_->RefreshList();
+    if (const config::SaveFlags* saving = host_.Saving(); saved && saving && !saving->IsRefreshListAfterSave())
+        filesList_->RefreshList();
     Refresh();
     return ok;
 }

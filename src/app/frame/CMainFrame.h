@@ -115,6 +115,9 @@ public:
     // The user's preferences (not owned; must outlive the window): what new outlines
     // start with and the list font of the files pane. Null: the built-in values.
     void SetPreferences(const CPreferences* prefs);
+    // The application's save switches, which the documents and Save All follow (not owned;
+    // must outlive the window). Null, as in a window of its own: nothing ever sets them.
+    void SetSaving(const config::SaveFlags* flags) { host_.SetSaving(flags); }
     // Where new outlines go (the current user's data folder); the files pane shows that
     // folder's library.
     void SetDataFolder(const QString& folder);

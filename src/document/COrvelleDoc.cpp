@@ -221,8 +221,8 @@ void COrvelleDoc::RefreshListAfterSave(const QString& path) {
 
 void COrvelleDoc::ReportSaveFailure(const QString& path) {
     if (m_saveHeld) return;  // nothing failed: the host has said when it will be saved
-    platform::prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
-                             platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    m_host.Prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
+                          platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 bool COrvelleDoc::SaveWithTitle() {
@@ -283,8 +283,8 @@ bool COrvelleDoc::CanClose() {
         if (!pathName().isEmpty()) WriteViewSettings();
         return true;
     }
-    switch (platform::prompter().ask(doctexts::kSaveChanges.arg(m_title), platform::PromptButtons::YesNoCancel,
-                                     platform::PromptIcon::Question)) {
+    switch (m_host.Prompter().ask(doctexts::kSaveChanges.arg(m_title), platform::PromptButtons::YesNoCancel,
+                                  platform::PromptIcon::Question)) {
     case platform::PromptAnswer::Yes: return SaveWithTitle();
     case platform::PromptAnswer::No: return true;
     default: return false;
@@ -397,7 +397,7 @@ bool COrvelleDoc::SaveAsTemplate() {
     if (FileExists(path)) {
         QString text = doctexts::kOverwriteTemplate;
         text.replace(QStringLiteral("%s"), CMyFile(path).FileName());
-        if (platform::prompter().ask(text, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+        if (m_host.Prompter().ask(text, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
             platform::PromptAnswer::Yes) {
             m_isTemplate = wasTemplate;
             return false;

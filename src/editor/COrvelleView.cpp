@@ -25,6 +25,7 @@
 #include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
 #include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
 
 COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -583,13 +584,17 @@ void COrvelleView::TakeFocusBack() {
 void COrvelleView::OpenFindDialog() {
     HideCaret();
     CaretChanged();
-    finddialogs::RunFind(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    platform::SilentPrompter noDocument;
+    platform::Prompter& prompter = doc_ ? doc_->Host().Prompter() : noDocument;
+    finddialogs::RunFind(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), prompter, this);
     TakeFocusBack();
     ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {
-    finddialogs::RunReplace(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    platform::SilentPrompter noDocument;
+    platform::Prompter& prompter = doc_ ? doc_->Host().Prompter() : noDocument;
+    finddialogs::RunReplace(*this, searchSettings_, searchUser_ ? searchUser_() : QString(), prompter, this);
     TakeFocusBack();
 }
 

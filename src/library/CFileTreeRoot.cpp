@@ -69,7 +69,7 @@ int CFileTreeRoot::Scan() {
 
 CTreeData* CFileTreeRoot::AddFile(const QString& path) {
     auto info = std::make_unique<CTreeData>(path);
-    if (!info->ReadHeader(true, m_categories)) return nullptr;
+    if (!info->ReadHeader(nullptr, m_categories)) return nullptr;
     m_files.push_back(std::move(info));
     return m_files.back().get();
 }

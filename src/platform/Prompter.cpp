@@ -4,13 +4,6 @@ namespace platform {
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer ask(const QString&, PromptButtons buttons, PromptIcon) override {
-        return safestAnswer(buttons);
-    }
-};
-
 SilentPrompter g_silent;
 Prompter* g_current = nullptr;
 

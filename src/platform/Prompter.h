@@ -22,15 +22,23 @@ public:
                              PromptIcon icon = PromptIcon::None) = 0;
 };
 
-// The prompter in use. Until one is installed, a silent one answers every question with
-// its safest answer (Cancel when offered, else No, else Ok), so headless runs never hang
-// and never agree to overwrite or discard anything.
-Prompter& prompter();
-// Installs p (not owned; must outlive its use); nullptr restores the silent one.
-void setPrompter(Prompter* p);
-
 // The safest answer a set of buttons offers.
 PromptAnswer safestAnswer(PromptButtons buttons);
+
+// Answers every question with its safest answer (Cancel when offered, else No, else Ok),
+// so what runs without anyone to ask never hangs and never agrees to overwrite or
+// discard anything.
+class SilentPrompter : public Prompter {
+public:
+    PromptAnswer ask(const QString&, PromptButtons buttons, PromptIcon) override { return safestAnswer(buttons); }
+};
+
+// Everything asks the prompter its host or its owner hands it. These three are kept for
+// the outline editor core alone, until it asks through its own host: the prompter
+// installed for the whole program (a silent one until then), installing one (not owned;
+// nullptr restores the silent one), and installing one for a scope.
+Prompter& prompter();
+void setPrompter(Prompter* p);
 
 // Answers from a queue and keeps every text it was asked, for tests.
 class ScriptedPrompter : public Prompter {
@@ -52,7 +60,8 @@ private:
     std::vector<Question> asked_;
 };
 
-// Installs a prompter for the lifetime of the object and restores the previous one.
+// Installs a prompter for the lifetime of the object and restores the previous one
+// (kept for the outline editor core alone, as prompter() above).
 class ScopedPrompter {
 public:
     explicit ScopedPrompter(Prompter* p);

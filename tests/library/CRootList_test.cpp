@@ -100,11 +100,10 @@ TEST_F(LibraryTest, AMissingDataFolderIsCreatedAndAnEmptyOneGivesNoRoots) {
 TEST_F(LibraryTest, AHeaderReadThatIsNotQuietTellsTheUser) {
     ASSERT_TRUE(writeFile(path("bad.orv"), "nonsense"));
     platform::ScriptedPrompter prompter;
-    platform::ScopedPrompter scope(&prompter);
     CTreeData info(path("bad.orv"));
-    EXPECT_FALSE(info.ReadHeader(true));
+    EXPECT_FALSE(info.ReadHeader(nullptr));
     EXPECT_TRUE(prompter.asked().empty());
-    EXPECT_FALSE(info.ReadHeader(false));
+    EXPECT_FALSE(info.ReadHeader(&prompter));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "Unknown exception : file " + path("bad.orv"));
 }

@@ -402,7 +402,7 @@ void COrvelleApp::OnUiThread(const std::function<void()>& f) const {
 void COrvelleApp::ShowMessage(const QString& text, const QString& caption) {
     OnUiThread([&] {
         // The window's prompter once there is a window (a test answers it from a script).
-        if (frame_) platform::prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        if (frame_) frame_->Prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         else QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Orvelle") : caption, text);
     });
 }
@@ -427,8 +427,8 @@ void COrvelleApp::SwitchUser(CUserItem* user) {
             QStringList unsaved;
             for (COrvelleDoc* doc : frame_->Documents())
                 if (doc->isModified()) unsaved << doc->GetDocTitle();
-            platform::prompter().ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
-                                     platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            frame_->Prompter().ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
+                                   platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             return;
         }
         if (syncRunning_) frame_->HoldSavesForSync(true);

@@ -78,6 +78,9 @@ public:
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     recovery::RecoveryWriter* Recovery() override { return recovery_.get(); }
+    platform::Prompter& Prompter() override { return *prompter_; }
+    // The window's prompter (not owned; must outlive the host); null: nobody is asked.
+    void SetPrompter(platform::Prompter* prompter) { prompter_ = prompter ? prompter : &silent_; }
 
     // Recovery copies of the documents' unsaved changes, for userKey (off by default, so
     // a window made for a test or a benchmark leaves no files behind).
@@ -116,6 +119,8 @@ private:
 
     bool sync_ = false;
     const config::SaveFlags* saving_ = nullptr;
+    platform::SilentPrompter silent_;
+    platform::Prompter* prompter_ = &silent_;
     QString holdFolder_;
     std::function<void(COrvelleDoc*)> saveHeld_;
     QString dataFolder_;

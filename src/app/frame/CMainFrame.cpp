@@ -153,6 +153,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
                 [this] { return std::make_unique<COrvelleDoc>(host_); }),
       prompter_(this) {
     printer_ = std::make_unique<COutlinePrinter>();
+    printer_->SetPrompter(&prompter_);
     if (!settings_) {
         ownStore_ = std::make_unique<platform::MemorySettingsStore>();
         ownSettings_ = std::make_unique<CAppSettings>(*ownStore_);
@@ -164,6 +165,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     setObjectName(QStringLiteral("Orvelle Desktop"));
     setWindowTitle(QStringLiteral("Orvelle"));
     setMinimumSize(450, 350);
+    host_.SetPrompter(&prompter_);
     scopedPrompter_ = std::make_unique<platform::ScopedPrompter>(&prompter_);
     docTarget_ = std::make_unique<DocumentTarget>(*this);
     router_ = std::make_unique<platform::CommandRouter>([this] { return Chain(); });
@@ -260,7 +262,7 @@ void CMainFrame::BuildFilesPane() {
     pane_->setObjectName(QStringLiteral("BasePane-1002"));
     pane_->setAccessibleName(QStringLiteral("Outline Files List"));
     pane_->setAllowedAreas(Qt::AllDockWidgetAreas);
-    filesList_ = new CFileViewControlBar(*this);
+    filesList_ = new CFileViewControlBar(*this, prompter_);
     filesList_->setMinimumSize(120, 80);
     filesList_->onCategoryReplaced = [this](const QString& oldName, const QString& newName) {
         // The cabinet and templates keep their categories.
@@ -326,7 +328,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->SetActions(this);
     view->SetControls(this);
     view->SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
-    view->SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
+    view->SetAttachmentDialogs(new CAttachmentDialogs(view, prompter_));  // owned by the view
     view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -386,8 +388,8 @@ bool CMainFrame::OpenFile(const QString& path) {
 bool CMainFrame::NewFile() {
     auto* doc = static_cast<COrvelleDoc*>(template_.newDocument());
     if (!doc) {
-        platform::prompter().ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Error);
+        prompter_.ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Error);
         return false;
     }
     AddViewFor(doc);
@@ -676,8 +678,8 @@ void CMainFrame::CloseWithoutSaving(const QString& path) {
 
 void CMainFrame::Open(const QString& path) {
     if (!OpenFile(path))
-        platform::prompter().ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Warning);
+        prompter_.ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
 }
 
 void CMainFrame::NewDocument(const QString& folder, bool /*isTemplate*/) {
@@ -744,8 +746,8 @@ void CMainFrame::HoldSavesForSync(bool on) {
     Refresh();
     if (!saved.isEmpty()) statusBar()->showMessage(kSavedAfterSync.arg(saved.join(QStringLiteral(", "))), 10000);
     if (!failed.isEmpty())
-        platform::prompter().ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Error);
+        prompter_.ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Error);
 }
 
 void CMainFrame::NoteHeldSave(COrvelleDoc* doc) {
@@ -827,15 +829,15 @@ void CMainFrame::RefreshAllViews() {
     Refresh();
     if (!kept.isEmpty()) {
         RefreshListPane();  // the Conflicts folder shows
-        platform::prompter().ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Warning);
+        prompter_.ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
     }
     if (!removed.isEmpty())
-        platform::prompter().ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Warning);
+        prompter_.ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
     if (!mineFiled.isEmpty())
-        platform::prompter().ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Information);
+        prompter_.ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Information);
 }
 
 // --- frame commands ----------------------------------------------------------------------
@@ -955,11 +957,11 @@ void CMainFrame::OpenHelp() {
     // One help window for the whole run, brought back to the front when asked again.
     if (!help_) {
         const QString path = guidePath_.isEmpty() ? CHelpWindow::BuiltInGuide() : guidePath_;
-        auto* window = new CHelpWindow(this);
+        auto* window = new CHelpWindow(prompter_, this);
         if (!window->Load(path)) {
             delete window;
-            platform::prompter().ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
-                                     platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            prompter_.ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
+                          platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             return;
         }
         help_ = window;

@@ -23,8 +23,9 @@ void BM_OpenImageDialogToPainted(benchmark::State& state) {
     for (int y = 0; y < 250; ++y)
         for (int x = 0; x < 250; ++x) picture.setPixel(x, y, qRgb(x, y, (x * y) % 256));
     picture.save(images + "/photo.png", "png");
+    platform::SilentPrompter nobody;
     for (auto _ : state) {
-        CImageDlg dlg(QStringLiteral("Holiday"), images, QStringLiteral("photo.png"));
+        CImageDlg dlg(QStringLiteral("Holiday"), images, QStringLiteral("photo.png"), nobody);
         const QPixmap painted = dlg.grab();
         benchmark::DoNotOptimize(painted.cacheKey());
     }

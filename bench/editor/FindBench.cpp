@@ -45,7 +45,7 @@ void BM_ReplaceAll50000(benchmark::State& state) {
         w.CaretTo(0);
         state.ResumeTiming();
         {
-            ReplaceChoice choice(w.view.Editor(), s);
+            ReplaceChoice choice(w.view.Editor(), s, w.host.Prompter());
             replaced = choice.ReplaceAll();
             choice.Close();
         }

@@ -23,11 +23,12 @@ private:
 };
 }  // namespace
 
-CAttachmentDialogs::CAttachmentDialogs(QWidget* owner) : QObject(owner), owner_(owner) {}
+CAttachmentDialogs::CAttachmentDialogs(QWidget* owner, platform::Prompter& prompter)
+    : QObject(owner), owner_(owner), prompter_(prompter) {}
 
 bool CAttachmentDialogs::EditNote(const QString& itemText, QString* note) {
     GiveFocusBack back(owner_);
-    CNoteDlg dlg(itemText, *note, owner_ ? owner_->window() : nullptr);
+    CNoteDlg dlg(itemText, *note, prompter_, owner_ ? owner_->window() : nullptr);
     if (dlg.exec() != QDialog::Accepted || !dlg.IsChanged()) return false;
     *note = dlg.Text();
     return true;
@@ -35,7 +36,7 @@ bool CAttachmentDialogs::EditNote(const QString& itemText, QString* note) {
 
 bool CAttachmentDialogs::EditPicture(const QString& itemText, const QString& imagesFolder, QString* name) {
     GiveFocusBack back(owner_);
-    CImageDlg dlg(itemText, imagesFolder, *name, owner_ ? owner_->window() : nullptr);
+    CImageDlg dlg(itemText, imagesFolder, *name, prompter_, owner_ ? owner_->window() : nullptr);
     if (dlg.exec() != QDialog::Accepted || !dlg.IsChanged()) return false;
     *name = dlg.CurrentName();
     return true;

@@ -7,16 +7,21 @@
 #include "editor/core/AttachmentDialogs.h"
 
 class QWidget;
+namespace platform {
+class Prompter;
+}
 
 class CAttachmentDialogs : public QObject, public AttachmentDialogs {
     Q_OBJECT
 public:
-    // The dialogs open over owner's window; the object dies with owner.
-    explicit CAttachmentDialogs(QWidget* owner);
+    // The dialogs open over owner's window and ask prompter (which must outlive the
+    // object); the object dies with owner.
+    CAttachmentDialogs(QWidget* owner, platform::Prompter& prompter);
 
     bool EditNote(const QString& itemText, QString* note) override;
     bool EditPicture(const QString& itemText, const QString& imagesFolder, QString* name) override;
 
 private:
     QPointer<QWidget> owner_;
+    platform::Prompter& prompter_;
 };

@@ -17,10 +17,6 @@
 
 namespace {
 
-void Say(const QString& text) {
-    platform::prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-}
-
 QString OneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -31,8 +27,8 @@ QString OneLine(QString text) {
 }  // namespace
 
 CImageDlg::CImageDlg(const QString& itemText, const QString& imagesFolder, const QString& pictureName,
-                     QWidget* parent)
-    : QDialog(parent), imagesFolder_(imagesFolder), original_(pictureName), current_(pictureName) {
+                     platform::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter), imagesFolder_(imagesFolder), original_(pictureName), current_(pictureName) {
     setObjectName(QStringLiteral("ImageDialog"));
     setWindowTitle(attachtexts::kImageFor + OneLine(itemText));
     setAccessibleName(attachtexts::kImageDialog);
@@ -71,6 +67,10 @@ CImageDlg::CImageDlg(const QString& itemText, const QString& imagesFolder, const
         image_ = attach::LoadPicture(attach::PicturePath(imagesFolder_, pictureName));
         if (image_.isNull()) Say(attachtexts::kLoadFailed);
     }
+}
+
+void CImageDlg::Say(const QString& text) {
+    prompter_.ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 QString CImageDlg::AskForPictureFile(QWidget* parent) {

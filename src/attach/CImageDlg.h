@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/Prompter.h"
+
 class QPushButton;
 
 class CImageDlg : public QDialog {
@@ -20,9 +22,10 @@ public:
 
     // imagesFolder: the user's picture folder; pictureName: the item's picture file in it
     // (empty when it has none). A picture that cannot be decoded is said at once
-    // ("Load image failed.") and the box stays empty.
+    // ("Load image failed.") and the box stays empty. What is said goes to prompter, which
+    // must outlive the dialog.
     CImageDlg(const QString& itemText, const QString& imagesFolder, const QString& pictureName,
-              QWidget* parent = nullptr);
+              platform::Prompter& prompter, QWidget* parent = nullptr);
 
     // After the dialog: whether the item's picture changed and the name it now has (empty
     // when the picture was deleted; the name is kept even when the file could not be
@@ -53,6 +56,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Say(const QString& text);
+
+    platform::Prompter& prompter_;
     QString imagesFolder_;
     QString original_;  // the item's picture when the dialog opened
     QString current_;

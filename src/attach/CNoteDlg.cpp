@@ -20,7 +20,8 @@ QString OneLine(QString text) {
 
 }  // namespace
 
-CNoteDlg::CNoteDlg(const QString& itemText, const QString& note, QWidget* parent) : QDialog(parent) {
+CNoteDlg::CNoteDlg(const QString& itemText, const QString& note, platform::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("NotesDialog"));
     setWindowTitle(Caption(itemText));
     setAccessibleName(attachtexts::kNotesDialog);
@@ -89,8 +90,8 @@ void CNoteDlg::accept() {
 }
 
 void CNoteDlg::OnDelete() {
-    if (platform::prompter().ask(attachtexts::kDeleteNoteQuestion, platform::PromptButtons::YesNo,
-                                 platform::PromptIcon::Question) != platform::PromptAnswer::Yes)
+    if (prompter_.ask(attachtexts::kDeleteNoteQuestion, platform::PromptButtons::YesNo,
+                      platform::PromptIcon::Question) != platform::PromptAnswer::Yes)
         return;
     changed_ = true;
     edit_->clear();

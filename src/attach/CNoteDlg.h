@@ -4,14 +4,17 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/Prompter.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
 class CNoteDlg : public QDialog {
     Q_OBJECT
 public:
-    // itemText names the item in the caption; note is shown with its line breaks.
-    CNoteDlg(const QString& itemText, const QString& note, QWidget* parent = nullptr);
+    // itemText names the item in the caption; note is shown with its line breaks. Delete
+    // asks prompter, which must outlive the dialog.
+    CNoteDlg(const QString& itemText, const QString& note, platform::Prompter& prompter, QWidget* parent = nullptr);
 
     // After OK: whether the note changed, and its new text with CR LF line breaks.
     bool IsChanged() const { return changed_; }
@@ -31,6 +34,7 @@ public slots:
     void OnDelete();
 
 private:
+    platform::Prompter& prompter_;
     QPlainTextEdit* edit_ = nullptr;
     QPushButton* delete_ = nullptr;
     QString text_;

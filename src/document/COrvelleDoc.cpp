@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "config/DataFolders.h"
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "library/CRootList.h"
 #include "library/FileNames.h"
 #include "platform/DocTemplate.h"
@@ -215,13 +215,14 @@ void COrvelleDoc::UpdateLibrary(const QString& path) {
 }
 
 void COrvelleDoc::RefreshListAfterSave(const QString& path) {
-    if (config::IsRefreshListAfterSave()) m_host.RefreshFileList(path);
+    const config::SaveFlags* saving = m_host.Saving();
+    if (!saving || saving->IsRefreshListAfterSave()) m_host.RefreshFileList(path);
 }
 
 void COrvelleDoc::ReportSaveFailure(const QString& path) {
     if (m_saveHeld) return;  // nothing failed: the host has said when it will be saved
-    platform::prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
-                             platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    m_host.Prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
+                          platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 bool COrvelleDoc::SaveWithTitle() {
@@ -263,8 +264,9 @@ bool COrvelleDoc::SaveSilently() {
 }
 
 bool COrvelleDoc::IsBatchSaveRunning() const {
+    const config::SaveFlags* saving = m_host.Saving();
     return m_host.IsSaveAllRunning() || m_host.IsAutoSaveRunning() || m_host.IsSyncRunning() ||
-           config::IsSilentSave();
+           (saving && saving->IsSilentSave());
 }
 
 bool COrvelleDoc::CanClose() {
@@ -281,8 +283,8 @@ bool COrvelleDoc::CanClose() {
         if (!pathName().isEmpty()) WriteViewSettings();
         return true;
     }
-    switch (platform::prompter().ask(doctexts::kSaveChanges.arg(m_title), platform::PromptButtons::YesNoCancel,
-                                     platform::PromptIcon::Question)) {
+    switch (m_host.Prompter().ask(doctexts::kSaveChanges.arg(m_title), platform::PromptButtons::YesNoCancel,
+                                  platform::PromptIcon::Question)) {
     case platform::PromptAnswer::Yes: return SaveWithTitle();
     case platform::PromptAnswer::No: return true;
     default: return false;
@@ -395,7 +397,7 @@ bool COrvelleDoc::SaveAsTemplate() {
     if (FileExists(path)) {
         QString text = doctexts::kOverwriteTemplate;
         text.replace(QStringLiteral("%s"), CMyFile(path).FileName());
-        if (platform::prompter().ask(text, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+        if (m_host.Prompter().ask(text, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
             platform::PromptAnswer::Yes) {
             m_isTemplate = wasTemplate;
             return false;

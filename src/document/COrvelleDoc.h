@@ -15,7 +15,7 @@
 //   removes it. A change itself costs no more than a look at a timer.
 // - CanClose answers false ("stop") whenever closing would lose changes: Cancel, or a
 //   save that failed.
-// - Questions go through platform::prompter().
+// - Questions go through the host's prompter.
 
 #include <memory>
 

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include "config/SaveFlags.h"
+#include "platform/Prompter.h"
+
 class CCategoryList;
 class COrvelleDoc;
 class CRootList;
@@ -36,6 +39,9 @@ public:
     virtual bool IsSaveAllRunning() = 0;
     virtual bool IsAutoSaveRunning() = 0;
     virtual bool IsSyncRunning() = 0;
+    // The application's save switches (silent save, no list refresh after a save), which
+    // its batch saves and its sync set; null: none is ever set.
+    virtual const config::SaveFlags* Saving() { return nullptr; }
     // While a sync works on the data folder, a file written there would be overwritten by
     // the sync, or taken for one of its own: a save to path waits when this says so. The
     // document then calls SaveHeld, and the host tells the user and saves it once the sync
@@ -61,12 +67,18 @@ public:
     virtual void EndWaitCursor() = 0;
     // Where documents keep recovery copies of their unsaved changes; null: they keep none.
     virtual recovery::RecoveryWriter* Recovery() { return nullptr; }
+    // Whom the documents ask and tell: the application's prompter.
+    virtual platform::Prompter& Prompter() = 0;
 };
 
 // A host with nothing around the document: no library, no categories, the built-in
-// preferences, no data folder. For a document shown on its own (benchmarks, tests).
+// preferences, no data folder, nobody to ask unless a prompter is given. For a document
+// shown on its own (benchmarks, tests).
 class CNoDocumentHost : public CDocumentHost {
 public:
+    // Not owned; must outlive its use. Null: every question gets its safest answer.
+    void SetPrompter(platform::Prompter* prompter) { prompter_ = prompter; }
+    platform::Prompter& Prompter() override { return prompter_ ? *prompter_ : silent_; }
     CCategoryList* Categories() override { return nullptr; }
     const OutlinePreferences* OutlinePrefs() override { return nullptr; }
     CRootList* Roots() override { return nullptr; }
@@ -80,4 +92,8 @@ public:
     void AddToRecentFiles(const QString&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
+
+private:
+    platform::SilentPrompter silent_;
+    platform::Prompter* prompter_ = nullptr;
 };

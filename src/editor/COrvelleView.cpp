@@ -25,6 +25,7 @@
 #include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
 #include "document/COrvelleDoc.h"
+#include "document/DocumentHost.h"
 
 COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -584,13 +585,17 @@ void COrvelleView::TakeFocusBack() {
 void COrvelleView::OpenFindDialog() {
     editor_.Selection().HideCaret();
     CaretChanged();
-    finddialogs::RunFind(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    platform::SilentPrompter noDocument;
+    platform::Prompter& prompter = doc_ ? doc_->Host().Prompter() : noDocument;
+    finddialogs::RunFind(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), prompter, this);
     TakeFocusBack();
     editor_.Selection().ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {
-    finddialogs::RunReplace(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), this);
+    platform::SilentPrompter noDocument;
+    platform::Prompter& prompter = doc_ ? doc_->Host().Prompter() : noDocument;
+    finddialogs::RunReplace(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), prompter, this);
     TakeFocusBack();
 }
 
@@ -602,7 +607,9 @@ bool COrvelleView::ChooseDate(QString* chosen) {
 
 platform::PromptAnswer COrvelleView::Ask(const QString& text, platform::PromptButtons buttons,
                                          platform::PromptIcon icon) {
-    return platform::prompter().ask(text, buttons, icon);
+    // The questions go where the document's other questions go: the window's prompter.
+    if (!doc_) return platform::safestAnswer(buttons);
+    return doc_->Host().Prompter().ask(text, buttons, icon);
 }
 
 bool COrvelleView::ChooseTime(QString* chosen) {

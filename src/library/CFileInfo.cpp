@@ -44,12 +44,12 @@ bool CFileInfo::Refresh() {
     return true;
 }
 
-bool CTreeData::ReadHeader(bool quiet, CCategoryList* categories) {
+bool CTreeData::ReadHeader(platform::Prompter* tellUser, CCategoryList* categories) {
     OutlineHeader header;
     if (!ReadOutlineHeader(m_path, header)) {
-        if (!quiet) {
-            platform::prompter().ask(QStringLiteral("%1 : file %2").arg(QStringLiteral("Unknown exception"), m_path),
-                                     platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        if (tellUser) {
+            tellUser->ask(QStringLiteral("%1 : file %2").arg(QStringLiteral("Unknown exception"), m_path),
+                          platform::PromptButtons::Ok, platform::PromptIcon::Error);
         }
         return false;
     }

@@ -8,6 +8,9 @@
 #include <QString>
 
 class CCategoryList;
+namespace platform {
+class Prompter;
+}
 
 // Attribute bits, as the attribute word holds them.
 inline constexpr uint32_t kAttrReadOnly = 0x01;   // the owner may not write
@@ -50,9 +53,9 @@ public:
     // Reads Title and Category through the outline document store, looking at the header
     // only. A category not yet in categories (when given) is appended to it with a new
     // identifier; the list is not saved. False for a file that is unreadable, not an
-    // outline document, cut short, or without Title or Category; unless quiet the user is
+    // outline document, cut short, or without Title or Category; tellUser (when given) is
     // then told "Unknown exception : file <path>". The file is never written.
-    bool ReadHeader(bool quiet, CCategoryList* categories = nullptr);
+    bool ReadHeader(platform::Prompter* tellUser, CCategoryList* categories = nullptr);
 
     const QString& GetCategory() const { return m_category; }
     const QString& GetTitle() const { return m_title; }

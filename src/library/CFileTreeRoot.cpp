@@ -8,10 +8,6 @@
 
 #include "library/FileNames.h"
 
-namespace {
-SortOrder g_lastSortOrder = SortOrder::None;
-}
-
 CFileInfoArray::CFileInfoArray() { m_files.reserve(100); }
 CFileInfoArray::~CFileInfoArray() = default;
 
@@ -73,7 +69,7 @@ int CFileTreeRoot::Scan() {
 
 CTreeData* CFileTreeRoot::AddFile(const QString& path) {
     auto info = std::make_unique<CTreeData>(path);
-    if (!info->ReadHeader(true, m_categories)) return nullptr;
+    if (!info->ReadHeader(nullptr, m_categories)) return nullptr;
     m_files.push_back(std::move(info));
     return m_files.back().get();
 }
@@ -85,9 +81,6 @@ bool CFileTreeRoot::Update(const QString& path) {
     if (fi.exists() && !fi.isDir() && !fi.fileName().startsWith(QLatin1Char('.'))) AddFile(path);
     return true;
 }
-
-SortOrder CFileTreeRoot::LastSortOrder() { return g_lastSortOrder; }
-void CFileTreeRoot::SetLastSortOrder(SortOrder order) { g_lastSortOrder = order; }
 
 void CFileTreeRoot::SortBy(SortOrder order) {
     using Info = std::unique_ptr<CTreeData>;
@@ -111,23 +104,23 @@ void CFileTreeRoot::SortBy(SortOrder order) {
 }
 
 void CFileTreeRoot::SortByTitle(bool ascending) {
-    g_lastSortOrder = ascending ? SortOrder::TitleAscending : SortOrder::TitleDescending;
-    SortBy(g_lastSortOrder);
+    *m_lastSortOrder = ascending ? SortOrder::TitleAscending : SortOrder::TitleDescending;
+    SortBy(*m_lastSortOrder);
 }
 
 void CFileTreeRoot::SortByFileName(bool ascending) {
-    g_lastSortOrder = ascending ? SortOrder::FileNameAscending : SortOrder::FileNameDescending;
-    SortBy(g_lastSortOrder);
+    *m_lastSortOrder = ascending ? SortOrder::FileNameAscending : SortOrder::FileNameDescending;
+    SortBy(*m_lastSortOrder);
 }
 
 void CFileTreeRoot::SortByCategory(bool ascending) {
-    g_lastSortOrder = ascending ? SortOrder::CategoryAscending : SortOrder::CategoryDescending;
+    *m_lastSortOrder = ascending ? SortOrder::CategoryAscending : SortOrder::CategoryDescending;
     if (m_kind == kRootTemplates) return;
-    SortBy(g_lastSortOrder);
+    SortBy(*m_lastSortOrder);
 }
 
 void CFileTreeRoot::Resort() {
-    switch (g_lastSortOrder) {
+    switch (*m_lastSortOrder) {
     case SortOrder::None: return;
     case SortOrder::CategoryAscending:
     case SortOrder::CategoryDescending:
@@ -135,5 +128,5 @@ void CFileTreeRoot::Resort() {
         break;
     default: break;
     }
-    SortBy(g_lastSortOrder);
+    SortBy(*m_lastSortOrder);
 }

@@ -18,7 +18,7 @@ inline constexpr int kRootOutlines = 2;
 inline constexpr int kRootTemplates = 3;
 inline constexpr int kRootConflicts = 6;
 
-// The order a root was last sorted in, shared by all roots.
+// The order a root was last sorted in, shared by the roots of one library.
 enum class SortOrder {
     None,
     TitleAscending, TitleDescending,
@@ -85,8 +85,11 @@ public:
     // Sorts again in LastSortOrder(); nothing before the first sort.
     void Resort();
 
-    static SortOrder LastSortOrder();
-    static void SetLastSortOrder(SortOrder order);
+    // The order this root or one sharing its order was last sorted in (None before).
+    SortOrder LastSortOrder() const { return *m_lastSortOrder; }
+    // Keeps the last order in *shared (not owned; it must outlive the root), so that the
+    // roots of one library follow each other's sort; by default a root keeps its own.
+    void ShareSortOrder(SortOrder* shared) { m_lastSortOrder = shared ? shared : &m_ownSortOrder; }
 
 private:
     void SortBy(SortOrder order);
@@ -94,4 +97,6 @@ private:
     QString m_name;
     int m_kind = kRootDefault;
     CCategoryList* m_categories = nullptr;
+    SortOrder m_ownSortOrder = SortOrder::None;
+    SortOrder* m_lastSortOrder = &m_ownSortOrder;
 };

@@ -60,6 +60,7 @@ CFileTreeRoot* CRootList::AddRoot(const QString& name, const QString& folder, co
     root->SetExtensions({extension});
     root->SetKind(kind);
     root->SetCategoryList(m_categories);
+    root->ShareSortOrder(&m_lastSortOrder);
     if (!FileExists(folder)) QDir().mkdir(folder);
     m_roots.push_back(std::move(root));
     return m_roots.back().get();

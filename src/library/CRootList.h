@@ -51,6 +51,9 @@ public:
     void ScanAll();
 
     const QString& GetDataFolder() const { return m_dataFolder; }
+    // The order any of this library's roots was last sorted in; it outlives a rebuild of
+    // the roots, and another library keeps its own.
+    SortOrder LastSortOrder() const { return m_lastSortOrder; }
     // Empty when there is no Conflicts root.
     const QString& GetConflictsFolder() const { return m_conflictsFolder; }
     int GetCount() const { return static_cast<int>(m_roots.size()); }
@@ -99,4 +102,5 @@ private:
     QString m_conflictsFolder;
     CCategoryList* m_categories = nullptr;
     CLibraryObserver* m_observer = nullptr;
+    SortOrder m_lastSortOrder = SortOrder::None;
 };

@@ -1,14 +1,8 @@
 #include "platform/Clock.h"
 
-#include <atomic>
 #include <chrono>
 
 namespace platform {
-
-namespace {
-const Clock kSystemClock;
-std::atomic<const Clock*> g_current{nullptr};
-}  // namespace
 
 uint32_t Clock::TickCountMs() const {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -18,11 +12,9 @@ uint32_t Clock::TickCountMs() const {
 
 QDateTime Clock::LocalNow() const { return QDateTime::currentDateTime(); }
 
-const Clock& Clock::Current() {
-    const Clock* c = g_current.load();
-    return c ? *c : kSystemClock;
+const Clock& Clock::System() {
+    static const Clock system;
+    return system;
 }
-
-void Clock::SetCurrent(const Clock* clock) { g_current.store(clock); }
 
 }  // namespace platform

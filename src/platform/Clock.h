@@ -1,6 +1,6 @@
 #pragma once
-// The tick count and the local time, behind one replaceable source so that tests can
-// fix both.
+// The tick count and the local time. What reads them is handed a clock (the system's
+// unless its owner says otherwise), so a test fixes both for what it builds alone.
 
 #include <cstdint>
 
@@ -16,10 +16,8 @@ public:
     // The current local date and time.
     virtual QDateTime LocalNow() const;
 
-    // The clock in use: the system's, unless a test installed another.
-    static const Clock& Current();
-    // Installs clock (not owned; it must outlive its use); null restores the system's.
-    static void SetCurrent(const Clock* clock);
+    // The system's clock; lives as long as the program.
+    static const Clock& System();
 };
 
 }  // namespace platform

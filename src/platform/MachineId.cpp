@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +10,6 @@
 namespace platform {
 
 namespace {
-std::mutex g_mutex;
-bool g_overridden = false;
-std::optional<uint16_t> g_override;
-
 // "aa:bb:cc:dd:ee:ff" to its bytes; empty when the text is not such an address.
 QByteArray ParseAddress(const QByteArray& text) {
     const QByteArray t = text.trimmed();
@@ -72,24 +67,11 @@ std::optional<uint16_t> MachineId::FromAddresses(const std::vector<QByteArray>& 
     return std::nullopt;
 }
 
-std::optional<uint16_t> MachineId::Current() {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_overridden) return g_override;
-    }
-    return FromAddresses(HardwareAddresses());
-}
+std::optional<uint16_t> MachineId::Number() const { return FromAddresses(HardwareAddresses()); }
 
-void MachineId::SetOverride(std::optional<uint16_t> value) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_overridden = true;
-    g_override = value;
-}
-
-void MachineId::ClearOverride() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_overridden = false;
-    g_override.reset();
+const MachineId& MachineId::System() {
+    static const MachineId system;
+    return system;
 }
 
 }  // namespace platform

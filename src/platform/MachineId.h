@@ -29,13 +29,13 @@ public:
     // no such address.
     static std::optional<uint16_t> FromAddresses(const std::vector<QByteArray>& addresses);
 
-    // This machine's number: the test override when set, else FromAddresses of
-    // HardwareAddresses(); none when no adapter gives one.
-    static std::optional<uint16_t> Current();
-    // For tests: a fixed answer for Current() (std::nullopt pretends no adapter);
-    // ClearOverride() restores the real one.
-    static void SetOverride(std::optional<uint16_t> value);
-    static void ClearOverride();
+    virtual ~MachineId() = default;
+    // This machine's number: FromAddresses of HardwareAddresses(); none when no adapter
+    // gives one. A test hands what needs the number a MachineId that answers otherwise.
+    virtual std::optional<uint16_t> Number() const;
+
+    // The machine's own number; lives as long as the program.
+    static const MachineId& System();
 };
 
 }  // namespace platform

@@ -2,20 +2,6 @@
 
 namespace platform {
 
-namespace {
-
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer ask(const QString&, PromptButtons buttons, PromptIcon) override {
-        return safestAnswer(buttons);
-    }
-};
-
-SilentPrompter g_silent;
-Prompter* g_current = nullptr;
-
-}  // namespace
-
 PromptAnswer safestAnswer(PromptButtons buttons) {
     switch (buttons) {
     case PromptButtons::Ok: return PromptAnswer::Ok;
@@ -27,10 +13,6 @@ PromptAnswer safestAnswer(PromptButtons buttons) {
     }
     return PromptAnswer::Cancel;
 }
-
-Prompter& prompter() { return g_current ? *g_current : static_cast<Prompter&>(g_silent); }
-
-void setPrompter(Prompter* p) { g_current = p; }
 
 PromptAnswer ScriptedPrompter::ask(const QString& text, PromptButtons buttons, PromptIcon icon) {
     asked_.push_back({text, buttons, icon});
@@ -46,8 +28,5 @@ std::vector<QString> ScriptedPrompter::texts() const {
     for (const auto& q : asked_) out.push_back(q.text);
     return out;
 }
-
-ScopedPrompter::ScopedPrompter(Prompter* p) : previous_(g_current) { g_current = p; }
-ScopedPrompter::~ScopedPrompter() { g_current = previous_; }
 
 }  // namespace platform

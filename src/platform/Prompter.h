@@ -1,6 +1,8 @@
 #pragma once
 // Questions and messages the user must answer. Everything below the widgets asks through
-// this interface, so the window shows a message box and a test answers from a script.
+// this interface, through the prompter its host or its owner hands it, so the window shows
+// a message box and a test answers from a script. There is no program-wide prompter: two
+// windows, or two tests, each ask their own.
 
 #include <deque>
 #include <vector>
@@ -22,15 +24,16 @@ public:
                              PromptIcon icon = PromptIcon::None) = 0;
 };
 
-// The prompter in use. Until one is installed, a silent one answers every question with
-// its safest answer (Cancel when offered, else No, else Ok), so headless runs never hang
-// and never agree to overwrite or discard anything.
-Prompter& prompter();
-// Installs p (not owned; must outlive its use); nullptr restores the silent one.
-void setPrompter(Prompter* p);
-
 // The safest answer a set of buttons offers.
 PromptAnswer safestAnswer(PromptButtons buttons);
+
+// Answers every question with its safest answer (Cancel when offered, else No, else Ok),
+// so what runs without anyone to ask never hangs and never agrees to overwrite or
+// discard anything.
+class SilentPrompter : public Prompter {
+public:
+    PromptAnswer ask(const QString&, PromptButtons buttons, PromptIcon) override { return safestAnswer(buttons); }
+};
 
 // Answers from a queue and keeps every text it was asked, for tests.
 class ScriptedPrompter : public Prompter {
@@ -50,18 +53,6 @@ public:
 private:
     std::deque<PromptAnswer> answers_;
     std::vector<Question> asked_;
-};
-
-// Installs a prompter for the lifetime of the object and restores the previous one.
-class ScopedPrompter {
-public:
-    explicit ScopedPrompter(Prompter* p);
-    ~ScopedPrompter();
-    ScopedPrompter(const ScopedPrompter&) = delete;
-    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
-
-private:
-    Prompter* previous_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "print/CAppPrinterSettings.h"
 #include "print/COutlinePrintJob.h"
 #include "print/PrintOptionsStore.h"
+#include "platform/Prompter.h"
 
 class QPrinter;
 class QWidget;
@@ -25,6 +26,8 @@ public:
     CAppPrinterSettings& Settings() { return settings_; }
     // The options' store; null keeps them in memory. Not owned.
     void SetOptionsStore(PrintOptionsStore* store) { store_ = store ? store : &memory_; }
+    // Whom a failure is told; null: nobody (every question gets its safest answer). Not owned.
+    void SetPrompter(platform::Prompter* prompter) { prompter_ = prompter ? prompter : &silent_; }
     PrintOptionsStore& Options() const { return *store_; }
 
     static bool HasSystemPrinter();
@@ -58,5 +61,7 @@ private:
     CAppPrinterSettings settings_;
     MemoryPrintOptions memory_;
     PrintOptionsStore* store_ = &memory_;
+    platform::SilentPrompter silent_;
+    platform::Prompter* prompter_ = &silent_;
     std::unique_ptr<QPrinter> printer_;
 };

@@ -1,34 +1,14 @@
 #include "storage/OutlineUID.h"
 
-#include <mutex>
-#include <optional>
-#include <random>
-
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
-#include "platform/Clock.h"
-#include "platform/MachineId.h"
-
 namespace {
 
-struct Generator {
-    std::mutex mutex;
-    std::optional<std::mt19937> random;
-    uint32_t sequence = 0;
-    bool haveMachine = false;
-    uint16_t machine = 0;
-};
-
-Generator& State() {
-    static Generator g;
-    return g;
-}
-
 // Whole seconds from 1904-01-01 00:00:00 to now, both read as local wall-clock time.
-uint32_t SecondsSince1904() {
-    const QDateTime now = platform::Clock::Current().LocalNow();
+uint32_t SecondsSince1904(const platform::Clock& clock) {
+    const QDateTime now = clock.LocalNow();
     const QDateTime wall(now.date(), now.time(), Qt::UTC);
     const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
     return static_cast<uint32_t>(static_cast<uint64_t>(epoch.secsTo(wall)));
@@ -43,35 +23,43 @@ int HexValue(char16_t c) {
 
 }  // namespace
 
-void GenerateUID(uint8_t bytes[8]) {
-    Generator& g = State();
-    std::lock_guard<std::mutex> lock(g.mutex);
-    if (!g.random) {
-        g.random.emplace(platform::Clock::Current().TickCountMs());
-        g.sequence = (*g.random)() % 0xFFFF;
+void UIDGenerator::Generate(uint8_t bytes[8]) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!random_) {
+        random_.emplace(clock_.TickCountMs());
+        sequence_ = (*random_)() % 0xFFFF;
     }
-    if (!g.haveMachine) {
-        const std::optional<uint16_t> id = platform::MachineId::Current();
-        g.machine = id ? *id : static_cast<uint16_t>((*g.random)() % 0xFFFF);
-        g.haveMachine = true;
+    if (!machineNumber_) {
+        const std::optional<uint16_t> id = machine_.Number();
+        machineNumber_ = id ? *id : static_cast<uint16_t>((*random_)() % 0xFFFF);
     }
-    ++g.sequence;
-    const uint32_t seconds = SecondsSince1904();
-    bytes[0] = static_cast<uint8_t>(g.machine >> 8);
-    bytes[1] = static_cast<uint8_t>(g.machine);
-    bytes[2] = static_cast<uint8_t>(g.sequence >> 8);
-    bytes[3] = static_cast<uint8_t>(g.sequence);
+    ++sequence_;
+    const uint16_t machine = *machineNumber_;
+    const uint32_t seconds = SecondsSince1904(clock_);
+    bytes[0] = static_cast<uint8_t>(machine >> 8);
+    bytes[1] = static_cast<uint8_t>(machine);
+    bytes[2] = static_cast<uint8_t>(sequence_ >> 8);
+    bytes[3] = static_cast<uint8_t>(sequence_);
     bytes[4] = static_cast<uint8_t>(seconds >> 24);
     bytes[5] = static_cast<uint8_t>(seconds >> 16);
     bytes[6] = static_cast<uint8_t>(seconds >> 8);
     bytes[7] = static_cast<uint8_t>(seconds);
 }
 
-OutlineUID GenerateUID() {
+OutlineUID UIDGenerator::Generate() {
     OutlineUID uid{};
-    GenerateUID(uid.data());
+    Generate(uid.data());
     return uid;
 }
+
+UIDGenerator& UIDGenerator::Program() {
+    static UIDGenerator program;
+    return program;
+}
+
+void GenerateUID(uint8_t bytes[8]) { UIDGenerator::Program().Generate(bytes); }
+
+OutlineUID GenerateUID() { return UIDGenerator::Program().Generate(); }
 
 QString UIDToHex(const uint8_t bytes[8]) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
@@ -100,12 +88,3 @@ bool HexToUID(const QString& text, uint8_t bytes[8]) {
 }
 
 bool HexToUID(const QString& text, OutlineUID& uid) { return HexToUID(text, uid.data()); }
-
-void ResetUIDGeneratorForTests() {
-    Generator& g = State();
-    std::lock_guard<std::mutex> lock(g.mutex);
-    g.random.reset();
-    g.sequence = 0;
-    g.haveMachine = false;
-    g.machine = 0;
-}

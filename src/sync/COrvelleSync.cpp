@@ -15,7 +15,7 @@
 #include "config/CPreferences.h"
 #include "config/ConfigTable.h"
 #include "config/DataFolders.h"
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "platform/SettingsStore.h"
 #include "sync/CSyncAnnouncement.h"
 #include "sync/CSyncListener.h"
@@ -376,8 +376,8 @@ void COrvelleSync::EndOnDisk() {
 void COrvelleSync::ForgetNewUser() {
     CUserItem* user = std::exchange(newUser_, nullptr);
     {
-        config::NoListRefreshScope noRefresh;
-        config::SilentSaveScope silent;
+        config::NoListRefreshScope noRefresh(host_.Saving());
+        config::SilentSaveScope silent(host_.Saving());
         host_.SwitchUser(previousUser_);
     }
     const QString folder = user->GetDefaultDataFolder();
@@ -522,8 +522,8 @@ bool COrvelleSync::ResolveUser(const QString& deviceName, const QString& deviceI
         newUser_ = user;
     }
     {
-        config::NoListRefreshScope noRefresh;
-        config::SilentSaveScope silent;
+        config::NoListRefreshScope noRefresh(host_.Saving());
+        config::SilentSaveScope silent(host_.Saving());
         CUserItem* current = host_.CurrentUser();
         if (current && current->GetDeviceID() == deviceId) unsaved_ = host_.SaveModifiedDocuments();
         else host_.SwitchUser(user);  // also without a main window: the sync must not run on another user's folder

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/SaveFlags.h"
+
 class CUserItem;
 
 class ISyncHost {
@@ -45,6 +47,10 @@ public:
     // that could not be saved (empty when all were): they stay open and modified, and the
     // sync must not run, or what it writes would be taken for the outlines' last state.
     virtual QStringList SaveModifiedDocuments() { return {}; }
+    // The switches the host's document saves follow, which the sync sets around its own
+    // switch of user and save of modified documents (from the listener thread); null when
+    // the host saves no documents.
+    virtual config::SaveFlags* Saving() { return nullptr; }
 
     // The progress window: shown at the start of a session, closed at its end.
     virtual void ShowProgress() {}

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The window's real dialogs: a modal notes dialog over the view, answered by typing.
 TEST(AttachView, TheRealNotesDialogCarriesTypedLinesIntoTheItem) {
     Window w({"a"});
-    CAttachmentDialogs real(&w.view);
+    CAttachmentDialogs real(&w.view, w.doc.Host().Prompter());
     w.view.Editor().Attachments().SetAttachmentDialogs(&real);
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -262,7 +262,7 @@ TEST(AttachView, TheRealNotesDialogCarriesTypedLinesIntoTheItem) {
 // The real picture dialog stores into the Images folder of the document's data folder.
 TEST(AttachView, TheRealPictureDialogStoresIntoTheUsersImagesFolder) {
     Window w({"a"});
-    CAttachmentDialogs real(&w.view);
+    CAttachmentDialogs real(&w.view, w.doc.Host().Prompter());
     w.view.Editor().Attachments().SetAttachmentDialogs(&real);
     const QString chosen = attachtest::MakePicture(w.home.pictures, "sunset.jpg", {640, 480}, "jpeg");
     QTimer::singleShot(0, [&] {

@@ -20,8 +20,7 @@ namespace {
 class ImageDialog : public ::testing::Test {
 protected:
     Home home;
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped{&prompts};
+    platform::ScriptedPrompter prompts;  // the dialogs' questions and messages
 
     // An item picture already stored in Images.
     QString StoreItemPicture(const QString& name) {
@@ -45,7 +44,7 @@ TEST_P(StoredPictures, OkStoresAPngThumbnailUnderTheChosenName) {
         GTEST_SKIP() << "no TIFF image plugin (qt6-image-formats-plugins) is installed";
     const QString path = MakePicture(home.pictures, c.file, c.size, c.format);
     ASSERT_FALSE(path.isEmpty());
-    CImageDlg dlg("Holiday", home.images, QString());
+    CImageDlg dlg("Holiday", home.images, QString(), prompts);
     ASSERT_TRUE(dlg.ChooseFile(path));
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -73,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImageDialog, ALongNameIsCutTo27CharactersAndNumberedWhenTaken) {
     const QString path = MakePicture(home.pictures, "beach photo from the summer holiday.jpg", {320, 240}, "jpeg");
     for (const char* expected : {"beach photo from the summer.jpg", "beach photo from the summ-1.jpg"}) {
-        CImageDlg dlg("Beach", home.images, QString());
+        CImageDlg dlg("Beach", home.images, QString(), prompts);
         ASSERT_TRUE(dlg.ChooseFile(path));
         dlg.accept();
         EXPECT_EQ(dlg.CurrentName(), QString(expected));
@@ -86,7 +85,7 @@ TEST_F(ImageDialog, TwoChoicesInOneVisitStoreTheSecondAndDeleteTheItemsFormerFil
     StoreItemPicture("first.png");  // another item's picture that happens to share the name
     const QString first = MakePicture(home.pictures, "first.png", {50, 50}, "png");
     const QString second = MakePicture(home.pictures, "second.jpg", {60, 40}, "jpeg");
-    CImageDlg dlg("Item", home.images, "old.png");
+    CImageDlg dlg("Item", home.images, "old.png", prompts);
     ASSERT_TRUE(dlg.ChooseFile(first));
     ASSERT_TRUE(dlg.ChooseFile(second));
     EXPECT_EQ(dlg.ReplacedName(), QStringLiteral("old.png"));
@@ -102,7 +101,7 @@ TEST_F(ImageDialog, CancelAfterANewChoiceLeavesTheFolderAsItWas) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    CImageDlg dlg("Item", home.images, "old.png");
+    CImageDlg dlg("Item", home.images, "old.png", prompts);
     ASSERT_TRUE(dlg.ChooseFile(MakePicture(home.pictures, "new.png", {50, 50}, "png")));
     dlg.reject();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
@@ -113,7 +112,7 @@ TEST_F(ImageDialog, CancelAfterANewChoiceLeavesTheFolderAsItWas) {
 
 TEST_F(ImageDialog, OkWithoutAChoiceChangesNothing) {
     StoreItemPicture("old.png");
-    CImageDlg dlg("Item", home.images, "old.png");
+    CImageDlg dlg("Item", home.images, "old.png", prompts);
     EXPECT_EQ(dlg.Image().size(), QSize(40, 30));
     dlg.accept();
     EXPECT_FALSE(dlg.IsChanged());
@@ -124,7 +123,7 @@ TEST_F(ImageDialog, OkWithoutAChoiceChangesNothing) {
 TEST_F(ImageDialog, DeleteRemovesTheItemsOwnFileEvenAfterANewChoice) {
     StoreItemPicture("old.png");
     StoreItemPicture("other.png");
-    CImageDlg dlg("Item", home.images, "old.png");
+    CImageDlg dlg("Item", home.images, "old.png", prompts);
     ASSERT_TRUE(dlg.ChooseFile(MakePicture(home.pictures, "new.png", {50, 50}, "png")));
     dlg.DeleteButton()->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -135,7 +134,7 @@ TEST_F(ImageDialog, DeleteRemovesTheItemsOwnFileEvenAfterANewChoice) {
 
 TEST_F(ImageDialog, ANameFromElsewhereNeverReachesOutsideTheFolder) {
     const QString outside = MakePicture(home.data, "keep.png", {10, 10}, "png");
-    CImageDlg dlg("Item", home.images, "../keep.png");
+    CImageDlg dlg("Item", home.images, "../keep.png", prompts);
     EXPECT_EQ(prompts.texts(), std::vector<QString>{attachtexts::kLoadFailed});
     dlg.OnDelete();
     EXPECT_TRUE(QFile::exists(outside));
@@ -143,7 +142,7 @@ TEST_F(ImageDialog, ANameFromElsewhereNeverReachesOutsideTheFolder) {
 
 TEST_F(ImageDialog, UndecodablePicturesAreSaidAndChangeNothing) {
     WriteFile(home.images + "/broken.png", "not a picture");
-    CImageDlg dlg("Item", home.images, "broken.png");
+    CImageDlg dlg("Item", home.images, "broken.png", prompts);
     EXPECT_TRUE(dlg.Image().isNull());
     WriteFile(home.pictures + "/fake.jpg", "neither");
     EXPECT_FALSE(dlg.ChooseFile(home.pictures + "/fake.jpg"));
@@ -155,14 +154,14 @@ TEST_F(ImageDialog, UndecodablePicturesAreSaidAndChangeNothing) {
 TEST_F(ImageDialog, APictureMisnamedByItsExtensionLoadsByItsContent) {
     // Stored pictures are PNG whatever extension the chosen file had.
     MakePicture(home.images, "photo.jpg", {40, 30}, "png");
-    CImageDlg dlg("Item", home.images, "photo.jpg");
+    CImageDlg dlg("Item", home.images, "photo.jpg", prompts);
     EXPECT_EQ(dlg.Image().size(), QSize(40, 30));
     EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(ImageDialog, AFailedSaveIsSaidAndTheItemStillTakesTheName) {
     WriteFile(home.data + "/Blocked", "a file where the folder should be");
-    CImageDlg dlg("Item", home.data + "/Blocked", QString());
+    CImageDlg dlg("Item", home.data + "/Blocked", QString(), prompts);
     ASSERT_TRUE(dlg.ChooseFile(MakePicture(home.pictures, "new.png", {50, 50}, "png")));
     dlg.accept();
     EXPECT_EQ(prompts.texts(), std::vector<QString>{attachtexts::kSaveFailed});
@@ -173,7 +172,7 @@ TEST_F(ImageDialog, AFailedSaveIsSaidAndTheItemStillTakesTheName) {
 
 TEST_F(ImageDialog, NewAsksForAFileAndCancellingItChangesNothing) {
     const QString path = MakePicture(home.pictures, "chosen.png", {20, 20}, "png");
-    CImageDlg dlg("Item", home.images, QString());
+    CImageDlg dlg("Item", home.images, QString(), prompts);
     QString answer;
     dlg.SetFileChooser([&](QWidget*) { return answer; });
     dlg.NewButton()->click();
@@ -185,7 +184,7 @@ TEST_F(ImageDialog, NewAsksForAFileAndCancellingItChangesNothing) {
 }
 
 TEST_F(ImageDialog, CaptionAndControls) {
-    CImageDlg dlg("Groceries", home.images, QString());
+    CImageDlg dlg("Groceries", home.images, QString(), prompts);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Image for Groceries"));
     for (const char* name : {"1020", "1025", "IDOK", "IDCANCEL"}) {
         auto* b = dlg.findChild<QPushButton*>(name);
@@ -231,7 +230,7 @@ QImage Painted(CImageDlg& dlg, qreal ratio) {
 
 TEST_F(ImageDialog, PaintsASunkenWhiteBoxWithThePictureCentred) {
     MakePicture(home.images, "p.png", {100, 50}, "png");
-    CImageDlg dlg("Item", home.images, "p.png");
+    CImageDlg dlg("Item", home.images, "p.png", prompts);
     const QRect box = attach::PictureBox(dlg.size());
     const QImage img = Painted(dlg, 1);
     EXPECT_EQ(img.pixelColor(box.left(), box.center().y()), QColor(100, 100, 100));
@@ -253,7 +252,7 @@ TEST_F(ImageDialog, AtTwiceTheScaleTheScreenGetsEveryPixelOfTheFittedPicture) {
         for (int x = 0; x < 508; ++x) stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     QDir().mkpath(home.images);
     ASSERT_TRUE(stripes.save(home.images + "/s.png", "png"));
-    CImageDlg dlg("Item", home.images, "s.png");
+    CImageDlg dlg("Item", home.images, "s.png", prompts);
     const QRect box = attach::PictureBox(dlg.size());
     const QImage img = Painted(dlg, 2);
     const int y = 2 * box.center().y();

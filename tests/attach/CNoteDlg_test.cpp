@@ -17,8 +17,11 @@ using platform::PromptAnswer;
 
 namespace {
 
+// Whom the dialogs ask where a case expects no question.
+platform::SilentPrompter nobody;
+
 TEST(NoteDialog, CaptionNamesTheItemOnOneLine) {
-    CNoteDlg dlg("Buy\r\nmilk", QString());
+    CNoteDlg dlg("Buy\r\nmilk", QString(), nobody);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Note for \"Buy milk\""));
 }
 
@@ -32,7 +35,7 @@ class ShownNotes : public ::testing::TestWithParam<ShowCase> {};
 
 TEST_P(ShownNotes, LineBreaksShowAsLinesAndOkWithoutTypingChangesNothing) {
     const ShowCase& c = GetParam();
-    CNoteDlg dlg("Item", c.note);
+    CNoteDlg dlg("Item", c.note, nobody);
     QStringList lines;
     for (QTextBlock b = dlg.Edit()->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
     EXPECT_EQ(lines, c.lines);
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoteDialog, TypedLinesComeBackWithCrLf) {
-    CNoteDlg dlg("Item", "ab");
+    CNoteDlg dlg("Item", "ab", nobody);
     dlg.show();
     QTest::keyClick(dlg.Edit(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(dlg.Edit(), Qt::Key_Return);
@@ -64,8 +67,7 @@ TEST(NoteDialog, TypedLinesComeBackWithCrLf) {
 
 TEST(NoteDialog, DeleteAsksAndOnlyYesEmptiesTheNote) {
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
-    CNoteDlg dlg("Item", "keep me");
+    CNoteDlg dlg("Item", "keep me", prompts);
     dlg.show();
     prompts.push(PromptAnswer::No);
     dlg.DeleteButton()->click();
@@ -81,7 +83,7 @@ TEST(NoteDialog, DeleteAsksAndOnlyYesEmptiesTheNote) {
 }
 
 TEST(NoteDialog, CancelHandsNothingBack) {
-    CNoteDlg dlg("Item", "old");
+    CNoteDlg dlg("Item", "old", nobody);
     dlg.show();
     QTest::keyClicks(dlg.Edit(), "typed");
     dlg.findChild<QPushButton*>("IDCANCEL")->click();
@@ -90,7 +92,7 @@ TEST(NoteDialog, CancelHandsNothingBack) {
 }
 
 TEST(NoteDialog, ControlsHaveNamesAndTheFieldHasTheFocus) {
-    CNoteDlg dlg("Item", "x");
+    CNoteDlg dlg("Item", "x", nobody);
     dlg.show();
     EXPECT_EQ(dlg.focusWidget(), dlg.Edit());
     for (QWidget* w : std::initializer_list<QWidget*>{dlg.Edit(), dlg.DeleteButton()})
@@ -99,7 +101,7 @@ TEST(NoteDialog, ControlsHaveNamesAndTheFieldHasTheFocus) {
 }
 
 TEST(NoteDialog, TabLeavesTheFieldForTheButtonsAndEnterPressesOne) {
-    CNoteDlg dlg("Item", "x");
+    CNoteDlg dlg("Item", "x", nobody);
     dlg.show();
     QApplication::setActiveWindow(&dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

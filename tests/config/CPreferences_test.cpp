@@ -5,7 +5,7 @@
 #include "config/AppVersion.h"
 #include "config/CAppSettings.h"
 #include "config/ConfigTable.h"
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "platform/MemorySettingsStore.h"
 
 namespace {
@@ -201,21 +201,25 @@ TEST(WorkspaceValues, DefaultsAndRoundTrip) {
     EXPECT_EQ(config::GetCurrentUserID(settings), "a/b");
 }
 
-TEST(SharedFlags, ScopesPutBackWhatTheyFound) {
-    EXPECT_FALSE(config::IsSilentSave());
-    EXPECT_TRUE(config::IsRefreshListAfterSave());
+TEST(SaveFlags, ScopesPutBackWhatTheyFoundAndTouchOnlyTheirOwnFlags) {
+    config::SaveFlags flags, other;
+    EXPECT_FALSE(flags.IsSilentSave());
+    EXPECT_TRUE(flags.IsRefreshListAfterSave());
     {
-        config::SilentSaveScope silent;
-        config::NoListRefreshScope quiet;
-        EXPECT_TRUE(config::IsSilentSave());
-        EXPECT_FALSE(config::IsRefreshListAfterSave());
+        config::SilentSaveScope silent(&flags);
+        config::NoListRefreshScope quiet(&flags);
+        EXPECT_TRUE(flags.IsSilentSave());
+        EXPECT_FALSE(flags.IsRefreshListAfterSave());
         {
-            config::SilentSaveScope nested;
+            config::SilentSaveScope nested(&flags);
         }
-        EXPECT_TRUE(config::IsSilentSave());
+        EXPECT_TRUE(flags.IsSilentSave());
+        EXPECT_FALSE(other.IsSilentSave()) << "another application's flags";
+        EXPECT_TRUE(other.IsRefreshListAfterSave());
+        config::SilentSaveScope none(nullptr);  // a host without documents
     }
-    EXPECT_FALSE(config::IsSilentSave());
-    EXPECT_TRUE(config::IsRefreshListAfterSave());
+    EXPECT_FALSE(flags.IsSilentSave());
+    EXPECT_TRUE(flags.IsRefreshListAfterSave());
 }
 
 }  // namespace

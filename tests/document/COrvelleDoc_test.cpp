@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "document/DocumentTestSupport.h"
 #include "model/UndoMan.h"
 #include "document/DocumentLibraryObserver.h"
@@ -228,7 +228,7 @@ TEST(SaveWithTitle, AnUnknownCategoryIsAddedToTheListOnceExceptForTemplates) {
 TEST(SaveWithTitle, TheListIsNotRefreshedWhileTheSyncHoldsRefreshesBack) {
     DocumentFixture f;
     COrvelleDoc* doc = f.NewDoc();
-    config::NoListRefreshScope noRefresh;
+    config::NoListRefreshScope noRefresh(&f.host.saving);
     ASSERT_TRUE(doc->SaveWithTitle());
     EXPECT_TRUE(f.host.listRefreshes.isEmpty());
     EXPECT_NE(f.host.roots.FindFile(doc->pathName()), nullptr) << "the library entry is still brought up to date";
@@ -292,7 +292,7 @@ TEST(CanClose, ABatchSaveSavesModifiedDocumentsWithoutAsking) {
         {"Save All", [](FakeHost& h) { h.saveAll = true; }},
         {"automatic save", [](FakeHost& h) { h.autoSave = true; }},
         {"sync", [](FakeHost& h) { h.sync = true; }},
-        {"silent save flag", [](FakeHost&) { config::SetSilentSave(true); }},
+        {"silent save flag", [](FakeHost& h) { h.saving.SetSilentSave(true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +307,6 @@ TEST(CanClose, ABatchSaveSavesModifiedDocumentsWithoutAsking) {
         c.start(f.host);
         EXPECT_TRUE(saved->CanClose());
         EXPECT_TRUE(untitled->CanClose());
-        config::SetSilentSave(false);
 
         EXPECT_TRUE(f.prompts.asked().empty());
         EXPECT_EQ(ReadHeader(f.Path("Groceries.orv")).items, QStringList{"Eggs First"});

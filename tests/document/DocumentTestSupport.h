@@ -53,6 +53,8 @@ public:
     bool IsSaveAllRunning() override { return saveAll; }
     bool IsAutoSaveRunning() override { return autoSave; }
     bool IsSyncRunning() override { return sync; }
+    const config::SaveFlags* Saving() override { return &saving; }
+    platform::Prompter& Prompter() override { return prompts; }
     void RefreshFileList(const QString& selectPath) override { listRefreshes.push_back(selectPath); }
     void RefreshCategoryUI() override { ++categoryRefreshes; }
     void ReopenInPlace(COrvelleDoc* doc, const QString& path) override { reopened.emplace_back(doc, path); }
@@ -72,6 +74,8 @@ public:
     DefaultOutlinePreferences prefs;
     CRootList roots;
     bool saveAll = false, autoSave = false, sync = false;
+    config::SaveFlags saving;
+    platform::ScriptedPrompter prompts;  // whom the documents ask
     QStringList listRefreshes;
     int categoryRefreshes = 0;
     std::vector<std::pair<COrvelleDoc*, QString>> reopened;
@@ -181,16 +185,15 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-// A temporary home with a data folder, a host on it, a document template making outline
-// documents for that host, and a scripted prompter installed.
+// A temporary home with a data folder, a host on it (asking a scripted prompter), and a
+// document template making outline documents for that host.
 class DocumentFixture {
 public:
     DocumentFixture()
         : dataFolder(MakeDataFolder(home)),
           host(dataFolder),
           docs(QStringLiteral("orv"), QStringLiteral("ort"), QStringLiteral("Untitled"),
-               [this] { return std::make_unique<COrvelleDoc>(host); }),
-          scope(&prompts) {}
+               [this] { return std::make_unique<COrvelleDoc>(host); }) {}
 
     QString Path(const QString& name) const { return dataFolder + "/" + name; }
 
@@ -208,8 +211,7 @@ public:
     QString dataFolder;
     FakeHost host;
     platform::DocTemplate docs;
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scope;
+    platform::ScriptedPrompter& prompts = host.prompts;
 
 private:
     static QString MakeDataFolder(const testsupport::TempHome& h) {

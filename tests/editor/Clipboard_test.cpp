@@ -203,7 +203,7 @@ TEST(ClipboardTest, RichTextBeyondWhatAnOutlineHoldsIsFlattenedOrRefusedWithAMes
         SCOPED_TRACE(c.name);
         Window w({"x", "y"});
         platform::ScriptedPrompter prompts;
-        platform::ScopedPrompter scoped(&prompts);
+        w.host.SetPrompter(&prompts);
         Put(c.format, c.data, c.plain);
         w.view.Execute(CommandId::Paste);
         if (!c.after.empty()) EXPECT_EQ(LeveledItems(w), c.after);

@@ -169,7 +169,7 @@ TEST_P(ViewKeys, ChangeTheOutlineCaretAndSelection) {
     const Row& r = GetParam();
     Window w(r.before);
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    w.host.SetPrompter(&prompts);
     const QString start = modeltest::Written(w.doc.GetOutline());
     Play(w.view, r.script);
     if (r.after) {
@@ -310,7 +310,7 @@ TEST_P(ViewMessages, AskAndObeyTheAnswer) {
     const MessageRow& r = GetParam();
     Window w(r.before);
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    w.host.SetPrompter(&prompts);
     prompts.push(r.answer);
     const QString start = modeltest::Written(w.doc.GetOutline());
     Play(w.view, r.script);

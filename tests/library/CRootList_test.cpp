@@ -100,11 +100,10 @@ TEST_F(LibraryTest, AMissingDataFolderIsCreatedAndAnEmptyOneGivesNoRoots) {
 TEST_F(LibraryTest, AHeaderReadThatIsNotQuietTellsTheUser) {
     ASSERT_TRUE(writeFile(path("bad.orv"), "nonsense"));
     platform::ScriptedPrompter prompter;
-    platform::ScopedPrompter scope(&prompter);
     CTreeData info(path("bad.orv"));
-    EXPECT_FALSE(info.ReadHeader(true));
+    EXPECT_FALSE(info.ReadHeader(nullptr));
     EXPECT_TRUE(prompter.asked().empty());
-    EXPECT_FALSE(info.ReadHeader(false));
+    EXPECT_FALSE(info.ReadHeader(&prompter));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "Unknown exception : file " + path("bad.orv"));
 }
@@ -233,12 +232,33 @@ TEST_F(LibraryTest, SortsRememberTheirOrderAndLeaveTemplatesUnsortedByCategory) 
     templates()->SortByCategory(true);
     EXPECT_EQ(titles(templates()), templatesBefore);
     outlines()->SortByFileName(false);
-    EXPECT_EQ(CFileTreeRoot::LastSortOrder(), SortOrder::FileNameDescending);
+    EXPECT_EQ(roots_.LastSortOrder(), SortOrder::FileNameDescending);
+    EXPECT_EQ(templates()->LastSortOrder(), SortOrder::FileNameDescending) << "the roots share the order";
     outlines()->SortByTitle(true);
     outlines()->SortByFileName(false);
     roots_.UpdateFile(path("1.orv"));
     outlines()->Resort();
     EXPECT_EQ(titles(outlines()), QStringList({"cherry", "Apple", "banana"}));
+}
+
+// Two windows' libraries over the same folder: one's sort is not the other's.
+TEST_F(LibraryTest, TwoLibrariesKeepTheirOwnSortOrder) {
+    outline("1.orv", "banana");
+    outline("2.orv", "Apple");
+    outline("3.orv", "cherry");
+    build();
+    CRootList other;
+    other.BuildRoots(folder_);
+    other.ScanAll();
+    other.FindRoot(kRootOutlines)->SortByTitle(true);
+    outlines()->SortByTitle(false);
+    EXPECT_EQ(other.LastSortOrder(), SortOrder::TitleAscending);
+    EXPECT_EQ(roots_.LastSortOrder(), SortOrder::TitleDescending);
+    other.UpdateFile(path("1.orv"));
+    other.FindRoot(kRootOutlines)->Resort();
+    EXPECT_EQ(titles(other.FindRoot(kRootOutlines)), QStringList({"Apple", "banana", "cherry"}));
+    other.BuildRoots(folder_);
+    EXPECT_EQ(other.LastSortOrder(), SortOrder::TitleAscending) << "kept through a rebuild of the roots";
 }
 
 TEST_F(LibraryTest, DescendingSortsOfEqualKeysAreSafe) {

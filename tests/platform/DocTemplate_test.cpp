@@ -78,22 +78,21 @@ TEST(Document, UpdateSkipsTheSenderAndViewsDetachOnDestruction) {
 }
 
 TEST(Prompter, SilentAnswersAreTheSafestAndScriptsAreRecorded) {
+    SilentPrompter silentOne;
+    Prompter& silent = silentOne;
     struct Row { PromptButtons buttons; PromptAnswer expected; };
     for (const Row& r : {Row{PromptButtons::Ok, PromptAnswer::Ok},
                          Row{PromptButtons::OkCancel, PromptAnswer::Cancel},
                          Row{PromptButtons::YesNo, PromptAnswer::No},
                          Row{PromptButtons::YesNoCancel, PromptAnswer::Cancel}})
-        EXPECT_EQ(prompter().ask("q", r.buttons), r.expected);
+        EXPECT_EQ(silent.ask("q", r.buttons), r.expected);
 
     ScriptedPrompter script;
+    Prompter& asked = script;
     script.push(PromptAnswer::Yes);
-    {
-        ScopedPrompter scope(&script);
-        EXPECT_EQ(prompter().ask("Save changes to A?", PromptButtons::YesNoCancel), PromptAnswer::Yes);
-        EXPECT_EQ(prompter().ask("Again?", PromptButtons::YesNo), PromptAnswer::No);
-    }
+    EXPECT_EQ(asked.ask("Save changes to A?", PromptButtons::YesNoCancel), PromptAnswer::Yes);
+    EXPECT_EQ(asked.ask("Again?", PromptButtons::YesNo), PromptAnswer::No) << "out of answers: the safest";
     EXPECT_EQ(script.texts(), (std::vector<QString>{"Save changes to A?", "Again?"}));
-    EXPECT_EQ(prompter().ask("after", PromptButtons::YesNo), PromptAnswer::No);
 }
 
 }  // namespace

@@ -18,26 +18,24 @@ public:
     QDateTime now;
 };
 
-// Installs a fixed clock and machine number for one test and starts the generator over.
+class FixedMachineId : public platform::MachineId {
+public:
+    std::optional<uint16_t> Number() const override { return number; }
+    std::optional<uint16_t> number = 0xBEEF;
+};
+
+// A fixed clock and machine number that each test's generators are made with.
 class GenerateUIDTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clock.now = QDateTime(QDate(1904, 1, 2), QTime(0, 0, 5));
-        platform::Clock::SetCurrent(&clock);
-        platform::MachineId::SetOverride(uint16_t(0xBEEF));
-        ResetUIDGeneratorForTests();
-    }
-    void TearDown() override {
-        platform::Clock::SetCurrent(nullptr);
-        platform::MachineId::ClearOverride();
-        ResetUIDGeneratorForTests();
-    }
+    void SetUp() override { clock.now = QDateTime(QDate(1904, 1, 2), QTime(0, 0, 5)); }
     FixedClock clock;
+    FixedMachineId machine;
 };
 
 TEST_F(GenerateUIDTest, CarriesMachineSequenceAndLocalSecondsSince1904) {
-    const OutlineUID a = GenerateUID();
-    const OutlineUID b = GenerateUID();
+    UIDGenerator gen(clock, machine);
+    const OutlineUID a = gen.Generate();
+    const OutlineUID b = gen.Generate();
     EXPECT_EQ(a[0], 0xBE);
     EXPECT_EQ(a[1], 0xEF);
     const uint16_t seqA = uint16_t(a[2] << 8 | a[3]);
@@ -47,7 +45,7 @@ TEST_F(GenerateUIDTest, CarriesMachineSequenceAndLocalSecondsSince1904) {
     EXPECT_EQ(seconds, 86400u + 5u);
 
     clock.now = QDateTime(QDate(2024, 7, 1), QTime(12, 0, 0));
-    const OutlineUID c = GenerateUID();
+    const OutlineUID c = gen.Generate();
     const uint32_t later = uint32_t(c[4]) << 24 | uint32_t(c[5]) << 16 | uint32_t(c[6]) << 8 | c[7];
     const qint64 expected = QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC)
                                 .secsTo(QDateTime(QDate(2024, 7, 1), QTime(12, 0, 0), Qt::UTC));
@@ -55,15 +53,13 @@ TEST_F(GenerateUIDTest, CarriesMachineSequenceAndLocalSecondsSince1904) {
 }
 
 TEST_F(GenerateUIDTest, SeedComesFromTheTickCountAndMachineFallsBackToRandom) {
-    const OutlineUID first = GenerateUID();
-    ResetUIDGeneratorForTests();
-    const OutlineUID again = GenerateUID();
+    const OutlineUID first = UIDGenerator(clock, machine).Generate();
+    const OutlineUID again = UIDGenerator(clock, machine).Generate();
     EXPECT_EQ(first, again) << "same tick count, same sequence start";
 
-    ResetUIDGeneratorForTests();
     clock.ticks = 999;
-    platform::MachineId::SetOverride(std::nullopt);  // no adapter
-    const OutlineUID other = GenerateUID();
+    machine.number = std::nullopt;  // no adapter
+    const OutlineUID other = UIDGenerator(clock, machine).Generate();
     EXPECT_NE(uint16_t(other[2] << 8 | other[3]), uint16_t(first[2] << 8 | first[3]));
     EXPECT_NE(uint16_t(other[0] << 8 | other[1]), 0xBEEF);
 }

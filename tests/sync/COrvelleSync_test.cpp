@@ -176,8 +176,8 @@ TEST_F(Session, TheCurrentUsersDocumentsAreSavedSilentlyAndNobodyIsSwitched) {
     EXPECT_FALSE(host.events.join(",").contains("switch"));
     EXPECT_TRUE(host.silentDuringSave);
     EXPECT_FALSE(host.listRefreshDuringSave);
-    EXPECT_FALSE(config::IsSilentSave());
-    EXPECT_TRUE(config::IsRefreshListAfterSave());
+    EXPECT_FALSE(host.saving.IsSilentSave());
+    EXPECT_TRUE(host.saving.IsRefreshListAfterSave());
 }
 
 TEST_F(Session, AHandheldWithoutDeviceIDIsRefusedWithoutAUser) {

@@ -23,7 +23,7 @@
 #include "config/CAppSettings.h"
 #include "config/ConfigTable.h"
 #include "config/DataFolders.h"
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Sockets.h"
 #include "storage/CDeletedOutlinesDatabase.h"
@@ -50,6 +50,8 @@ struct RecordingHost : ISyncHost {
     std::mutex* wordsMutex = nullptr;
     std::vector<std::string> wordsAtSwitch;
     bool silentDuringSave = false, listRefreshDuringSave = true;
+    config::SaveFlags saving;
+    config::SaveFlags* Saving() override { return &saving; }
 
     void ShowMessage(const QString& text, const QString&) override { messages << text; }
     CUserItem* CurrentUser() const override { return current; }
@@ -68,8 +70,8 @@ struct RecordingHost : ISyncHost {
     QStringList unsavable;  // what the save before a session reports it could not save
     QStringList SaveModifiedDocuments() override {
         events << "save";
-        silentDuringSave = config::IsSilentSave();
-        listRefreshDuringSave = config::IsRefreshListAfterSave();
+        silentDuringSave = saving.IsSilentSave();
+        listRefreshDuringSave = saving.IsRefreshListAfterSave();
         return unsavable;
     }
     void RefillUsers() override { events << "refill"; }

@@ -14,7 +14,7 @@
 #include "app/application/SingleInstance.h"
 #include "config/AppVersion.h"
 #include "config/ConfigTable.h"
-#include "config/SharedFlags.h"
+#include "config/SaveFlags.h"
 #include "app/dialogs/options/COptionsPropSheet.h"
 #include "app/dialogs/sync/CSyncPrefDialog.h"
 #include "app/dialogs/wizard/CUserGuidePS.h"
@@ -170,6 +170,7 @@ int COrvelleApp::Start(const QStringList& files) {
     // 9. The main window.
     frame_ = std::make_unique<CMainFrame>(&settings_, user ? user->GetUserKeyName() : QString());
     frame_->SetApplicationTarget(this);
+    frame_->SetSaving(&saving_);
     frame_->KeepRecoveryCopies(true);
     printOptions_ = std::make_unique<PreferencesPrintOptions>(prefs_, [this] { SaveUserSettings(); });
     frame_->Printer().SetOptionsStore(printOptions_.get());
@@ -307,7 +308,7 @@ bool COrvelleApp::SwitchUser(CUserItem* user, bool silently) {
         // The documents of the user before: saved (asking, unless the sync switches) and
         // closed, which remembers them for that user. A cancelled question keeps them all.
         std::unique_ptr<config::SilentSaveScope> silent;
-        if (silently) silent = std::make_unique<config::SilentSaveScope>();
+        if (silently) silent = std::make_unique<config::SilentSaveScope>(&saving_);
         frame_->RememberOpenDocuments();
         if (!frame_->CloseAllDocuments()) return false;
     }
@@ -401,7 +402,7 @@ void COrvelleApp::OnUiThread(const std::function<void()>& f) const {
 void COrvelleApp::ShowMessage(const QString& text, const QString& caption) {
     OnUiThread([&] {
         // The window's prompter once there is a window (a test answers it from a script).
-        if (frame_) platform::prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        if (frame_) frame_->Prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         else QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Orvelle") : caption, text);
     });
 }
@@ -426,8 +427,8 @@ void COrvelleApp::SwitchUser(CUserItem* user) {
             QStringList unsaved;
             for (COrvelleDoc* doc : frame_->Documents())
                 if (doc->isModified()) unsaved << doc->GetDocTitle();
-            platform::prompter().ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
-                                     platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            frame_->Prompter().ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
+                                   platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             return;
         }
         if (syncRunning_) frame_->HoldSavesForSync(true);
@@ -474,7 +475,7 @@ QStringList COrvelleApp::SaveModifiedDocuments() {
     QStringList unsaved;
     OnUiThread([&] {
         if (!frame_) return;
-        config::SilentSaveScope silent;
+        config::SilentSaveScope silent(&saving_);
         frame_->SaveAll(&unsaved);
         // From here to the session's end, the sync's files are its own.
         if (unsaved.isEmpty() && syncRunning_) frame_->HoldSavesForSync(true);

@@ -82,6 +82,7 @@ public:
     void RefreshListPane() override;
     void RefreshAllViews() override;
     QStringList SaveModifiedDocuments() override;
+    config::SaveFlags* Saving() override { return &saving_; }
     void ShowProgress() override;
     void CloseProgress() override;
     void SetStatus(const QString& text) override;
@@ -126,6 +127,8 @@ private:
     CUserItem* current_ = nullptr;
     QString dataFolder_;
     CPreferences prefs_;
+    // What the window's documents follow when they save; the sync sets them from its thread.
+    config::SaveFlags saving_;
     // The print options the window's printing reads and the print dialog saves.
     std::unique_ptr<PreferencesPrintOptions> printOptions_;
     std::unique_ptr<COrvelleSync> sync_;

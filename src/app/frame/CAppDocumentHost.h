@@ -54,6 +54,7 @@ public:
     bool IsSaveAllRunning() override { return saveAll_; }
     bool IsAutoSaveRunning() override { return autoSave_; }
     bool IsSyncRunning() override { return sync_; }
+    const config::SaveFlags* Saving() override { return saving_; }
     bool HoldsSaveTo(const QString& path) override {
         if (holdFolder_.isEmpty() || path.isEmpty()) return false;
         const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -77,6 +78,9 @@ public:
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     recovery::RecoveryWriter* Recovery() override { return recovery_.get(); }
+    platform::Prompter& Prompter() override { return *prompter_; }
+    // The window's prompter (not owned; must outlive the host); null: nobody is asked.
+    void SetPrompter(platform::Prompter* prompter) { prompter_ = prompter ? prompter : &silent_; }
 
     // Recovery copies of the documents' unsaved changes, for userKey (off by default, so
     // a window made for a test or a benchmark leaves no files behind).
@@ -92,6 +96,8 @@ public:
     void SetSaveAllRunning(bool on) { saveAll_ = on; }
     void SetAutoSaveRunning(bool on) { autoSave_ = on; }
     void SetSyncRunning(bool on) { sync_ = on; }
+    // The application's save switches (not owned; must outlive the host); null: none.
+    void SetSaving(const config::SaveFlags* flags) { saving_ = flags; }
     // Saves into folder (and below it) wait from now on; an empty folder lets them go.
     void HoldSavesTo(const QString& folder) {
         holdFolder_ = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -112,6 +118,9 @@ private:
     bool HasLibrary() const { return pane_ && !pane_->DataFolder().isEmpty(); }
 
     bool sync_ = false;
+    const config::SaveFlags* saving_ = nullptr;
+    platform::SilentPrompter silent_;
+    platform::Prompter* prompter_ = &silent_;
     QString holdFolder_;
     std::function<void(COrvelleDoc*)> saveHeld_;
     QString dataFolder_;

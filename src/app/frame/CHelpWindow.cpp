@@ -43,7 +43,8 @@ QString CHelpWindow::PrintableGuide() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Orvelle User Guide.pdf");
 }
 
-CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+CHelpWindow::CHelpWindow(platform::Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window), prompter_(prompter) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Orvelle User Guide"));
     resize(980, 700);
@@ -186,6 +187,6 @@ bool CHelpWindow::Find(const QString& text) {
 void CHelpWindow::PrintGuide() {
     const QString path = PrintableGuide();
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        platform::prompter().ask(QStringLiteral("The printable user guide could not be opened:\n%1").arg(path),
-                                 platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        prompter_.ask(QStringLiteral("The printable user guide could not be opened:\n%1").arg(path),
+                      platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }

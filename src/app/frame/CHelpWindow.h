@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "platform/Prompter.h"
+
 class QLabel;
 class QLineEdit;
 class QTextBrowser;
@@ -20,7 +22,9 @@ public:
     // The printable guide: "Orvelle User Guide.pdf" in the program's folder.
     static QString PrintableGuide();
 
-    explicit CHelpWindow(QWidget* parent = nullptr);
+    // A printable guide that cannot be opened is told to prompter, which must outlive the
+    // window.
+    explicit CHelpWindow(platform::Prompter& prompter, QWidget* parent = nullptr);
 
     // Reads the guide at path (pictures are looked for beside it); false, with what was
     // shown before kept, when it cannot be read or is empty.
@@ -39,6 +43,7 @@ public:
     QString Title() const;
 
 private:
+    platform::Prompter& prompter_;
     void BuildContents();
     void FitPictures();
     void PrintGuide();

@@ -36,7 +36,6 @@
 #include "config/CPreferences.h"
 #include "config/ConfigTable.h"
 #include "config/DataFolders.h"
-#include "config/SharedFlags.h"
 #include "app/frame/AppLook.h"
 #include "app/frame/CHelpWindow.h"
 #include "app/frame/CWindowListDlg.h"
@@ -154,6 +153,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
                 [this] { return std::make_unique<COrvelleDoc>(host_); }),
       prompter_(this) {
     printer_ = std::make_unique<COutlinePrinter>();
+    printer_->SetPrompter(&prompter_);
     if (!settings_) {
         ownStore_ = std::make_unique<platform::MemorySettingsStore>();
         ownSettings_ = std::make_unique<CAppSettings>(*ownStore_);
@@ -165,7 +165,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     setObjectName(QStringLiteral("Orvelle Desktop"));
     setWindowTitle(QStringLiteral("Orvelle"));
     setMinimumSize(450, 350);
-    scopedPrompter_ = std::make_unique<platform::ScopedPrompter>(&prompter_);
+    host_.SetPrompter(&prompter_);
     docTarget_ = std::make_unique<DocumentTarget>(*this);
     router_ = std::make_unique<platform::CommandRouter>([this] { return Chain(); });
     actions_ = new CommandActions(router_.get(), this);
@@ -262,7 +262,7 @@ void CMainFrame::BuildFilesPane() {
     pane_->setObjectName(QStringLiteral("BasePane-1002"));
     pane_->setAccessibleName(QStringLiteral("Outline Files List"));
     pane_->setAllowedAreas(Qt::AllDockWidgetAreas);
-    filesList_ = new CFileViewControlBar(*this);
+    filesList_ = new CFileViewControlBar(*this, prompter_);
     filesList_->setMinimumSize(120, 80);
     filesList_->onCategoryReplaced = [this](const QString& oldName, const QString& newName) {
         // The cabinet and templates keep their categories.
@@ -328,7 +328,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     view->SetActions(this);
     view->Editor().Commands().SetControls(this);
     view->Editor().Clipboard().SetCabinetSink([this](const QString& fragment) { return AppendToCabinet(fragment); });
-    view->Editor().Attachments().SetAttachmentDialogs(new CAttachmentDialogs(view));  // owned by the view
+    view->Editor().Attachments().SetAttachmentDialogs(new CAttachmentDialogs(view, prompter_));  // owned by the view
     view->SetSearchSettings(settings_, [this] { return userKey_; });
     auto* sub = mdi_->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -388,8 +388,8 @@ bool CMainFrame::OpenFile(const QString& path) {
 bool CMainFrame::NewFile() {
     auto* doc = static_cast<COrvelleDoc*>(template_.newDocument());
     if (!doc) {
-        platform::prompter().ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Error);
+        prompter_.ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Error);
         return false;
     }
     AddViewFor(doc);
@@ -544,7 +544,8 @@ bool CMainFrame::SaveAll(QStringList* unsaved) {
     // Each save renewed its file's entry in the library, which the files list points
     // into: when the saves themselves were told not to refill it (a sync's save), it is
     // refilled here once, or it would paint entries that are gone.
-    if (saved && !config::IsRefreshListAfterSave()) filesList_->RefreshList();
+    if (const config::SaveFlags* saving = host_.Saving(); saved && saving && !saving->IsRefreshListAfterSave())
+        filesList_->RefreshList();
     Refresh();
     return ok;
 }
@@ -677,8 +678,8 @@ void CMainFrame::CloseWithoutSaving(const QString& path) {
 
 void CMainFrame::Open(const QString& path) {
     if (!OpenFile(path))
-        platform::prompter().ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Warning);
+        prompter_.ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
 }
 
 void CMainFrame::NewDocument(const QString& folder, bool /*isTemplate*/) {
@@ -745,8 +746,8 @@ void CMainFrame::HoldSavesForSync(bool on) {
     Refresh();
     if (!saved.isEmpty()) statusBar()->showMessage(kSavedAfterSync.arg(saved.join(QStringLiteral(", "))), 10000);
     if (!failed.isEmpty())
-        platform::prompter().ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Error);
+        prompter_.ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Error);
 }
 
 void CMainFrame::NoteHeldSave(COrvelleDoc* doc) {
@@ -828,15 +829,15 @@ void CMainFrame::RefreshAllViews() {
     Refresh();
     if (!kept.isEmpty()) {
         RefreshListPane();  // the Conflicts folder shows
-        platform::prompter().ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Warning);
+        prompter_.ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
     }
     if (!removed.isEmpty())
-        platform::prompter().ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Warning);
+        prompter_.ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
     if (!mineFiled.isEmpty())
-        platform::prompter().ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Information);
+        prompter_.ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Information);
 }
 
 // --- frame commands ----------------------------------------------------------------------
@@ -956,11 +957,11 @@ void CMainFrame::OpenHelp() {
     // One help window for the whole run, brought back to the front when asked again.
     if (!help_) {
         const QString path = guidePath_.isEmpty() ? CHelpWindow::BuiltInGuide() : guidePath_;
-        auto* window = new CHelpWindow(this);
+        auto* window = new CHelpWindow(prompter_, this);
         if (!window->Load(path)) {
             delete window;
-            platform::prompter().ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
-                                     platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            prompter_.ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
+                          platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             return;
         }
         help_ = window;

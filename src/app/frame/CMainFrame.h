@@ -115,6 +115,14 @@ public:
     // The user's preferences (not owned; must outlive the window): what new outlines
     // start with and the list font of the files pane. Null: the built-in values.
     void SetPreferences(const CPreferences* prefs);
+    // The application's save switches, which the documents and Save All follow (not owned;
+    // must outlive the window). Null, as in a window of its own: nothing ever sets them.
+    void SetSaving(const config::SaveFlags* flags) { host_.SetSaving(flags); }
+    // Whom the window, its documents, its panes and dialogs ask and tell: message boxes
+    // over the window unless SetPrompter points them elsewhere (not owned; must outlive
+    // its use; null: the message boxes again).
+    platform::Prompter& Prompter() { return prompter_; }
+    void SetPrompter(platform::Prompter* prompter) { prompter_.Use(prompter); }
     // Where new outlines go (the current user's data folder); the files pane shows that
     // folder's library.
     void SetDataFolder(const QString& folder);
@@ -269,8 +277,7 @@ private:
     QString userKey_;
     CAppDocumentHost host_;
     platform::DocTemplate template_;
-    QtPrompter prompter_;
-    std::unique_ptr<platform::ScopedPrompter> scopedPrompter_;
+    WindowPrompter prompter_;
     std::unique_ptr<DocumentTarget> docTarget_;
     std::unique_ptr<platform::CommandRouter> router_;
     looks::LookManager* looks_ = nullptr;

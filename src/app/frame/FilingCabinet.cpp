@@ -46,11 +46,11 @@ COrvelleDoc* CMainFrame::GetFilingCabinet() {
         doc = make();
         if (!doc->OpenDocument(path)) {
             doc.reset();
-            platform::prompter().ask(kCabinetCorrupted, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            prompter_.ask(kCabinetCorrupted, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             if (!SetAside(path)) {
                 // Nothing may be written over a file that could not be kept.
-                platform::prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
-                                         platform::PromptButtons::Ok, platform::PromptIcon::Error);
+                prompter_.ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
+                              platform::PromptButtons::Ok, platform::PromptIcon::Error);
                 return nullptr;
             }
         }
@@ -65,8 +65,8 @@ COrvelleDoc* CMainFrame::GetFilingCabinet() {
     cabinet_ = static_cast<COrvelleDoc*>(template_.adopt(std::move(doc)));
     // Written at once, so the cabinet is on disk from its first use on.
     if (!cabinet_->SaveSilently())
-        platform::prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Error);
+        prompter_.ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Error);
     return cabinet_;
 }
 

@@ -16,3 +16,21 @@ public:
 private:
     QPointer<QWidget> parent_;
 };
+
+// The window's prompter: message boxes over the window, unless the application or a test
+// points it at another prompter. The window's parts keep a reference to this one, so
+// the change reaches all of them at once.
+class WindowPrompter : public platform::Prompter {
+public:
+    explicit WindowPrompter(QWidget* window) : boxes_(window) {}
+    // other: not owned, must outlive its use; null: the message boxes again.
+    void Use(platform::Prompter* other) { other_ = other; }
+    platform::PromptAnswer ask(const QString& text, platform::PromptButtons buttons,
+                               platform::PromptIcon icon) override {
+        return other_ ? other_->ask(text, buttons, icon) : boxes_.ask(text, buttons, icon);
+    }
+
+private:
+    QtPrompter boxes_;
+    platform::Prompter* other_ = nullptr;
+};

@@ -63,8 +63,8 @@ int CMainFrame::OfferRecoveredOutlines() {
     for (const recovery::RecoveryCopy& copy : copies) {
         if (std::find(ownIds.begin(), ownIds.end(), copy.id) != ownIds.end()) continue;
         const QString when = QLocale::system().toString(copy.written.toLocalTime(), QLocale::ShortFormat);
-        switch (platform::prompter().ask(kRecoveredChanges.arg(Naming(copy), when),
-                                         platform::PromptButtons::RestoreDiscard, platform::PromptIcon::Question)) {
+        switch (prompter_.ask(kRecoveredChanges.arg(Naming(copy), when),
+                              platform::PromptButtons::RestoreDiscard, platform::PromptIcon::Question)) {
         case platform::PromptAnswer::Restore:
             if (RestoreRecovered(copy)) {
                 ++restored;
@@ -79,7 +79,7 @@ int CMainFrame::OfferRecoveredOutlines() {
         }
     }
     for (const QString& problem : problems)
-        platform::prompter().ask(problem, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        prompter_.ask(problem, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
     Refresh();
     return restored;
 }

@@ -38,17 +38,17 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 
-// Whether the pictures are drawn for a dark look: their dark lines would vanish there.
-bool g_lightLines = false;
+// A look whose button text is light is a dark one: dark lines would vanish on it.
+bool WantsLightLines(const QPalette& palette) { return palette.color(QPalette::ButtonText).lightness() > 160; }
 
-// The picture of a command: the drawing as it is, or for a dark look with its dark lines
-// lightened (drawn at each size and density, so it stays sharp).
-QIcon CommandIcon(const QString& name) {
+// The picture of a command: the drawing as it is, or for a dark look (lightLines) with
+// its dark lines lightened (drawn at each size and density, so it stays sharp).
+QIcon CommandIcon(const QString& name, bool lightLines) {
     if (name.isEmpty()) return {};
     const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
     QFile file(path);
     if (!file.exists()) return {};
-    if (!g_lightLines) return QIcon(path);
+    if (!lightLines) return QIcon(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray svg = file.readAll();
     // Paper outlined in the dark line colour turns into dark paper, so the lightened
@@ -75,9 +75,9 @@ QIcon CommandIcon(const QString& name) {
 
 // Gives w the picture name and remembers the name, so a change of look can draw it again.
 template <typename T>
-void SetCommandIcon(T* w, const QString& name) {
+void SetCommandIcon(T* w, const QString& name, bool lightLines) {
     w->setProperty("ribbonIcon", name);
-    w->setIcon(CommandIcon(name));
+    w->setIcon(CommandIcon(name, lightLines));
 }
 
 QString StripMnemonic(QString text) {
@@ -120,6 +120,7 @@ QFrame* Separator() {
 
 RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)), tips_() {
     InitCommandIcons();
+    lightLines_ = WantsLightLines(palette());
     setObjectName(QStringLiteral("ribbonBar"));
     setAccessibleName(QStringLiteral("Ribbon"));
     setAttribute(Qt::WA_StyledBackground);
@@ -175,7 +176,7 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     styleButton_->setText(QStringLiteral("Style"));
     styleButton_->setAccessibleName(QStringLiteral("Style"));
     styleButton_->setToolTip(QStringLiteral("Modify Visual Style\nChoose one of the Office 2007 themes"));
-    SetCommandIcon(styleButton_, QStringLiteral("style"));
+    SetCommandIcon(styleButton_, QStringLiteral("style"), lightLines_);
     styleButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     styleButton_->setPopupMode(QToolButton::InstantPopup);
     auto* looks = new QMenu(styleButton_);
@@ -250,7 +251,7 @@ QToolButton* RibbonBar::commandButton(CommandId id, const QString& label, ribbon
     b->setText(text);
     b->setAccessibleName(StripMnemonic(text));
     b->setToolTip(TooltipOf(id, text));
-    SetCommandIcon(b, ribbon::iconOf(id));
+    SetCommandIcon(b, ribbon::iconOf(id), lightLines_);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
     if (size == ribbon::Size::Large) {
@@ -379,7 +380,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
     case ribbon::Control::ListGallery: {
         const bool isScheme = e.id == CommandId::LineScheme;
         auto* g = new ListGallery(label, isScheme ? ribbon::schemeNames() : ribbon::dividerNames());
-        SetCommandIcon(g, ribbon::iconOf(e.id));
+        SetCommandIcon(g, ribbon::iconOf(e.id), lightLines_);
         g->setIconSize(QSize(kLargeIcon, kLargeIcon));
         g->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         g->setProperty("ribbonSize", QStringLiteral("large"));
@@ -407,7 +408,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         b->setText(label);
         b->setAccessibleName(StripMnemonic(label));
         b->setToolTip(TooltipOf(e.id, label));
-        SetCommandIcon(b, ribbon::iconOf(e.id));
+        SetCommandIcon(b, ribbon::iconOf(e.id), lightLines_);
         b->setIconSize(QSize(kLargeIcon, kLargeIcon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setProperty("ribbonSize", QStringLiteral("large"));
@@ -542,7 +543,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
         folded->setText(TwoLines(QString(panelName).replace(QLatin1Char('&'), QStringLiteral("&&"))));
         for (const ribbon::Entry* e : entries)
             if (!e->icon.isEmpty()) {
-                SetCommandIcon(folded, e->icon);
+                SetCommandIcon(folded, e->icon, lightLines_);
                 break;
             }
         folded->setIconSize(QSize(kLargeIcon, kLargeIcon));
@@ -584,18 +585,18 @@ void RibbonBar::buildApplicationMenu() {
     for (const ribbon::AppMenuEntry& e : ribbon::applicationMenu()) {
         if (e.separatorBefore) appMenu_->addSeparator();
         QAction* action = hooks_.action(e.id);
-        SetCommandIcon(action, e.icon);
+        SetCommandIcon(action, e.icon, lightLines_);
         if (e.sub.empty()) {
             appMenu_->addAction(action);
         } else {
             // The print entry opens its own choices; the print command itself comes first.
-            QMenu* sub = appMenu_->addMenu(CommandIcon(e.icon), action->text());
+            QMenu* sub = appMenu_->addMenu(CommandIcon(e.icon, lightLines_), action->text());
             sub->setObjectName(QStringLiteral("printMenu"));
             sub->addSection(e.subCaption);
             sub->addAction(action);
             for (CommandId id : e.sub) {
                 QAction* a = hooks_.action(id);
-                SetCommandIcon(a, ribbon::iconOf(id));
+                SetCommandIcon(a, ribbon::iconOf(id), lightLines_);
                 sub->addAction(a);
             }
         }
@@ -622,7 +623,7 @@ void RibbonBar::setShownColor(const QColor& color) {
     shownColor_ = color;
     if (!colorButton_) return;
     // The picture with the colour in its bar, drawn for each pixel density so it stays sharp.
-    const QIcon base = CommandIcon(QStringLiteral("font-color"));
+    const QIcon base = CommandIcon(QStringLiteral("font-color"), lightLines_);
     QIcon icon;
     for (qreal dpr : {1.0, 2.0}) {
         QPixmap pm(QSize(kSmallIcon, kSmallIcon) * dpr);
@@ -798,11 +799,11 @@ void RibbonBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
         for (size_t k = 0; k < scrollers_.size(); ++k) fitPanels(int(k));
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
-    const bool light = palette().color(QPalette::ButtonText).lightness() > 160;
-    if (light == g_lightLines) return;
-    g_lightLines = light;
+    const bool light = WantsLightLines(palette());
+    if (light == lightLines_) return;
+    lightLines_ = light;
     for (QToolButton* b : findChildren<QToolButton*>())
-        if (const QVariant name = b->property("ribbonIcon"); name.isValid()) b->setIcon(CommandIcon(name.toString()));
+        if (const QVariant name = b->property("ribbonIcon"); name.isValid()) b->setIcon(CommandIcon(name.toString(), lightLines_));
     // The File menu's actions belong to the window; the menus reach them.
     std::vector<QMenu*> menus = {appMenu_};
     while (!menus.empty()) {
@@ -810,7 +811,7 @@ void RibbonBar::changeEvent(QEvent* event) {
         menus.pop_back();
         for (QAction* a : menu->actions()) {
             if (a->menu()) menus.push_back(a->menu());
-            if (const QVariant name = a->property("ribbonIcon"); name.isValid()) a->setIcon(CommandIcon(name.toString()));
+            if (const QVariant name = a->property("ribbonIcon"); name.isValid()) a->setIcon(CommandIcon(name.toString(), lightLines_));
         }
     }
     setShownColor(shownColor_);

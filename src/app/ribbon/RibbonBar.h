@@ -139,5 +139,8 @@ private:
     bool collapsed_ = false;
     bool peeking_ = false;
     bool altArmed_ = false;
+    // The pictures are drawn for a dark look (their dark lines lightened); each ribbon
+    // follows its own window's look.
+    bool lightLines_ = false;
     ribbon::KeyTipLayer tips_;
 };

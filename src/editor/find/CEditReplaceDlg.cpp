@@ -12,8 +12,9 @@
 
 #include "editor/find/FindControls.h"
 
-CEditReplaceDlg::CEditReplaceDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent)
-    : QDialog(parent), choice_(std::make_unique<ReplaceChoice>(view, stored)) {
+CEditReplaceDlg::CEditReplaceDlg(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter,
+                                 QWidget* parent)
+    : QDialog(parent), choice_(std::make_unique<ReplaceChoice>(view, stored, prompter)) {
     setWindowTitle(QStringLiteral("Replace"));
     setObjectName(QStringLiteral("Replace"));
 

@@ -16,7 +16,9 @@ class QPushButton;
 class CEditReplaceDlg : public QDialog {
     Q_OBJECT
 public:
-    CEditReplaceDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent = nullptr);
+    // Misses and Replace All's end are told to prompter, which must outlive the dialog.
+    CEditReplaceDlg(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter,
+                    QWidget* parent = nullptr);
     ~CEditReplaceDlg() override;
 
     // The values to store when it closes.

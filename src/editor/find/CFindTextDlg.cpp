@@ -12,8 +12,9 @@
 
 #include "editor/find/FindControls.h"
 
-CFindTextDlg::CFindTextDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent)
-    : QDialog(parent), choice_(std::make_unique<FindTextChoice>(view, stored)) {
+CFindTextDlg::CFindTextDlg(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter,
+                           QWidget* parent)
+    : QDialog(parent), choice_(std::make_unique<FindTextChoice>(view, stored, prompter)) {
     setWindowTitle(QStringLiteral("Find"));
     setObjectName(QStringLiteral("Find"));
 

@@ -16,7 +16,9 @@ class QRadioButton;
 class CFindTextDlg : public QDialog {
     Q_OBJECT
 public:
-    CFindTextDlg(OutlineEditor& view, const FindSettings& stored, QWidget* parent = nullptr);
+    // A miss is told to prompter, which must outlive the dialog.
+    CFindTextDlg(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter,
+                 QWidget* parent = nullptr);
     ~CFindTextDlg() override;
 
     // The values to store after OK.

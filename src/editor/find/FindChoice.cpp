@@ -5,14 +5,14 @@
 
 namespace {
 
-void SayNotFound(const QString& text) {
-    platform::prompter().ask(edittexts::kNotFound.arg(text), platform::PromptButtons::Ok,
-                             platform::PromptIcon::Information);
+void SayNotFound(platform::Prompter& prompter, const QString& text) {
+    prompter.ask(edittexts::kNotFound.arg(text), platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }
 
 }  // namespace
 
-FindTextChoice::FindTextChoice(OutlineEditor& view, const FindSettings& stored) : view_(view) {
+FindTextChoice::FindTextChoice(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter)
+    : view_(view), prompter_(prompter) {
     if (view.Find().HasSearch()) {
         findWhat = view.Find().SearchText();
         matchCase = view.Find().SearchFlags() & kFindMatchCase;
@@ -38,7 +38,7 @@ uint32_t FindTextChoice::Flags() const {
 bool FindTextChoice::FindNext() {
     if (!CanSearch()) return false;
     if (view_.Find().SearchAndSelect(findWhat, start_, Flags(), true, nullptr)) return true;
-    SayNotFound(findWhat);
+    SayNotFound(prompter_, findWhat);
     return false;
 }
 
@@ -52,12 +52,13 @@ FindSettings FindTextChoice::Settings() const {
     return s;
 }
 
-ReplaceChoice::ReplaceChoice(OutlineEditor& view, const FindSettings& stored)
+ReplaceChoice::ReplaceChoice(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter)
     : findWhat(stored.findWhat),
       replaceWith(stored.replaceWith),
       matchCase(stored.matchCase),
       wholeWord(stored.wholeWord),
-      view_(view) {
+      view_(view),
+      prompter_(prompter) {
     const QString selected = view.Find().SelectedLineText();
     if (!selected.isEmpty()) findWhat = selected;
     view.Selection().CollapseSelection();
@@ -86,7 +87,7 @@ bool ReplaceChoice::FindNext() {
     }
     shown_ = false;
     searchPos_ = LogicalPos{};
-    SayNotFound(findWhat);
+    SayNotFound(prompter_, findWhat);
     return false;
 }
 
@@ -112,10 +113,9 @@ int ReplaceChoice::ReplaceAll() {
     shown_ = false;
     searchPos_ = from;
     if (count > 0)
-        platform::prompter().ask(edittexts::kAllReplaced, platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Information);
+        prompter_.ask(edittexts::kAllReplaced, platform::PromptButtons::Ok, platform::PromptIcon::Information);
     else
-        SayNotFound(findWhat);
+        SayNotFound(prompter_, findWhat);
     return count;
 }
 

@@ -6,13 +6,15 @@
 
 #include "editor/core/OutlineEditor.h"
 #include "editor/find/FindSettings.h"
+#include "platform/Prompter.h"
 
 // The Find dialog. While it lives the view keeps its selection painted.
 class FindTextChoice {
 public:
     // Starts from the view's last search, else from the stored settings (downward); a
-    // selection on one hard line becomes the text. The search starts at the caret.
-    FindTextChoice(OutlineEditor& view, const FindSettings& stored);
+    // selection on one hard line becomes the text. The search starts at the caret. A miss
+    // is told to prompter, which must outlive the choice.
+    FindTextChoice(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter);
     ~FindTextChoice();
     FindTextChoice(const FindTextChoice&) = delete;
     FindTextChoice& operator=(const FindTextChoice&) = delete;
@@ -32,6 +34,7 @@ public:
 
 private:
     OutlineEditor& view_;
+    platform::Prompter& prompter_;
     LogicalPos start_;
 };
 
@@ -39,7 +42,8 @@ private:
 // runs when the caller did not.
 class ReplaceChoice {
 public:
-    ReplaceChoice(OutlineEditor& view, const FindSettings& stored);
+    // Misses and Replace All's end are told to prompter, which must outlive the choice.
+    ReplaceChoice(OutlineEditor& view, const FindSettings& stored, platform::Prompter& prompter);
     ~ReplaceChoice();
     ReplaceChoice(const ReplaceChoice&) = delete;
     ReplaceChoice& operator=(const ReplaceChoice&) = delete;
@@ -65,6 +69,7 @@ private:
     bool MayReplace() const { return CanSearch() && findWhat != replaceWith; }
 
     OutlineEditor& view_;
+    platform::Prompter& prompter_;
     LogicalPos searchPos_;  // no node: the first item
     bool shown_ = false;    // the selection is the match found last
     bool closed_ = false;

@@ -7,13 +7,15 @@
 
 namespace finddialogs {
 
-void RunFind(OutlineEditor& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
-    CFindTextDlg dlg(view, FindSettings::Load(settings, userKey, config::kFindSubkey), parent);
+void RunFind(OutlineEditor& view, CAppSettings* settings, const QString& userKey, platform::Prompter& prompter,
+             QWidget* parent) {
+    CFindTextDlg dlg(view, FindSettings::Load(settings, userKey, config::kFindSubkey), prompter, parent);
     if (dlg.exec() == QDialog::Accepted) dlg.Settings().Save(settings, userKey, config::kFindSubkey);
 }
 
-void RunReplace(OutlineEditor& view, CAppSettings* settings, const QString& userKey, QWidget* parent) {
-    CEditReplaceDlg dlg(view, FindSettings::Load(settings, userKey, config::kReplaceSubkey), parent);
+void RunReplace(OutlineEditor& view, CAppSettings* settings, const QString& userKey, platform::Prompter& prompter,
+                QWidget* parent) {
+    CEditReplaceDlg dlg(view, FindSettings::Load(settings, userKey, config::kReplaceSubkey), prompter, parent);
     dlg.exec();
     dlg.Settings().Save(settings, userKey, config::kReplaceSubkey);
 }

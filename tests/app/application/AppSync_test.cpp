@@ -205,8 +205,8 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
     const QByteArray aBefore = Bytes(data + "/A.orv");
     ASSERT_EQ(app->Start({data + "/A.orv", data + "/B.orv", data + "/C.orv", data + "/D.orv"}), -1);
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
     CMainFrame* frame = app->Frame();
+    frame->SetPrompter(&prompts);
     // D: typed into before the sync, so changed on both sides.
     Activate(data + "/D.orv");
     QTest::keyClicks(frame->ActiveView(), "typed in D ");
@@ -340,7 +340,7 @@ TEST_F(AppSyncFullDisk, AnOutlineThatCannotBeSavedStopsTheSyncAndStaysInTheWindo
     Outline(handheld + "/Trip.orv", "A000000000000001", 0, "Trip from the handheld");
     ASSERT_EQ(app->Start({data + "/Trip.orv"}), -1);
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    app->Frame()->SetPrompter(&prompts);
     QTest::keyClicks(app->Frame()->ActiveView(), "typed ");
     const QByteArray before = Bytes(data + "/Trip.orv");
     FillToTheTop();

@@ -55,7 +55,7 @@ protected:
 TEST_P(CaretTest, ShowsInEveryLookAtOneAndTwoTimesAndBlinksAtTheDesktopsRate) {
     CMainFrame frame;
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     COutlineMan o;
     modeltest::Load(o, {"alpha", "beta"});
     const QString path = home.path() + "/caret.orv";

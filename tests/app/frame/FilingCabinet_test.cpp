@@ -80,7 +80,7 @@ protected:
 
 TEST_F(FilingCabinetTest, FirstUseWritesAnEmptyCabinetThatNoListOrTabShows) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     MakeOutline("Trip.orv", {"pack"});
     frame.SetDataFolder(data);
     frame.show();
@@ -102,7 +102,7 @@ TEST_F(FilingCabinetTest, FirstUseWritesAnEmptyCabinetThatNoListOrTabShows) {
 
 TEST_F(FilingCabinetTest, ItemsCopiedAndCutWhileHiddenShowAtTheEndAndEachSideUndoesItsOwnStep) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString source = MakeOutline("Trip.orv", {"pack", " socks", "go"});
     frame.SetDataFolder(data);
     frame.show();
@@ -163,7 +163,7 @@ TEST_F(FilingCabinetTest, ClosingSavesAChangedCabinetWithoutAQuestion) {
         const QString source = MakeOutline("Notes.orv", {"keep me"});
         {
             CMainFrame frame;
-            platform::ScopedPrompter scoped(&prompts);
+            frame.SetPrompter(&prompts);
             frame.SetDataFolder(data);
             frame.show();
             ASSERT_TRUE(frame.OpenFile(source));
@@ -181,7 +181,7 @@ TEST_F(FilingCabinetTest, ClosingSavesAChangedCabinetWithoutAQuestion) {
 
 TEST_F(FilingCabinetTest, SaveAllAndCloseAllKeepTheHiddenCabinet) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString source = MakeOutline("Notes.orv", {"one", "two"});
     frame.SetDataFolder(data);
     frame.show();
@@ -205,7 +205,7 @@ TEST_F(FilingCabinetTest, SaveAllAndCloseAllKeepTheHiddenCabinet) {
 
 TEST_F(FilingCabinetTest, ClearEmptiesTheShownCabinetForGood) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString source = MakeOutline("Notes.orv", {"one", " two", "three"});
     frame.SetDataFolder(data);
     frame.show();
@@ -234,7 +234,7 @@ TEST_F(FilingCabinetTest, AnUnreadableCabinetIsSetAsideAndReplacedAfterTheMessag
         f.write(garbage);
     }
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     frame.SetDataFolder(data);
     prompts.push(PromptAnswer::Ok);
     ASSERT_NE(frame.GetFilingCabinet(), nullptr);

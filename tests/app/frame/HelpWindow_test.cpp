@@ -51,7 +51,7 @@ QTreeWidgetItem* EntryNamed(QTreeWidget* tree, const QString& text) {
 
 TEST_F(HelpWindowTest, F1AndTheHelpButtonShowTheGuideWithItsPicturesInOneWindow) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ShowActive(frame);
     ASSERT_EQ(frame.HelpWindow(), nullptr);
     QTest::keyClick(&frame, Qt::Key_F1);
@@ -89,7 +89,7 @@ TEST_F(HelpWindowTest, F1AndTheHelpButtonShowTheGuideWithItsPicturesInOneWindow)
 }
 
 TEST_F(HelpWindowTest, TheContentsJumpToAChapterAndTheSearchFindsAndMarksAWord) {
-    CHelpWindow help;
+    CHelpWindow help(prompts);
     ASSERT_TRUE(help.Load(CHelpWindow::BuiltInGuide()));
     help.resize(900, 600);
     help.show();
@@ -143,7 +143,7 @@ TEST_F(HelpWindowTest, AGuideThatCannotBeReadGivesAMessageAndNoWindow) {
     }
     for (const QString& path : {home.path() + "/missing.md", empty}) {
         CMainFrame frame;
-        platform::ScopedPrompter scoped(&prompts);
+        frame.SetPrompter(&prompts);
         prompts.clear();
         frame.SetGuidePath(path);
         frame.show();
@@ -157,8 +157,7 @@ TEST_F(HelpWindowTest, AGuideThatCannotBeReadGivesAMessageAndNoWindow) {
 
 TEST_F(HelpWindowTest, PrintWithoutThePdfBesideTheProgramSaysSo) {
     ASSERT_FALSE(QFile::exists(CHelpWindow::PrintableGuide())) << "the test program has no PDF beside it";
-    platform::ScopedPrompter scoped(&prompts);
-    CHelpWindow help;
+    CHelpWindow help(prompts);
     ASSERT_TRUE(help.Load(CHelpWindow::BuiltInGuide()));
     QPushButton* print = nullptr;
     for (QPushButton* b : help.findChildren<QPushButton*>())

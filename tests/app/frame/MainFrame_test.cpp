@@ -70,7 +70,7 @@ protected:
 
 TEST_F(MainFrameTest, EveryCommandHasAnActionAndATargetThatHandlesIt) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     std::set<int> seen;
     for (const platform::CommandInfo& info : platform::commandTable()) {
@@ -86,7 +86,7 @@ TEST_F(MainFrameTest, EveryCommandHasAnActionAndATargetThatHandlesIt) {
 
 TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one", "two"})));
     frame.show();
     QApplication::setActiveWindow(&frame);
@@ -119,7 +119,7 @@ TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
 
 TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString file = MakeFile("plans.orv", {"one"});
     ASSERT_TRUE(frame.OpenFile(file));
     frame.show();
@@ -154,7 +154,7 @@ TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
 
 TEST_F(MainFrameTest, AFailedSaveLeavesTheDocumentOpenAndModifiedWithTheMessage) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     QDir(home.path()).mkdir("gone");
     ASSERT_TRUE(frame.OpenFile(MakeFile("gone/a.orv", {"one"})));
     frame.show();
@@ -177,9 +177,30 @@ TEST_F(MainFrameTest, AFailedSaveLeavesTheDocumentOpenAndModifiedWithTheMessage)
     prompts.push(PromptAnswer::No);
 }
 
+// Two windows of one program: each one's questions go to the prompter it was given.
+TEST_F(MainFrameTest, TwoWindowsAskTheirOwnPrompters) {
+    CMainFrame first;
+    CMainFrame second;
+    platform::ScriptedPrompter secondPrompts;
+    first.SetPrompter(&prompts);
+    second.SetPrompter(&secondPrompts);
+    ASSERT_TRUE(second.OpenFile(MakeFile("b.orv", {"two"})));
+    second.show();
+    QTest::keyClicks(second.ActiveView(), "x");
+    secondPrompts.push(PromptAnswer::Cancel);
+    EXPECT_FALSE(second.CloseActive());
+    const QString missing = home.path() + "/missing.orv";
+    first.Open(missing);
+    ASSERT_EQ(secondPrompts.texts().size(), 1u);
+    EXPECT_TRUE(secondPrompts.texts()[0].startsWith(QStringLiteral("Save changes to"))) << secondPrompts.texts()[0].toStdString();
+    ASSERT_FALSE(prompts.texts().empty());
+    EXPECT_EQ(prompts.texts().back(), missing + QStringLiteral(" could not be opened."));
+    secondPrompts.push(PromptAnswer::No);
+}
+
 TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("c.orv", {"a", " b", "  c"})));
     frame.show();
     frame.ActiveView()->setFocus();
@@ -215,7 +236,7 @@ protected:
 
 TEST_F(RememberingFrameTest, SaveAllIsOnOnlyWithAModifiedDocumentAndSavesThemAllSilently) {
     CMainFrame frame(&settings, user);
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one"})));
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"two"})));
     frame.show();
@@ -237,7 +258,7 @@ TEST_F(RememberingFrameTest, OpenDocumentsAreRememberedAndReopenedLastNumberFirs
     const QString a = MakeFile("a.orv", {"one"}), b = MakeFile("b.orv", {"two"}), c = MakeFile("c.orv", {"three"});
     {
         CMainFrame frame(&settings, user);
-        platform::ScopedPrompter scoped(&prompts);
+        frame.SetPrompter(&prompts);
         ASSERT_TRUE(frame.NewFile());  // untitled: not remembered
         ASSERT_TRUE(frame.OpenFile(a));
         ASSERT_TRUE(frame.OpenFile(b));
@@ -288,7 +309,7 @@ TEST_F(RememberingFrameTest, TheFilesPaneKeepsItsVisibilityAndTheLookItsChoice) 
 
 TEST_F(MainFrameTest, CloseAllAsksForEachChangedDocumentAndCancelKeepsThemAll) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one"})));
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"two"})));
     frame.show();
@@ -305,7 +326,7 @@ TEST_F(MainFrameTest, CloseAllAsksForEachChangedDocumentAndCancelKeepsThemAll) {
 
 TEST_F(MainFrameTest, AutoSaveSavesChangedDocumentsWithoutAskingAndStopsAtZero) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString path = MakeFile("a.orv", {"one"});
     ASSERT_TRUE(frame.OpenFile(path));
     frame.show();
@@ -325,7 +346,7 @@ TEST_F(MainFrameTest, AutoSaveSavesChangedDocumentsWithoutAskingAndStopsAtZero) 
 
 TEST_F(MainFrameTest, AfterASyncEveryOutlineIsReadAgainAndOneThatNoLongerReadsCloses) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString a = MakeFile("a.orv", {"one"}), b = MakeFile("b.orv", {"two"});
     ASSERT_TRUE(frame.OpenFile(a));
     ASSERT_TRUE(frame.OpenFile(b));
@@ -374,7 +395,7 @@ TEST_F(MainFrameTest, AnOutlineChangedDuringASyncKeepsItsChangesWhateverTheSyncD
         const QString data = home.path() + QString("/data%1").arg(++n);
         QDir().mkpath(data);
         CMainFrame frame;
-        platform::ScopedPrompter scoped(&prompts);
+        frame.SetPrompter(&prompts);
         prompts.clear();
         frame.SetDataFolder(data);
         const QString a = MakeFile(QString("data%1/a.orv").arg(n), {"one"});
@@ -437,7 +458,7 @@ TEST_F(MainFrameTest, AnOutlineChangedDuringASyncKeepsItsChangesWhateverTheSyncD
 
 TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"a", " b"})));
     frame.show();
     frame.SchemeBox()->setCurrentIndex(numbering::kSchemeRoman);
@@ -454,7 +475,7 @@ TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
 
 TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString data = home.path() + "/data";
     QDir().mkpath(data);
     MakeFile("data/Trip.orv", {"pack", "go"});
@@ -494,7 +515,6 @@ TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
 TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheChosenCategory) {
     platform::MemorySettingsStore store;
     CAppSettings settings(store);
-    platform::ScopedPrompter scoped(&prompts);
     const QString data = home.path() + "/data";
     QDir().mkpath(data);
     {
@@ -508,6 +528,7 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheCho
     auto titleWidth = [](CMainFrame& f) { return f.FilesList()->List()->ColumnsWithWidths().Records().at(0).width; };
     {
         CMainFrame frame(&settings, QStringLiteral("Anna"));
+        frame.SetPrompter(&prompts);
         frame.SetDataFolder(data);
         frame.show();
         frame.FilesList()->List()->setColumnWidth(0, 321);
@@ -535,6 +556,7 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheCho
     }
     // Each user's columns come back with the next window.
     CMainFrame again(&settings, QStringLiteral("Ben"));
+    again.SetPrompter(&prompts);
     EXPECT_EQ(titleWidth(again), 123);
     again.SetUserKey(QStringLiteral("Anna"));
     EXPECT_EQ(titleWidth(again), 321);
@@ -543,7 +565,6 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheCho
 TEST_F(MainFrameTest, TheFilesListKeepsItsOrderAndFilterPerUser) {
     platform::MemorySettingsStore store;
     CAppSettings settings(store);
-    platform::ScopedPrompter scoped(&prompts);
     const QString data = home.path() + "/data";
     QDir().mkpath(data);
     {
@@ -573,6 +594,7 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsOrderAndFilterPerUser) {
     {
         // The way a person starts: a window for the user, then the user's library.
         CMainFrame frame(&settings, QStringLiteral("Anna"));
+        frame.SetPrompter(&prompts);
         frame.SetDataFolder(data);
         frame.show();
         EXPECT_EQ(shown(frame), (Shown{"All", true, "", FileListColumns::kTitle, true})) << "sorted by title at first";
@@ -585,6 +607,7 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsOrderAndFilterPerUser) {
     }
     {
         CMainFrame frame(&settings, QStringLiteral("Anna"));
+        frame.SetPrompter(&prompts);
         frame.SetDataFolder(data);
         EXPECT_EQ(shown(frame), annas);
         EXPECT_EQ(frame.FilesList()->List()->header()->sortIndicatorSection(), 1);
@@ -615,7 +638,7 @@ TEST_F(MainFrameTest, TheFilesPaneUsesTheListFontOfThePreferences) {
 
 TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString data = home.path() + "/data";
     QDir().mkpath(data);
     MakeFile("data/Trip.orv", {"pack"});
@@ -646,7 +669,7 @@ TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem)
 // shows it.
 TEST_F(MainFrameTest, TheCategoryPopupOfTheFilesListRefilesTheSelectedOutlines) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     const QString data = home.path() + "/data";
     QDir().mkpath(data);
     {
@@ -739,7 +762,7 @@ namespace {
 TEST_F(MainFrameTest, TheWindowTitleNamesTheActiveOutline) {
     CMainFrame frame;
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     frame.SetBaseTitle(QStringLiteral("Orvelle 2.1 - Ann"));
     frame.resize(900, 600);
     frame.show();

@@ -57,7 +57,7 @@ protected:
         const QString kept = home.path() + "/kept";
         {
             CMainFrame frame(&settings, kUser);
-            platform::ScopedPrompter scoped(&prompts);
+            frame.SetPrompter(&prompts);
             frame.KeepRecoveryCopies(true);
             frame.RecoveryWriter()->SetDelayMs(50);
             ASSERT_TRUE(frame.OpenFile(path));
@@ -107,7 +107,7 @@ TEST_F(RecoveryOfferTest, EachAnswerDoesWhatItSays) {
 
         // The next start: the remembered outline is open again before the offer.
         CMainFrame frame(&settings, kUser);
-        platform::ScopedPrompter scoped(&prompts);
+        frame.SetPrompter(&prompts);
         frame.KeepRecoveryCopies(true);
         ASSERT_TRUE(frame.OpenFile(path));
         prompts.push(c.answer);
@@ -156,7 +156,7 @@ TEST_F(RecoveryOfferTest, ACopyThatDoesNotReadIsSetAsideWithAMessage) {
     ASSERT_TRUE(recovered.Write(copy, "<OrvelleDoc><OutlineItems><Item>"));
 
     CMainFrame frame(&settings, kUser);
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     frame.KeepRecoveryCopies(true);
     prompts.push(PromptAnswer::Restore);
     prompts.push(PromptAnswer::Ok);
@@ -185,7 +185,7 @@ TEST_F(RecoveryOfferTest, ANewOutlineIsOfferedByItsTitleAndComesBackAsANewOne) {
     ASSERT_TRUE(recovered.Write(copy, bytes));
 
     CMainFrame frame(&settings, kUser);
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     frame.KeepRecoveryCopies(true);
     prompts.push(PromptAnswer::Restore);
     EXPECT_EQ(frame.OfferRecoveredOutlines(), 1);
@@ -209,7 +209,7 @@ TEST_F(RecoveryOfferTest, AnotherUsersCopiesWaitForThatUser) {
     const QString path = MakeFile("plans.orv", {"one"});
     CrashAfterTyping(path, "x");
     CMainFrame frame(&settings, QStringLiteral("IPhone - OTHER"));
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     frame.KeepRecoveryCopies(true);
     EXPECT_EQ(frame.OfferRecoveredOutlines(), 0);
     EXPECT_TRUE(prompts.asked().empty());

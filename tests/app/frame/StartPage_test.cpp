@@ -37,8 +37,7 @@ protected:
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
         frame = std::make_unique<CMainFrame>();
-        // After the window, so that its questions come here rather than to a message box.
-        scoped = std::make_unique<platform::ScopedPrompter>(&prompts);
+        frame->SetPrompter(&prompts);
         frame->resize(1000, 700);
         frame->show();
         QCoreApplication::processEvents();
@@ -59,9 +58,7 @@ protected:
     QTemporaryDir home;
     std::unique_ptr<CMainFrame> frame;
     platform::ScriptedPrompter prompts;
-    std::unique_ptr<platform::ScopedPrompter> scoped;
     void TearDown() override {
-        scoped.reset();
         frame.reset();
     }
 };

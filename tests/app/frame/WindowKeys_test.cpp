@@ -58,7 +58,7 @@ protected:
 TEST_F(WindowKeysTest, NoKeySequenceIsBoundTwiceAnywhereInTheWindow) {
     CMainFrame frame;
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"a"})));
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"b"})));
     ShowAndFocus(frame);
@@ -84,7 +84,7 @@ TEST_F(WindowKeysTest, NoKeySequenceIsBoundTwiceAnywhereInTheWindow) {
 TEST_F(WindowKeysTest, CtrlWClosesTheActiveOutline) {
     CMainFrame frame;
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"a"})));
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"b"})));
     ShowAndFocus(frame);
@@ -97,7 +97,7 @@ TEST_F(WindowKeysTest, CtrlWClosesTheActiveOutline) {
 TEST_F(WindowKeysTest, CtrlTabInTheOutlineTypesATabAndStaysInThatOutline) {
     CMainFrame frame;
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one", "two"})));
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"other"})));
     ShowAndFocus(frame);
@@ -123,7 +123,7 @@ TEST_F(WindowKeysTest, CtrlTabInTheOutlineTypesATabAndStaysInThatOutline) {
 TEST_F(WindowKeysTest, CtrlFFindsAndF3AndShiftF3RepeatTheSearchDownAndUp) {
     CMainFrame frame;
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one fox", "two", "fox three", "four fox"})));
     ShowAndFocus(frame);
     COrvelleView* view = frame.ActiveView();

@@ -227,7 +227,7 @@ TEST_F(RibbonClicksTest, EveryCommandOfBothTabsWorksByMouseAndTheOutlineKeepsThe
         SCOPED_TRACE(entry->label.toStdString());
         CMainFrame frame;
         platform::ScriptedPrompter prompts;
-        platform::ScopedPrompter scoped(&prompts);
+        frame.SetPrompter(&prompts);
         for (int i = 0; i < 4; ++i) prompts.push(PromptAnswer::Yes);
         frame.resize(1300, 800);
         frame.SetDataFolder(home.path() + "/data");

@@ -56,9 +56,9 @@ struct Width {
 };
 
 TEST_F(RibbonFitTest, PanelsFitFoldFromTheRightAndNoLabelIsCut) {
-    platform::ScopedPrompter scoped(&prompts);
     for (const Width& w : std::vector<Width>{{1024, 768, true}, {1280, 800, false}, {1900, 1000, false}}) {
         CMainFrame frame;
+        frame.SetPrompter(&prompts);
         ASSERT_TRUE(frame.NewFile());
         RibbonBar* ribbon = frame.Ribbon();
         for (int category = 0; category < int(ribbon::categories().size()); ++category) {
@@ -108,8 +108,8 @@ TEST_F(RibbonFitTest, PanelsFitFoldFromTheRightAndNoLabelIsCut) {
 }
 
 TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThereIsRoom) {
-    platform::ScopedPrompter scoped(&prompts);
     CMainFrame frame;
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     RibbonBar* ribbon = frame.Ribbon();
     for (int i = 0; i < 4; ++i) prompts.push(platform::PromptAnswer::Yes);
@@ -150,9 +150,9 @@ TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThe
 }
 
 TEST_F(RibbonFitTest, KeyTipsReachFoldedPanelsAndNeverClash) {
-    platform::ScopedPrompter scoped(&prompts);
     for (int width : {400, 1024, 1900}) {
         CMainFrame frame;
+        frame.SetPrompter(&prompts);
         ASSERT_TRUE(frame.NewFile());
         RibbonBar* ribbon = frame.Ribbon();
         for (int category = 0; category < int(ribbon::categories().size()); ++category) {

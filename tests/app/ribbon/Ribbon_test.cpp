@@ -57,7 +57,7 @@ void CollectActions(QMenu* menu, std::set<QAction*>& into) {
 
 TEST_F(RibbonTest, EveryCommandOfTheTablesHasItsControlActionAndHandler) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     RibbonBar* ribbon = frame.Ribbon();
     for (const ribbon::Entry& e : ribbon::ribbonTable()) {
@@ -118,7 +118,7 @@ TEST_F(RibbonTest, TipMatchingWaitsForTheWholeTip) {
 
 TEST_F(RibbonTest, AltShowsKeyTipsAndTheirLettersReachTheCommand) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     FocusOutline(frame);
     QWidget* view = frame.ActiveView();
@@ -147,7 +147,7 @@ TEST_F(RibbonTest, AltShowsKeyTipsAndTheirLettersReachTheCommand) {
 
 TEST_F(RibbonTest, ADoubleClickOnATabFoldsTheRibbonAndACommandFoldsItAgain) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     FocusOutline(frame);
     RibbonBar* ribbon = frame.Ribbon();
@@ -170,7 +170,7 @@ TEST_F(RibbonTest, ADoubleClickOnATabFoldsTheRibbonAndACommandFoldsItAgain) {
 
 TEST_F(RibbonTest, ButtonsFollowTheirCommandsState) {
     CMainFrame frame;
-    platform::ScopedPrompter scoped(&prompts);
+    frame.SetPrompter(&prompts);
     frame.show();
     auto* newItem = qobject_cast<QToolButton*>(frame.Ribbon()->controlFor(CommandId::NewItem));
     ASSERT_NE(newItem, nullptr);

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
     Window w({"x1", "mid", "x2 x3"});
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
+    w.host.SetPrompter(&prompts);
     platform::CommandState st;
     ASSERT_TRUE(w.view.Editor().updateCommand(CommandId::FindNext, st));
     EXPECT_FALSE(st.enabled);  // no search yet
@@ -114,8 +114,7 @@ protected:
     static constexpr const char* kUser = "Standalone - D1";
     platform::MemorySettingsStore store;
     CAppSettings settings{store};
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped{&prompts};
+    platform::ScriptedPrompter prompts;  // each window's documents ask it
     QString Stored(const QString& name) {
         return settings.GetString(CAppSettings::UserSection(kUser, config::kFindSubkey), name, QStringLiteral("?"));
     }
@@ -123,11 +122,12 @@ protected:
 
 TEST_F(FindDialog, OpensWithTheStoredChoicesOrTheLastSearchOrTheSelection) {
     Window w({"hello world", "other"});
+    w.host.SetPrompter(&prompts);
     FindSettings stored;
     stored.matchCase = true;
     stored.findWhat = QStringLiteral("abc");
     {
-        CFindTextDlg dlg(w.view.Editor(), stored);
+        CFindTextDlg dlg(w.view.Editor(), stored, prompts);
         EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("abc"));
         EXPECT_TRUE(dlg.MatchCaseBox()->isChecked());
         EXPECT_FALSE(dlg.WholeWordBox()->isChecked());
@@ -137,14 +137,14 @@ TEST_F(FindDialog, OpensWithTheStoredChoicesOrTheLastSearchOrTheSelection) {
     EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
     w.view.Editor().Find().SetSearch(QStringLiteral("wor"), kFindUp | kFindWholeWord);
     {
-        CFindTextDlg dlg(w.view.Editor(), stored);
+        CFindTextDlg dlg(w.view.Editor(), stored, prompts);
         EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("wor"));
         EXPECT_TRUE(dlg.UpButton()->isChecked());
         EXPECT_TRUE(dlg.WholeWordBox()->isChecked());
         EXPECT_FALSE(dlg.MatchCaseBox()->isChecked());
     }
     findtest::Select(w, "hello world", 6, 11);
-    CFindTextDlg dlg(w.view.Editor(), stored);
+    CFindTextDlg dlg(w.view.Editor(), stored, prompts);
     EXPECT_EQ(dlg.FindWhatEdit()->text(), QStringLiteral("world"));
     dlg.FindWhatEdit()->clear();
     EXPECT_FALSE(dlg.FindNextButton()->isEnabled());
@@ -152,6 +152,7 @@ TEST_F(FindDialog, OpensWithTheStoredChoicesOrTheLastSearchOrTheSelection) {
 
 TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     Window w({"alpha", "beta gamma"});
+    w.host.SetPrompter(&prompts);
     w.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
     findtest::PutCaret(w, "alpha", 0);
     bool highlightWhileOpen = false;
@@ -181,6 +182,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     EXPECT_EQ(Stored(config::kMatchCase), QStringLiteral("0"));
     // The stored choices come back in a new window's dialog.
     Window other({"x"});
+    other.host.SetPrompter(&prompts);
     other.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
     QString shown;
     findtest::OnModal([&](QWidget* widget) {
@@ -194,6 +196,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
 
 TEST_F(FindDialog, CancelledDialogStoresNothing) {
     Window w({"alpha"});
+    w.host.SetPrompter(&prompts);
     w.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
     findtest::OnModal([](QWidget* widget) {
         static_cast<CFindTextDlg*>(widget)->FindWhatEdit()->setText(QStringLiteral("alpha"));

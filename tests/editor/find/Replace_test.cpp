@@ -43,7 +43,6 @@ TEST_P(ReplaceTable, ChangesTheOutlineAsOneUndoStep) {
     const ReplaceCase& c = GetParam();
     Window w(c.lines);
     platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped(&prompts);
     findtest::PutCaret(w, c.caretItem, 0);
     COutlineMan& o = w.doc.GetOutline();
     const std::string shapeBefore = modeltest::ShapeOf(o);
@@ -52,7 +51,7 @@ TEST_P(ReplaceTable, ChangesTheOutlineAsOneUndoStep) {
         s.findWhat = QString::fromUtf8(c.find);
         s.replaceWith = QString::fromUtf8(c.replace);
         s.wholeWord = c.wholeWord;
-        ReplaceChoice choice(w.view.Editor(), s);
+        ReplaceChoice choice(w.view.Editor(), s, prompts);
         for (const char* a = c.actions; *a; ++a) {
             if (*a == 'F') choice.FindNext();
             if (*a == 'R') choice.Replace();
@@ -104,13 +103,13 @@ protected:
     static constexpr const char* kUser = "IPhone - P1";
     platform::MemorySettingsStore store;
     CAppSettings settings{store};
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped{&prompts};
+    platform::ScriptedPrompter prompts;  // each window's documents ask it
     QString Section() const { return CAppSettings::UserSection(kUser, config::kReplaceSubkey); }
 };
 
 TEST_F(ReplaceDialog, ItsButtonsReplaceAndItsCloseEndsTheStepAndStoresTheChoices) {
     Window w({"one cat", "two cats", "cat"});
+    w.host.SetPrompter(&prompts);
     w.view.SetSearchSettings(&settings, [] { return QString::fromUtf8(kUser); });
     settings.WriteString(Section(), config::kFindWhat, QStringLiteral("cat"));
     settings.WriteString(Section(), config::kReplaceWith, QStringLiteral("dog"));
@@ -145,6 +144,7 @@ TEST_F(ReplaceDialog, ItsButtonsReplaceAndItsCloseEndsTheStepAndStoresTheChoices
 
 TEST_F(ReplaceDialog, TheEscapeKeyEndsTheStepLikeClose) {
     Window w({"cat"});
+    w.host.SetPrompter(&prompts);
     findtest::PutCaret(w, "cat", 0);
     findtest::OnModal([](QWidget* widget) {
         auto* dlg = static_cast<CEditReplaceDlg*>(widget);
@@ -162,6 +162,7 @@ TEST_F(ReplaceDialog, TheEscapeKeyEndsTheStepLikeClose) {
 
 TEST_F(ReplaceDialog, TabVisitsEveryControlInTheOrderShown) {
     Window w({"cat"});
+    w.host.SetPrompter(&prompts);
     findtest::PutCaret(w, "cat", 0);
     QStringList forward, backward;
     findtest::OnModal([&](QWidget* widget) {

@@ -49,10 +49,8 @@ void Shoot(QWidget* w, const char* name) {
 }
 
 struct FrameFixture {
-    FrameFixture() : scoped(&prompts) {}
     testsupport::TempHome home;
-    platform::ScriptedPrompter prompts;
-    platform::ScopedPrompter scoped;
+    platform::ScriptedPrompter prompts;  // the window's questions and messages
 };
 
 }  // namespace
@@ -60,6 +58,7 @@ struct FrameFixture {
 TEST(FramePrint, CommandsAreOnWithAnOutlineOpen) {
     FrameFixture f;
     CMainFrame frame;
+    frame.SetPrompter(&f.prompts);
     frame.Actions().update();
     for (CommandId id : {CommandId::Print, CommandId::QuickPrint, CommandId::PrintPreview})
         EXPECT_FALSE(frame.Actions().action(id)->isEnabled()) << int(id);
@@ -75,6 +74,7 @@ TEST(FramePrint, WithoutAPrinterTheOutlineIsPrintedIntoAPdfFile) {
     if (!printtest::HaveTools()) GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext, pdftoppm) are not installed";
     FrameFixture f;
     CMainFrame frame;
+    frame.SetPrompter(&f.prompts);
     frame.show();
     ASSERT_TRUE(frame.NewFile());
     COrvelleDoc* doc = frame.ActiveDocument();

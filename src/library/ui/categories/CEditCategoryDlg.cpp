@@ -31,8 +31,9 @@ CCategoryItem* categoryOf(QListWidgetItem* entry) {
 
 }  // namespace
 
-CEditCategoryDlg::CEditCategoryDlg(CategoryEditor& editor, const QString& dataFolder, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_dataFolder(dataFolder) {
+CEditCategoryDlg::CEditCategoryDlg(CategoryEditor& editor, const QString& dataFolder, platform::Prompter& prompter,
+                                   QWidget* parent)
+    : QDialog(parent), m_editor(editor), m_prompter(prompter), m_dataFolder(dataFolder) {
     setWindowTitle(QString::fromUtf16(kEditDialogTitle));
     m_list = new QListWidget(this);
     m_list->setAccessibleName(QStringLiteral("Categories"));
@@ -109,8 +110,8 @@ void CEditCategoryDlg::onDelete() {
     QListWidgetItem* entry = m_list->currentItem();
     CCategoryItem* item = categoryOf(entry);
     if (!item || !entry->isSelected()) return;
-    if (platform::prompter().ask(m_editor.deleteQuestion(item), platform::PromptButtons::YesNo,
-                                 platform::PromptIcon::Question) != platform::PromptAnswer::Yes) {
+    if (m_prompter.ask(m_editor.deleteQuestion(item), platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+        platform::PromptAnswer::Yes) {
         return;
     }
     const int row = m_list->row(entry);

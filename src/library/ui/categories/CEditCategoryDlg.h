@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "library/ui/categories/CategoryChoices.h"
+#include "platform/Prompter.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -19,9 +20,10 @@ class QPushButton;
 class CEditCategoryDlg : public QDialog {
     Q_OBJECT
 public:
-    // editor and its category list must outlive the dialog; dataFolder is where Done
-    // writes "Categories.xml".
-    CEditCategoryDlg(categories::CategoryEditor& editor, const QString& dataFolder, QWidget* parent = nullptr);
+    // editor and its category list must outlive the dialog, and so must prompter, which
+    // Delete asks; dataFolder is where Done writes "Categories.xml".
+    CEditCategoryDlg(categories::CategoryEditor& editor, const QString& dataFolder, platform::Prompter& prompter,
+                     QWidget* parent = nullptr);
 
     // Done was pressed and the store written: the main window refreshes the files pane
     // (and with it the category box).
@@ -43,6 +45,7 @@ private:
     void onDoneClicked();
 
     categories::CategoryEditor& m_editor;
+    platform::Prompter& m_prompter;
     QString m_dataFolder;
     QListWidget* m_list = nullptr;
     QPushButton* m_new = nullptr;

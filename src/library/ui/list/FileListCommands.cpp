@@ -16,17 +16,18 @@ namespace {
 
 QString NameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
 
-bool Confirmed(const QString& question) {
-    return platform::prompter().ask(question, platform::PromptButtons::YesNo, platform::PromptIcon::Question) ==
+bool Confirmed(platform::Prompter& prompter, const QString& question) {
+    return prompter.ask(question, platform::PromptButtons::YesNo, platform::PromptIcon::Question) ==
            platform::PromptAnswer::Yes;
 }
 
 // A file operation that failed is said, naming the file: the library has left the files
 // as they were, and the person must know the step did not happen.
-void Failed(const QString& message, const QString& path, const QString& other = QString()) {
+void Failed(platform::Prompter& prompter, const QString& message, const QString& path,
+            const QString& other = QString()) {
     QString text = message.arg(QDir::toNativeSeparators(path));
     if (!other.isEmpty()) text = text.arg(QDir::toNativeSeparators(other));
-    platform::prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    prompter.ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 }  // namespace
@@ -39,8 +40,9 @@ QString ConflictMessage() {
            QStringLiteral("\n\n");
 }
 
-FileListCommands::FileListCommands(CRootList& roots, FileListDocuments& documents, AskName askName)
-    : m_roots(roots), m_documents(documents), m_askName(std::move(askName)) {}
+FileListCommands::FileListCommands(CRootList& roots, FileListDocuments& documents, platform::Prompter& prompter,
+                                   AskName askName)
+    : m_roots(roots), m_documents(documents), m_prompter(prompter), m_askName(std::move(askName)) {}
 
 QString FileListCommands::NumberedIfTaken(const QString& path) const {
     if (!path.isEmpty() && FileExists(path)) return MakeNumberedName(path);
@@ -59,7 +61,7 @@ CommandResult FileListCommands::Rename(const CTreeData& file, CFileTreeRoot& roo
     const QString title = text->trimmed();
     if (title.isEmpty() || title == file.GetTitle()) return {};
     if (!m_roots.RenameFile(info, &root, title)) {
-        Failed(QString::fromUtf16(kRenameFailed), file.GetPath());
+        Failed(m_prompter, QString::fromUtf16(kRenameFailed), file.GetPath());
         return {true, {}};
     }
     return {true, newPath};
@@ -75,7 +77,7 @@ CommandResult FileListCommands::Duplicate(const CTreeData& file, const CFileTree
     if (target.isEmpty()) return {};
     if (!m_documents.SaveIfModified(source)) return {};
     if (!m_roots.DuplicateFile(source, target, title)) {
-        Failed(QString::fromUtf16(kCopyFailed), source, target);
+        Failed(m_prompter, QString::fromUtf16(kCopyFailed), source, target);
         return {true, {}};
     }
     return {true, target};
@@ -83,16 +85,16 @@ CommandResult FileListCommands::Duplicate(const CTreeData& file, const CFileTree
 
 CommandResult FileListCommands::Delete(const CTreeData& file) {
     const QString path = file.GetPath();
-    if (!Confirmed(QString::fromUtf16(kDeleteOneQuestion).arg(file.GetTitle()))) return {};
+    if (!Confirmed(m_prompter, QString::fromUtf16(kDeleteOneQuestion).arg(file.GetTitle()))) return {};
     m_documents.CloseWithoutSaving(path);
-    if (!m_roots.RemoveFile(path)) Failed(QString::fromUtf16(kDeleteFailed), path);
+    if (!m_roots.RemoveFile(path)) Failed(m_prompter, QString::fromUtf16(kDeleteFailed), path);
     return {true, {}};
 }
 
 CommandResult FileListCommands::DeleteSeveral(const std::vector<const CTreeData*>& files) {
     QStringList paths;
     for (const CTreeData* f : files) paths << f->GetPath();
-    if (!Confirmed(QString::fromUtf16(kDeleteSeveralQuestion).arg(paths.size()))) return {};
+    if (!Confirmed(m_prompter, QString::fromUtf16(kDeleteSeveralQuestion).arg(paths.size()))) return {};
     Bulk(true);
     QStringList failed;
     for (const QString& path : paths) {
@@ -101,15 +103,15 @@ CommandResult FileListCommands::DeleteSeveral(const std::vector<const CTreeData*
     }
     Bulk(false);
     // One message for all that stayed, after the rest went.
-    if (!failed.isEmpty()) Failed(QString::fromUtf16(kDeleteFailed), failed.join(QLatin1Char('\n')));
+    if (!failed.isEmpty()) Failed(m_prompter, QString::fromUtf16(kDeleteFailed), failed.join(QLatin1Char('\n')));
     return {true, {}};
 }
 
 CommandResult FileListCommands::DeleteSelection(const std::vector<const CTreeData*>& selectedFiles, int selectedRows) {
     if (selectedRows > 1) return DeleteSeveral(selectedFiles);
     if (selectedRows == 1 && selectedFiles.size() == 1) return Delete(*selectedFiles.front());
-    platform::prompter().ask(QString::fromUtf16(kSelectFileMessage), platform::PromptButtons::Ok,
-                             platform::PromptIcon::Information);
+    m_prompter.ask(QString::fromUtf16(kSelectFileMessage), platform::PromptButtons::Ok,
+                   platform::PromptIcon::Information);
     return {};
 }
 
@@ -120,7 +122,7 @@ CommandResult FileListCommands::SaveAsTemplate(const CTreeData& outline) {
     const QString target =
         NumberedIfTaken(m_roots.MakeFilePath(templates->GetFolder(), NameOf(source), kRootTemplates));
     if (target.isEmpty()) return {};
-    if (!m_roots.CopyAsNew(source, target)) Failed(QString::fromUtf16(kCopyFailed), source, target);
+    if (!m_roots.CopyAsNew(source, target)) Failed(m_prompter, QString::fromUtf16(kCopyFailed), source, target);
     return {true, {}};
 }
 
@@ -131,7 +133,7 @@ CommandResult FileListCommands::NewFromTemplate(const CTreeData& templateFile, c
     const QString target = NumberedIfTaken(m_roots.MakeFilePath(outlines->GetFolder(), NameOf(source), kRootOutlines));
     if (target.isEmpty()) return {};
     if (!m_roots.CopyAsNew(source, target, currentCategory)) {
-        Failed(QString::fromUtf16(kCopyFailed), source, target);
+        Failed(m_prompter, QString::fromUtf16(kCopyFailed), source, target);
         return {true, {}};
     }
     m_documents.Open(target);
@@ -149,7 +151,7 @@ CommandResult FileListCommands::ChangeCategory(const std::vector<const CTreeData
     }
     for (const QString& path : paths) {
         if (!SetFileCategory(path, true, QString(), category)) {
-            Failed(QString::fromUtf16(kCategoryFailed), path);
+            Failed(m_prompter, QString::fromUtf16(kCategoryFailed), path);
             continue;
         }
         m_documents.CategoryChanged(path, category);
@@ -170,7 +172,7 @@ CommandResult FileListCommands::Drop(const QStringList& paths, const CFileTreeRo
         const DropPlan plan = PlanDrop(m_roots, *source, target, path, filterCategory);
         last = ApplyDrop(m_roots, path, plan);
         if (last.isEmpty() && !plan.targetPath.isEmpty())
-            Failed(QString::fromUtf16(plan.copy ? kCopyFailed : kMoveFailed), path, plan.targetPath);
+            Failed(m_prompter, QString::fromUtf16(plan.copy ? kCopyFailed : kMoveFailed), path, plan.targetPath);
     }
     if (several) Bulk(false);
     return {true, several ? QString() : last};

@@ -17,6 +17,9 @@
 
 class CRootList;
 class CFileTreeRoot;
+namespace platform {
+class Prompter;
+}
 class CTreeData;
 
 namespace filelist {
@@ -65,8 +68,9 @@ public:
     // The name dialog: a caption and the initial text; nullopt when cancelled.
     using AskName = std::function<std::optional<QString>(const QString& caption, const QString& initial)>;
 
-    // roots and documents are not owned and must outlive the commands.
-    FileListCommands(CRootList& roots, FileListDocuments& documents, AskName askName);
+    // roots, documents and prompter (whom the commands ask and tell) are not owned and
+    // must outlive the commands.
+    FileListCommands(CRootList& roots, FileListDocuments& documents, platform::Prompter& prompter, AskName askName);
 
     // Set while several files change in a row (the list must not rebuild in between).
     std::function<void(bool)> onBulk;
@@ -100,6 +104,7 @@ private:
 
     CRootList& m_roots;
     FileListDocuments& m_documents;
+    platform::Prompter& m_prompter;
     AskName m_askName;
 };
 

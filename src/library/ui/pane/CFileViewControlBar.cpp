@@ -16,14 +16,15 @@
 
 using filelist::ListCommand;
 
-CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents, QWidget* parent)
-    : QWidget(parent), documents_(documents) {
+CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents, platform::Prompter& prompter,
+                                         QWidget* parent)
+    : QWidget(parent), documents_(documents), prompter_(prompter) {
     setObjectName(QStringLiteral("filesListPane"));
     roots_.SetCategoryList(&categories_);
     categories_.ResetToUnfiled();
     choices_ = std::make_unique<categories::CategoryChoices>(categories_);
     commands_ = std::make_unique<filelist::FileListCommands>(
-        roots_, documents_, [this](const QString& caption, const QString& initial) {
+        roots_, documents_, prompter_, [this](const QString& caption, const QString& initial) {
             return CRenameDlg::Ask(this, caption, initial);
         });
 
@@ -46,9 +47,8 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
     column->addWidget(list_, 1);
 
     connect(list_, &CFileTreeListCtrl::openRequested, this, [this](const QString& path) { documents_.Open(path); });
-    connect(list_, &CFileTreeListCtrl::conflictOpened, this, [](const QString&) {
-        platform::prompter().ask(filelist::ConflictMessage(), platform::PromptButtons::Ok,
-                                 platform::PromptIcon::Information);
+    connect(list_, &CFileTreeListCtrl::conflictOpened, this, [this](const QString&) {
+        prompter_.ask(filelist::ConflictMessage(), platform::PromptButtons::Ok, platform::PromptIcon::Information);
     });
     connect(list_, &CFileTreeListCtrl::contextMenuRequested, this,
             [this](const QModelIndex& row, const QPoint& at, const QList<int>& commands) {
@@ -197,7 +197,7 @@ void CFileViewControlBar::EditCategories() {
     editor.onReplaceInOpenDocuments = [this](const QString& oldName, const QString& newName) {
         if (onCategoryReplaced) onCategoryReplaced(oldName, newName);
     };
-    CEditCategoryDlg dialog(editor, dataFolder_, this);
+    CEditCategoryDlg dialog(editor, dataFolder_, prompter_, this);
     dialog.onDone = [this] { RefreshPane(); };
     dialog.exec();
     choices_->refill();

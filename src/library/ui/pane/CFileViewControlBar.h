@@ -26,8 +26,10 @@ class CategoryChoices;
 class CFileViewControlBar : public QWidget {
     Q_OBJECT
 public:
-    // documents: the window's side of the commands; must outlive the pane.
-    explicit CFileViewControlBar(filelist::FileListDocuments& documents, QWidget* parent = nullptr);
+    // documents: the window's side of the commands; prompter: whom the pane and its
+    // commands ask and tell. Both must outlive the pane.
+    CFileViewControlBar(filelist::FileListDocuments& documents, platform::Prompter& prompter,
+                        QWidget* parent = nullptr);
     ~CFileViewControlBar() override;
 
     // The library of dataFolder: its roots built and scanned, its categories read; the
@@ -74,6 +76,7 @@ private:
     CTreeData* FileAt(const QModelIndex& row) const;
 
     filelist::FileListDocuments& documents_;
+    platform::Prompter& prompter_;
     QString dataFolder_;
     CRootList roots_;
     CCategoryList categories_;

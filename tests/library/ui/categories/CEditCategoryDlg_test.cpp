@@ -91,13 +91,12 @@ struct Categories {
     CRootList roots;
     CategoryChoices choices{list};
     CategoryEditor editor{list, &roots, &choices};
-    platform::ScriptedPrompter prompter;
-    platform::ScopedPrompter scoped{&prompter};
+    platform::ScriptedPrompter prompter;  // the dialog's questions
 };
 
 TEST(EditCategoriesDialog, OpensSortedWithoutUnfiledAndRenameDeleteFollowTheSelection) {
     Categories s;
-    CEditCategoryDlg dialog(s.editor, s.folder);
+    CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
     EXPECT_EQ(dialog.windowTitle(), "Edit Categories");
     EXPECT_EQ(listed(dialog.list()), (QStringList{"art", "Home", "Work"}));
     EXPECT_EQ(dialog.newButton()->text(), "&New");
@@ -130,7 +129,7 @@ TEST(EditCategoriesDialog, NewAddsANameNotYetListedInItsSortedPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Categories s;
-        CEditCategoryDlg dialog(s.editor, s.folder);
+        CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
         dialog.show();
         NameDialogSeen seen;
         answerNameDialog(&seen, c.typed, c.ok);
@@ -145,7 +144,7 @@ TEST(EditCategoriesDialog, NewAddsANameNotYetListedInItsSortedPlace) {
 
 TEST(EditCategoriesDialog, RenameCarriesTheNewNameEverywhereAndKeepsTheEntrySelected) {
     Categories s;
-    CEditCategoryDlg dialog(s.editor, s.folder);
+    CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
     dialog.show();
     dialog.list()->setCurrentRow(2);  // Work
     NameDialogSeen seen;
@@ -184,7 +183,7 @@ TEST(EditCategoriesDialog, DeleteAsksFirstAndSelectsTheEntryNowInItsPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Categories s;
-        CEditCategoryDlg dialog(s.editor, s.folder);
+        CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
         dialog.show();
         dialog.list()->setCurrentRow(c.row);
         s.prompter.push(c.answer);
@@ -211,7 +210,7 @@ TEST(EditCategoriesDialog, DoneSavesTheStoreAndEscKeepsChangesInMemoryOnly) {
         SCOPED_TRACE(c.name);
         Categories s;
         int doneCalls = 0;
-        CEditCategoryDlg dialog(s.editor, s.folder);
+        CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
         dialog.onDone = [&] { ++doneCalls; };
         dialog.show();
         NameDialogSeen seen;

@@ -68,11 +68,10 @@ protected:
 
     DataFolder data_;
     FakeDocuments docs_;
-    platform::ScriptedPrompter prompter_;
-    platform::ScopedPrompter scoped_{&prompter_};
+    platform::ScriptedPrompter prompter_;  // the commands' questions and messages
     QStringList asked_;
     std::optional<QString> name_;
-    FileListCommands commands_{data_.roots(), docs_,
+    FileListCommands commands_{data_.roots(), docs_, prompter_,
                                [this](const QString& c, const QString& i) { return askName(c, i); }};
 };
 

@@ -28,7 +28,6 @@ public:
         QDir().mkpath(folder_);
         categories_.ResetToUnfiled();
         roots_.SetCategoryList(&categories_);
-        CFileTreeRoot::SetLastSortOrder(SortOrder::None);
     }
     QString path(const QString& name) const { return folder_ + "/" + name; }
     void write(const DiskFile& f) {

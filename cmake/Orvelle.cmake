@@ -19,25 +19,28 @@ if(NOT EXISTS ${ORVELLE_NO_WIDGETS_DIR}/QtWidgets)
   endforeach()
 endif()
 
-# orvelle_core_library(name SOURCES ... [LIBS ...])
-# A static library of a layer below the editor: QtCore/QtGui at most, no widgets. The
-# guard is private: the library's own sources cannot include QtWidgets, while a widget
-# target above may still link it (each core library carries its own guard, so no core
-# code escapes it through another).
+# orvelle_core_library(name SOURCES ... [PUBLIC ...] [PRIVATE ...])
+# A static library of a layer below the editor: QtCore/QtGui at most, no widgets. PUBLIC
+# names what the library's own headers include (its users need it too), PRIVATE what only
+# its sources use. The guard is private: the library's own sources cannot include
+# QtWidgets, while a widget target above may still link it (each core library carries
+# its own guard, so no core code escapes it through another).
 function(orvelle_core_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} BEFORE PRIVATE ${ORVELLE_NO_WIDGETS_DIR})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# orvelle_ui_library(name SOURCES ... [LIBS ...]): a library that may use widgets.
+# orvelle_ui_library(name SOURCES ... [PUBLIC ...] [PRIVATE ...]): a library that may use
+# widgets; Qt6::Widgets is named like any other dependency, PUBLIC where its headers
+# include widget headers.
 function(orvelle_ui_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS} Qt6::Widgets)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # Every test program is one or two files that would each parse gtest and Qt's headers

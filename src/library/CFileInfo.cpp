@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "library/OutlineHeaderReader.h"
 #include "platform/Prompter.h"
 #include "storage/CCategoryDatabase.h"
+#include "storage/OutlineHeader.h"
 #include "storage/OutlineUID.h"
 
 namespace {
@@ -45,16 +45,17 @@ bool CFileInfo::Refresh() {
 }
 
 bool CTreeData::ReadHeader(platform::Prompter* tellUser, CCategoryList* categories) {
+    // A scan reads only the headers; a document without Title or Category is not listed.
     OutlineHeader header;
-    if (!ReadOutlineHeader(m_path, header)) {
+    if (!header.Read(m_path) || !header.HasTitle() || !header.HasCategory()) {
         if (tellUser) {
             tellUser->ask(QStringLiteral("%1 : file %2").arg(QStringLiteral("Unknown exception"), m_path),
                           platform::PromptButtons::Ok, platform::PromptIcon::Error);
         }
         return false;
     }
-    m_category = header.category;
-    m_title = header.title;
+    m_category = header.Category();
+    m_title = header.Title();
     if (categories && !categories->FindByName(m_category)) categories->Add(GenerateUID(), m_category);
     return true;
 }

@@ -131,16 +131,6 @@ QString TextContent(const pugi::xml_node& e) {
     return QString::fromStdString(all);
 }
 
-bool LooksLikeXml(const QByteArray& head) {
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
-        head.startsWith(QByteArray("\0\0\xFE\xFF", 4)) || head.startsWith(QByteArray("<\0", 2)) ||
-        head.startsWith(QByteArray("\0<", 2)) || head.startsWith(QByteArray("\0\0\0<", 4)))
-        return true;
-    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
-    return i < head.size() ? head[i] == '<' : i > 0;
-}
-
 int32_t ParseLeadingInt(const QString& s) {
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -346,7 +336,7 @@ void* CMyDatabase::ReadWholeFile(const QString& path, size_t* size) {
     // A document starts with '<' once a byte-order mark and white space are passed (or
     // with a UTF-16/UTF-32 mark or '<' in those encodings). Anything else cannot be XML,
     // and a large file of it is not worth reading.
-    if (!LooksLikeXml(file.peek(4096))) return nullptr;
+    if (!storage_detail::LooksLikeXml(file.peek(4096))) return nullptr;
 
     const qint64 length = file.size();
     void* buffer = pugi::get_memory_allocation_function()(static_cast<size_t>(length > 0 ? length : 1));
@@ -500,7 +490,7 @@ bool CMyDatabase::ReadFileAsUtf8(const QString& path, storage_detail::PageBuffer
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.peek(4096);
-    if (!LooksLikeXml(head)) return false;
+    if (!storage_detail::LooksLikeXml(head)) return false;
     const size_t length = static_cast<size_t>(file.size());
     auto readInto = [&](storage_detail::PageBuffer& buffer, bool pages) {
         if (!(pages ? buffer.ReservePages(length) : buffer.Reserve(length))) return false;

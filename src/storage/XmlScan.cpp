@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QByteArray>
+
 namespace storage_detail {
 
 // ---------------------------------------------------------------------------------------
@@ -221,6 +223,16 @@ StructureScan ScanStructure(const char* begin, const char* end, const char* cont
     while (!scan.cuts.empty() && scan.cuts.back() >= scan.bodyEnd) scan.cuts.pop_back();
     scan.result = StructureScan::kOk;
     return scan;
+}
+
+bool LooksLikeXml(const QByteArray& head) {
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") ||
+        head.startsWith(QByteArray("\0\0\xFE\xFF", 4)) || head.startsWith(QByteArray("<\0", 2)) ||
+        head.startsWith(QByteArray("\0<", 2)) || head.startsWith(QByteArray("\0\0\0<", 4)))
+        return true;
+    qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+    return i < head.size() ? head[i] == '<' : i > 0;
 }
 
 }  // namespace storage_detail

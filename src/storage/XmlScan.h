@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <QByteArray>
+
 namespace storage_detail {
 
 // No file this program or the handheld writes nests elements deeper than five (the
@@ -44,6 +46,12 @@ private:
     size_t m_capacity = 0;
     bool m_pages = false;
 };
+
+// false when a file whose first 4096 bytes (or fewer, for a shorter file) are head cannot
+// be XML: it does not start with '<' once a byte-order mark and white space are passed, nor
+// with a UTF-16/UTF-32 mark or '<' in those encodings. The stores refuse such a file
+// without reading the rest.
+bool LooksLikeXml(const QByteArray& head);
 
 // The element structure of a UTF-8 document as far as cutting it into pieces needs it:
 // where the content of the records container (the first element named containerTag

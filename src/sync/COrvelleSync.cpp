@@ -17,6 +17,7 @@
 #include "config/DataFolders.h"
 #include "config/SaveFlags.h"
 #include "platform/SettingsStore.h"
+#include "storage/OutlineHeader.h"
 #include "sync/CSyncAnnouncement.h"
 #include "sync/CSyncListener.h"
 #include "sync/CSyncMerge.h"
@@ -43,7 +44,7 @@ public:
         : thread_([this, outlines = std::move(outlines)] {
               for (const QString& path : outlines) {
                   if (stop_) return;
-                  if (CSyncMerge::ModifiedFlagReadsClear(path)) clear_.insert(path);
+                  if (OutlineHeader::ModifiedReadsClear(path)) clear_.insert(path);
               }
           }) {}
     ~UnmodifiedScan() {

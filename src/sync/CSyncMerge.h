@@ -28,12 +28,11 @@ public:
     // followed by the pictures its items use that exist in "Images". Picture names
     // that would lead out of "Images" are left out.
     void CollectModifiedFiles(QStringList& list, const QString& pattern) const;
-    // Sets the file's Modified field to 0. true also when the file is no outline;
-    // false when it could not be written.
+    // Sets the file's Modified field to 0: in place where it can (see
+    // OutlineHeader::ClearModifiedInPlace), after making a read-only file writable,
+    // otherwise by a whole save. true also when the file is no outline; false when it
+    // could not be written.
     static bool ClearModifiedFlag(const QString& path);
-    // true when the outline at path reads as not modified, judged from its header alone
-    // as ClearModifiedFlag judges it; nothing is written.
-    static bool ModifiedFlagReadsClear(const QString& path);
 
     // A picture by its name: one of the picture extensions anywhere in it.
     static bool IsPictureName(const QString& path);

@@ -131,6 +131,7 @@ TEST_F(LibraryTest, UnreadableFilesAreLeftOutAndLeftAlone) {
         {"wrong-root.orv", "<OrvelleCategories><Version>1</Version></OrvelleCategories>"},
         {"no-title.orv", "<OrvelleDoc><Header><Category>x</Category></Header></OrvelleDoc>"},
         {"binary.orv", QByteArray("\x00\x01\x02\xff", 4)},
+        {"junk-first.orv", "junk" + good},
     };
     for (const Bad& b : bad) ASSERT_TRUE(writeFile(path(b.name), b.bytes));
     ASSERT_TRUE(writeFile(path("good.orv"), good));
@@ -163,24 +164,6 @@ TEST_F(LibraryTest, ReadOnlyFilesAreListedAsReadOnly) {
     EXPECT_FALSE(roots_.FindFile(path("rw.orv"))->IsReadOnly());
     EXPECT_GT(roots_.FindFile(path("rw.orv"))->GetSize(), 0);
     EXPECT_TRUE(roots_.FindFile(path("rw.orv"))->GetModified().isValid());
-}
-
-TEST_F(LibraryTest, HeadersAreReadWhereverTheyStandInTheFile) {
-    // Items before the header, a comment hiding an end tag, and a header far from the start.
-    ASSERT_TRUE(writeFile(path("items-first.orv"),
-                          "<OrvelleDoc><OutlineItems><Item><Text>&lt;/Header&gt;</Text></Item></OutlineItems>"
-                          "<Header><Title>Late</Title><Category>C1</Category></Header></OrvelleDoc>"));
-    ASSERT_TRUE(writeFile(path("comment.orv"),
-                          "<OrvelleDoc><!-- </Header> --><Header><Title>Commented</Title><Category>C1</Category>"
-                          "</Header><OutlineItems/></OrvelleDoc>"));
-    QByteArray far = "<OrvelleDoc><Version>" + QByteArray(300 * 1024, 'v') +
-                     "</Version><Header><Title>Far</Title><Category>C1</Category></Header></OrvelleDoc>";
-    ASSERT_TRUE(writeFile(path("far.orv"), far));
-    ASSERT_TRUE(writeFile(path("bom.orv"), "\xEF\xBB\xBF" + outlineXml("Bom ÄÖ", "Unfiled")));
-    build();
-    QStringList got = titles(outlines());
-    got.sort();
-    EXPECT_EQ(got, QStringList({"Bom ÄÖ", "Commented", "Far", "Late"}));
 }
 
 TEST_F(LibraryTest, UnknownCategoriesJoinTheListOnce) {

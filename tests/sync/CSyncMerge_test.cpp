@@ -11,6 +11,7 @@
 
 #include "storage/CDeletedOutlinesDatabase.h"
 #include "storage/COutlineDatabase.h"
+#include "storage/OutlineHeader.h"
 #include "sync/CSyncMerge.h"
 #include "sync/ISyncHost.h"
 #include "sync/SyncFolders.h"
@@ -168,26 +169,20 @@ TEST_F(Merge, CollectsChangedOutlinesWithTheirExistingSafePictures) {
                                  data + "/Plain.orv", data + "/Tpl.ort", data + "/Images/b.png"}));
 }
 
-// The flag is cleared by rewriting its one byte where it can be, and by a whole save
-// where the text is not the plain "1" the program writes.
+// The flag is cleared in place where the file holds it as the program writes it (the
+// storage's tests show which files those are), and by a whole save everywhere else.
 TEST_F(Merge, ClearModifiedFlagInPlaceOrBySaving) {
     struct Case {
         const char* label;
         QByteArray from, to;  // a change to the saved file before clearing
-        bool inPlace;
-        bool readsClear;  // before clearing, the header alone says "not modified"
     };
     const Case cases[] = {
-        {"AsSaved", "", "", true, false},
-        {"Spaced", "<Modified>1</Modified>", "<Modified> 1 </Modified>", false, false},
-        {"DecoyInAComment", "<OrvelleDoc>", "<!-- <Header><Modified>1</Modified></Header> --><OrvelleDoc>", false, false},
-        {"AlreadyClear", "<Modified>1</Modified>", "<Modified>0</Modified>", true, true},
-        {"ClearDecoyInAComment", "<OrvelleDoc>", "<!-- <Header><Modified>0</Modified></Header> --><OrvelleDoc>",
-         false, false},
-        // The header ends far into the file, so the flag is not in what is read first.
-        {"LongHeader", "<OrvelleDoc>", "<!--" + QByteArray(20000, 'x') + "--><OrvelleDoc>", true, false},
-        {"LongHeaderAlreadyClear", "<Modified>1</Modified>",
-         "<Modified>0</Modified><!--" + QByteArray(20000, 'x') + "-->", true, true},
+        {"AsSaved", "", ""},
+        {"Spaced", "<Modified>1</Modified>", "<Modified> 1 </Modified>"},
+        {"DecoyInAComment", "<OrvelleDoc>", "<!-- <Header><Modified>1</Modified></Header> --><OrvelleDoc>"},
+        {"AlreadyClear", "<Modified>1</Modified>", "<Modified>0</Modified>"},
+        {"ClearDecoyInAComment", "<OrvelleDoc>", "<!-- <Header><Modified>0</Modified></Header> --><OrvelleDoc>"},
+        {"LongHeader", "<OrvelleDoc>", "<!--" + QByteArray(20000, 'x') + "--><OrvelleDoc>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -203,21 +198,12 @@ TEST_F(Merge, ClearModifiedFlagInPlaceOrBySaving) {
             QFile::remove(path);
             Put(path, bytes);
         }
-        EXPECT_EQ(CSyncMerge::ModifiedFlagReadsClear(path), c.readsClear);
         EXPECT_TRUE(CSyncMerge::ClearModifiedFlag(path));
-        EXPECT_TRUE(CSyncMerge::ModifiedFlagReadsClear(path)) << "cleared is cleared";
+        EXPECT_TRUE(OutlineHeader::ModifiedReadsClear(path)) << "cleared is cleared";
         COutlineDatabase db;
         ASSERT_TRUE(db.Open(path, 0));
         EXPECT_EQ(db.GetModified(), 0);
         EXPECT_EQ(db.GetTitle(), "flagged");
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray after = f.readAll();
-        f.close();
-        if (c.inPlace) {
-            QByteArray expected = bytes;
-            expected.replace("<Modified>1</Modified>", "<Modified>0</Modified>");
-            EXPECT_EQ(after, expected) << "only the flag's byte changes";
-        }
     }
 }
 
@@ -231,7 +217,7 @@ TEST_F(Merge, ClearModifiedFlag) {
     Put(data + "/text.txt", "plain");
     EXPECT_TRUE(CSyncMerge::ClearModifiedFlag(data + "/text.txt")) << "not an outline: nothing to do";
     ASSERT_EQ(::mkfifo(QFile::encodeName(data + "/pipe.orv").constData(), 0644), 0);
-    EXPECT_FALSE(CSyncMerge::ModifiedFlagReadsClear(data + "/pipe.orv"));
+    EXPECT_FALSE(OutlineHeader::ModifiedReadsClear(data + "/pipe.orv"));
     EXPECT_TRUE(CSyncMerge::ClearModifiedFlag(data + "/pipe.orv")) << "a named pipe is no outline, and must not hold us";
 }
 

@@ -127,7 +127,8 @@ void COutlineMan::Reset() {
     RemoveAll();
     widest_ = {};
     MakeUndo();
-    if (Node* n = AppendEmptyItem()) Notify(kNotifyInserted, n);
+    Node* n = AppendEmptyItem();
+    if (OutlineObserver* o = Observer(); o && n) o->ItemInserted(n);
 }
 
 COutlineRecord* COutlineMan::CreateRecord() {
@@ -425,7 +426,7 @@ void COutlineMan::NoteOrdinal(int level, Node* node, int32_t ordinal) {
     if (e.ordinal >= ordinal) return;
     e.ordinal = ordinal;
     e.owner = GetParent(node);
-    Notify(kNotifyWidestOrdinal, reinterpret_cast<Node*>(static_cast<intptr_t>(level)));
+    if (OutlineObserver* o = Observer()) o->NumberWidthChanged(level);
 }
 
 void COutlineMan::ResetWidest(int level, Node* owner) {

@@ -12,9 +12,9 @@
 // Destroying the outline (or Clear, Open, Reset) frees every node, attached or held by
 // the history.
 //
-// Nothing here knows a view: the view learns of changes through the notification
-// callback (codes below) and brackets every user action with BeginAction, the
-// operations, EndAction and AfterChange.
+// Nothing here knows a view: the view learns of changes through the OutlineObserver it
+// registers and brackets every user action with BeginAction, the operations, EndAction
+// and AfterChange.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include "model/LineNumbering.h"
 #include "model/ModelDatabase.h"
 #include "model/OutlineNode.h"
+#include "model/OutlineObserver.h"
 #include "model/OutlinePreferences.h"
 #include "model/UndoMan.h"
 #include "platform/LogFont.h"
@@ -34,20 +35,6 @@
 class COutlineMan : public COutlineTree {
 public:
     using Node = COutlineNode;
-
-    enum NotifyCode : int {
-        kNotifyDetaching = 1,      // node is about to be detached by a deletion
-        kNotifyTextReplaced = 2,   // a range of node's text was replaced or deleted
-        kNotifyTextInserted = 3,   // text was inserted into node
-        kNotifyNoteChanged = 4,    // node's note changed length
-        kNotifyDrawingChanged = 5, // node gained or lost its drawing
-        kNotifyInserted = 6,       // node was inserted or re-inserted
-        kNotifyWidestOrdinal = 7,  // the widest ordinal of a level grew (see NotifyLevel)
-        kNotifyCheckChanging = 8,  // node's check mark is about to change
-    };
-    using NotifyFunc = void (*)(void* context, int code, Node* node);
-    // For code 7 the node argument carries the level number.
-    static int NotifyLevel(Node* arg) { return static_cast<int>(reinterpret_cast<intptr_t>(arg)); }
 
     struct WidestOrdinal {
         Node* owner = nullptr;  // the parent under which the ordinal was seen
@@ -141,10 +128,13 @@ public:
     void SetIsNew(bool flag) { isNew_ = flag; }
 
     // --- notification -------------------------------------------------------------------
-    void SetNotify(NotifyFunc f, void* context) {
-        notify_ = f;
-        notifyContext_ = context;
+    // The one observer that hears every change from now on, replacing any other; null for
+    // none. Not owned: it must unregister (null) before it goes.
+    void SetObserver(OutlineObserver* observer) {
+        observer_ = observer;
+        notifyEnabled_ = observer != nullptr;
     }
+    // Silences the observer (false) or lets it hear again (true), keeping it registered.
     void EnableNotify(bool flag) { notifyEnabled_ = flag; }
 
     // --- numbering ----------------------------------------------------------------------
@@ -224,9 +214,8 @@ protected:
     // Creates a record in the recordset; null when none can be made. Virtual so that
     // tests can make creation fail.
     virtual COutlineRecord* CreateRecord();
-    void Notify(int code, Node* node) {
-        if (notifyEnabled_ && notify_) notify_(notifyContext_, code, node);
-    }
+    // The observer to tell of a change, or null while there is none or it is silenced.
+    OutlineObserver* Observer() const { return notifyEnabled_ ? observer_ : nullptr; }
 
 private:
     static void DiscardRecord(void* context, int zero, CUndoRecord* record);
@@ -253,8 +242,7 @@ private:
     Node* CopySubtreeTo(Node* node, Node* parent, Node* after);
 
     std::array<WidestOrdinal, 10> widest_{};
-    NotifyFunc notify_ = nullptr;
-    void* notifyContext_ = nullptr;
+    OutlineObserver* observer_ = nullptr;
     std::unique_ptr<ModelDatabase> db_;
     std::unique_ptr<CUndoOutlineMan> undo_;
     bool isNew_ = true;

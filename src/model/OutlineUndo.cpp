@@ -32,7 +32,7 @@ bool COutlineMan::ApplyDetach(CUndoDelete* r) {
     if (!node || node->item.removed || !node->parent || node->firstChild) return false;
     node->item.StoreToRecord();
     if (node->item.record) r->record.CopyFieldsFrom(*node->item.record);
-    Notify(kNotifyDetaching, node);
+    if (OutlineObserver* o = Observer()) o->ItemDetaching(node);
     r->first = {GetParent(node), node->previous};
     RemoveItemRecord(node);
     node->item.removed = true;
@@ -61,7 +61,7 @@ bool COutlineMan::ApplyAttach(CUndoDelete* r) {
     else AttachFirst(node, parent);
     node->item.removed = false;
     r->kind = CUndoOutline::kNodeAttached;
-    Notify(kNotifyInserted, node);
+    if (OutlineObserver* o = Observer()) o->ItemInserted(node);
     return true;
 }
 
@@ -91,7 +91,7 @@ bool COutlineMan::ApplyRecord(CUndoRecord* record, bool undo, Node** caret, Text
     case CUndoOutline::kCheck: {
         auto* c = static_cast<CUndoOutlCheck*>(r);
         if (!c->node || c->node->item.removed) return false;
-        Notify(kNotifyCheckChanging, c->node);
+        if (OutlineObserver* o = Observer()) o->CheckChanging(c->node);
         std::swap(c->node->item.checked, c->value);
         break;
     }
@@ -236,7 +236,7 @@ void COutlineMan::AfterChange(bool flag) {
             while (n && n->firstChild) {
                 const bool all = AllChildrenChecked(n);
                 if (n->item.checked == all) break;
-                if (all) Notify(kNotifyCheckChanging, n);
+                if (OutlineObserver* o = Observer(); o && all) o->CheckChanging(n);
                 n->item.checked = all;
                 if (!showChecked_) parents.push_back(GetParent(n));
                 n = GetParent(n);

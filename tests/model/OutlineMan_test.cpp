@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -130,18 +133,17 @@ TEST(OutlineVisibility, EnsureNextItem) {
 TEST(OutlineNumbering, HiddenItemsDoNotCount) {
     COutlineMan o;
     Load(o, {"a", "*b", "*c", "d"});
-    std::vector<int> notified;
-    o.SetNotify([](void* ctx, int code, Node* n) {
-        if (code == COutlineMan::kNotifyWidestOrdinal)
-            static_cast<std::vector<int>*>(ctx)->push_back(COutlineMan::NotifyLevel(n));
-    }, &notified);
-    o.EnableNotify(true);
+    RecordingObserver seen;
+    o.SetObserver(&seen);
     o.SetShowChecked(false);
     o.RenumberAll();
     EXPECT_EQ(Find(o, "a")->item.ordinal, 0);
     EXPECT_EQ(Find(o, "d")->item.ordinal, 1);
     EXPECT_EQ(o.GetWidestOrdinal(0), 1);
-    EXPECT_EQ(notified, std::vector<int>{0});
+    std::vector<std::string> widths;
+    std::copy_if(seen.heard.begin(), seen.heard.end(), std::back_inserter(widths),
+                 [](const std::string& h) { return h.starts_with("width"); });
+    EXPECT_EQ(widths, std::vector<std::string>{"width 0"});
     o.SetShowChecked(true);
     o.RenumberAll();
     EXPECT_EQ(Find(o, "d")->item.ordinal, 3);
@@ -239,12 +241,11 @@ TEST(OutlineLifecycle, OpenRepairsAndResetEmpties) {
     EXPECT_NE(xml.indexOf("<Id>6</Id><Indent>1</Indent><Checked>1</Checked><Expanded>1</Expanded><Deleted>1</Deleted>"), -1)
         << "Deleted is written back as read";
 
-    int inserted = 0;
-    o.SetNotify([](void* ctx, int code, Node*) { if (code == 6) ++*static_cast<int*>(ctx); }, &inserted);
-    o.EnableNotify(true);
+    RecordingObserver seen;
+    o.SetObserver(&seen);
     o.Reset();
     EXPECT_EQ(o.GetCount(), 1);
-    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(std::count(seen.heard.begin(), seen.heard.end(), "inserted "), 1) << "the new empty item";
     EXPECT_FALSE(o.GetUndo()->CanUndo());
     EXPECT_EQ(CheckInvariants(o), "");
 }

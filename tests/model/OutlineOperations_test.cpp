@@ -155,9 +155,8 @@ TEST(OutlineOperations, TextEditsAndJoin) {
 TEST(OutlineOperations, NotesDrawingsAndHeadingLevels) {
     COutlineMan o;
     Load(o, {"a", " b", "  c"});
-    std::vector<int> codes;
-    o.SetNotify([](void* ctx, int code, Node*) { static_cast<std::vector<int>*>(ctx)->push_back(code); }, &codes);
-    o.EnableNotify(true);
+    RecordingObserver seen;
+    o.SetObserver(&seen);
     Node* a = Find(o, "a");
     o.SetNote(a, "n");
     o.SetNote(a, "m");  // same length: no notice
@@ -165,7 +164,8 @@ TEST(OutlineOperations, NotesDrawingsAndHeadingLevels) {
     o.SetItemDrawing(a, "p.png");
     o.SetItemDrawing(a, "q.png");
     o.SetItemDrawing(a, "");
-    EXPECT_EQ(codes, (std::vector<int>{4, 4, 5, 5}));
+    EXPECT_EQ(seen.heard, (std::vector<std::string>{"markers a", "markers a", "markers a", "markers a"}))
+        << "a note that keeps its length and a drawing replaced by another change no markers";
     o.ExpandToLevel(1);
     EXPECT_TRUE(a->item.expanded);
     EXPECT_FALSE(Find(o, "b")->item.expanded);

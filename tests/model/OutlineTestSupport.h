@@ -159,6 +159,25 @@ inline bool RedoOnce(COutlineMan& o) {
     return true;
 }
 
+// Writes down what an outline tells its observer, one line per notice: the kind, then
+// the item's text or the level.
+class RecordingObserver : public OutlineObserver {
+public:
+    std::vector<std::string> heard;
+
+    void ItemDetaching(Node* n) override { Hear("detaching", n); }
+    void TextChanged(Node* n) override { Hear("text", n); }
+    void MarkersChanged(Node* n) override { Hear("markers", n); }
+    void ItemInserted(Node* n) override { Hear("inserted", n); }
+    void NumberWidthChanged(int level) override { heard.push_back("width " + std::to_string(level)); }
+    void CheckChanging(Node* n) override { Hear("check", n); }
+
+private:
+    void Hear(const char* what, Node* n) {
+        heard.push_back(std::string(what) + " " + (n ? n->item.text.GetText().toStdString() : "null"));
+    }
+};
+
 // An outline whose record creation can be made to fail part way through an insertion, to
 // see that nothing is left half done.
 class FailingOutline : public COutlineMan {

@@ -43,7 +43,7 @@ COutlineTextView::COutlineTextView(platform::TextMeasurer* measurer) : measurer_
 COutlineTextView::~COutlineTextView() { Close(); }
 
 void COutlineTextView::Close() {
-    link_.reset();
+    if (outline_) outline_->SetObserver(nullptr);
     index_.Clear();
     outline_ = nullptr;
     ready_ = false;
@@ -54,7 +54,7 @@ bool COutlineTextView::OpenOutline(COutlineMan* outline) {
     Close();
     outline_ = outline;
     if (!outline_) return false;
-    link_ = std::make_unique<OutlineObserverLink>(*outline_, *this);
+    outline_->SetObserver(this);
     layoutDirty_ = true;
     remeasure_.fill(true);
     docWidth_ = 0;

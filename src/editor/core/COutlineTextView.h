@@ -26,10 +26,11 @@
 
 #include "editor/core/ItemPos.h"
 #include "editor/core/OutlineMetrics.h"
-#include "editor/core/OutlineObserver.h"
 #include "editor/core/RowIndex.h"
 #include "text/CTextFont.h"
 #include "model/LineNumbering.h"
+#include "model/OutlineMan.h"
+#include "model/OutlineObserver.h"
 #include "platform/LogFont.h"
 #include "platform/TextMeasurer.h"
 #include "platform/View.h"
@@ -203,7 +204,6 @@ protected:
     ItemPos WordRight(const ItemPos& p, bool* moved);
 
     COutlineMan* outline_ = nullptr;
-    std::unique_ptr<OutlineObserverLink> link_;
     std::unique_ptr<platform::TextMeasurer> ownMeasurer_;
     platform::TextMeasurer* measurer_;
     bool ready_ = false;

@@ -129,20 +129,16 @@ void COutlineMan::DeleteNode(Node* node) {
     if (node->firstChild) DeleteSubtree(node);
     if (OutlineObserver* o = Observer()) o->ItemDetaching(node);
     node->item.StoreToRecord();
-    auto* r = new CUndoDelete(CUndoOutline::kNodeDetached);
+    auto r = std::make_unique<CUndoDelete>(CUndoOutline::kNodeDetached);
     r->node = node;
     r->first = {GetParent(node), node->previous};
     if (node->item.record) r->record.CopyFieldsFrom(*node->item.record);
     RemoveItemRecord(node);
     node->item.removed = true;
     Detach(node);
-    // Without an open group the record is discarded at once, and the node with it.
-    if (undo_) {
-        undo_->AddRecord(r);
-    } else {
-        DiscardRecord(this, 0, r);
-        delete r;
-    }
+    // Without a history (or an open group) the record is discarded at once, and the node
+    // with it.
+    if (undo_) undo_->AddRecord(std::move(r));
 }
 
 void COutlineMan::DeleteSubtree(Node* node) {

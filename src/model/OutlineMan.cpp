@@ -11,18 +11,6 @@ const DefaultOutlinePreferences& BuiltInPreferences() {
     return prefs;
 }
 
-// A node held by the history has no children (deletions detach leaves only), but a
-// subtree handed over by other means must not leak either.
-void DeleteDetachedSubtree(COutlineNode* node) {
-    COutlineNode* c = node->firstChild;
-    while (c) {
-        COutlineNode* next = c->next;
-        DeleteDetachedSubtree(c);
-        c = next;
-    }
-    delete node;
-}
-
 }  // namespace
 
 COutlineMan::COutlineMan() : prefs_(&BuiltInPreferences()) {}
@@ -35,18 +23,7 @@ void COutlineMan::SetPreferences(const OutlinePreferences* prefs) {
     prefs_ = prefs ? prefs : &BuiltInPreferences();
 }
 
-void COutlineMan::DiscardRecord(void*, int, CUndoRecord* record) {
-    auto* r = dynamic_cast<CUndoOutline*>(record);
-    if (r && r->kind == CUndoOutline::kNodeDetached && r->node) {
-        DeleteDetachedSubtree(r->node);
-        r->node = nullptr;
-    }
-}
-
-void COutlineMan::MakeUndo() {
-    undo_ = std::make_unique<CUndoOutlineMan>();
-    undo_->SetDiscardCallback(&COutlineMan::DiscardRecord, this);
-}
+void COutlineMan::MakeUndo() { undo_ = std::make_unique<CUndoOutlineMan>(); }
 
 // --- lifecycle ----------------------------------------------------------------------------
 
@@ -174,6 +151,7 @@ void COutlineMan::StoreTree() {
         n->item.StoreToRecord();
         if (n->item.record) records->AppendInOrder(n->item.record);
     }
+    records->EndReorder();
 }
 
 // --- visibility and display order --------------------------------------------------------

@@ -218,7 +218,6 @@ protected:
     OutlineObserver* Observer() const { return notifyEnabled_ ? observer_ : nullptr; }
 
 private:
-    static void DiscardRecord(void* context, int zero, CUndoRecord* record);
     void MakeUndo();
     void RemoveItemRecord(Node* node);
     Node* CreateBoundNode(const COutlineRecord* source, Node* parent, Node* after, bool first);

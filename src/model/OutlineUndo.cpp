@@ -194,8 +194,8 @@ void COutlineMan::AfterChange(bool flag) {
         else if (alive(p)) { touched.push_back({p, false}); parents.push_back(p); }
     };
 
-    for (CUndoRecord* rec : *g) {
-        auto* r = dynamic_cast<CUndoOutline*>(rec);
+    for (const auto& rec : *g) {
+        auto* r = dynamic_cast<CUndoOutline*>(rec.get());
         if (!r) continue;
         switch (r->kind) {
         case CUndoOutline::kPosition: {

@@ -2,6 +2,26 @@
 
 #include <utility>
 
+namespace {
+
+// A node held by the history has no children (deletions detach leaves only), but a
+// subtree handed over by other means must not leak either.
+void DeleteDetachedSubtree(COutlineNode* node) {
+    COutlineNode* c = node->firstChild;
+    while (c) {
+        COutlineNode* next = c->next;
+        DeleteDetachedSubtree(c);
+        c = next;
+    }
+    delete node;
+}
+
+}  // namespace
+
+CUndoDelete::~CUndoDelete() {
+    if (kind == kNodeDetached && node) DeleteDetachedSubtree(node);
+}
+
 CUndoMan::~CUndoMan() { DiscardAll(); }
 
 bool CUndoMan::GetActionName(int32_t, QString& name) const {
@@ -9,24 +29,17 @@ bool CUndoMan::GetActionName(int32_t, QString& name) const {
     return false;
 }
 
-void CUndoMan::DestroyRecord(CUndoRecord* record) {
-    if (discard_) discard_(discardContext_, 0, record);
-    delete record;
-}
-
-void CUndoMan::DestroyGroup(CUndoGroup* group) {
-    for (CUndoRecord* r : *group) DestroyRecord(r);
+void CUndoMan::DestroyGroup(std::unique_ptr<CUndoGroup> group) {
     total_ -= static_cast<int32_t>(group->size());
-    if (group == current_) current_ = nullptr;
-    delete group;
+    if (group.get() == current_) current_ = nullptr;
 }
 
 void CUndoMan::DiscardAll() {
     // Newest first: a later group may refer to nodes an earlier one still holds.
     while (!groups_.empty()) {
-        CUndoGroup* g = groups_.back();
+        std::unique_ptr<CUndoGroup> g = std::move(groups_.back());
         groups_.pop_back();
-        DestroyGroup(g);
+        DestroyGroup(std::move(g));
     }
     current_ = nullptr;
     position_ = 0;
@@ -35,95 +48,92 @@ void CUndoMan::DiscardAll() {
 void CUndoMan::BeginAction(int32_t kind, bool merge) {
     if (position_ < GroupCount()) {
         while (GroupCount() > position_) {
-            CUndoGroup* g = groups_.back();
+            std::unique_ptr<CUndoGroup> g = std::move(groups_.back());
             groups_.pop_back();
-            DestroyGroup(g);
+            DestroyGroup(std::move(g));
         }
     }
     while (total_ >= limit_ && !groups_.empty()) {
-        CUndoGroup* g = groups_.front();
+        std::unique_ptr<CUndoGroup> g = std::move(groups_.front());
         groups_.erase(groups_.begin());
-        DestroyGroup(g);
+        DestroyGroup(std::move(g));
     }
     if (position_ > GroupCount()) position_ = GroupCount();
     recording_ = true;
     const bool newGroup = !(merge && position_ > 0 && groups_.back()->kind == kind);
     if (newGroup) {
-        current_ = new CUndoGroup(kind);
-        groups_.push_back(current_);
-    } else {
-        current_ = groups_.back();
+        groups_.push_back(std::make_unique<CUndoGroup>(kind));
     }
+    current_ = groups_.back().get();
     startedGroup_ = newGroup;
     position_ = GroupCount();
 }
 
 void CUndoMan::EndAction() {
     recording_ = false;
-    if (current_ && current_->empty() && !groups_.empty() && groups_.back() == current_) {
+    if (current_ && current_->empty() && !groups_.empty() && groups_.back().get() == current_) {
+        std::unique_ptr<CUndoGroup> g = std::move(groups_.back());
         groups_.pop_back();
-        DestroyGroup(current_);
+        DestroyGroup(std::move(g));
     }
     current_ = nullptr;
     position_ = GroupCount();
 }
 
-void CUndoMan::Append(CUndoRecord* record) {
-    if (!current_) {
-        DestroyRecord(record);
-        return;
-    }
-    current_->push_back(record);
+void CUndoMan::Append(std::unique_ptr<CUndoRecord> record) {
+    // Without a group the record goes at once, a detached node with it.
+    if (!current_) return;
+    current_->push_back(std::move(record));
     startedGroup_ = false;
     ++total_;
 }
 
-void CUndoMan::AddRecord(CUndoRecord* record) { Append(record); }
+void CUndoMan::AddRecord(std::unique_ptr<CUndoRecord> record) { Append(std::move(record)); }
 
 void CUndoMan::AddText(COutlineNode* node, bool inserted, TextPos start, TextPos end,
                        const QString& text) {
-    auto* r = new CUndoOutlText;
+    auto r = std::make_unique<CUndoOutlText>();
     r->node = node;
     r->inserted = inserted;
     r->start = start;
     r->end = end;
     r->text = text;
-    Append(r);
+    Append(std::move(r));
 }
 
 void CUndoMan::AddCheck(COutlineNode* node, bool value) {
-    auto* r = new CUndoOutlCheck;
+    auto r = std::make_unique<CUndoOutlCheck>();
     r->node = node;
     r->value = value;
-    Append(r);
+    Append(std::move(r));
 }
 
 void CUndoMan::AddExpand(COutlineNode* node, bool value) {
-    auto* r = new CUndoOutlExpand;
+    auto r = std::make_unique<CUndoOutlExpand>();
     r->node = node;
     r->value = value;
-    Append(r);
+    Append(std::move(r));
 }
 
 void CUndoMan::AddPosition(COutlineNode* node, COutlineNode* p, COutlineNode* q,
                            COutlineNode* r, COutlineNode* s) {
-    auto* rec = new CUndoOutlPos;
+    auto rec = std::make_unique<CUndoOutlPos>();
     rec->node = node;
     rec->first = {p, q};
     rec->second = {r, s};
-    Append(rec);
+    Append(std::move(rec));
 }
 
 void CUndoMan::AddInserted(COutlineNode* node, COutlineNode* parent, COutlineNode* previous) {
-    auto* r = new CUndoDelete(CUndoOutline::kNodeAttached);
+    auto r = std::make_unique<CUndoDelete>(CUndoOutline::kNodeAttached);
     r->node = node;
     r->first = {parent, previous};
-    Append(r);
+    Append(std::move(r));
 }
 
 void CUndoMan::AddDeleted(COutlineNode* node, const COutlineRecord& record,
                           COutlineNode* parent, COutlineNode* previous) {
-    auto* r = new CUndoDelete(CUndoOutline::kNodeDetached);
+    auto r = std::make_unique<CUndoDelete>(CUndoOutline::kNodeDetached);
     r->node = node;
     r->first = {parent, previous};
     r->record.id = record.id;
@@ -134,7 +144,7 @@ void CUndoMan::AddDeleted(COutlineNode* node, const COutlineRecord& record,
     r->record.text = record.text;
     r->record.note = record.note;
     r->record.deleted = record.deleted;
-    Append(r);
+    Append(std::move(r));
 }
 
 void CUndoMan::GetUndoName(QString& name) const {

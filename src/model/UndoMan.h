@@ -1,13 +1,14 @@
 #pragma once
 // The undo history of one outline: groups of records, one group per user action.
 //
-// Ownership: a group owns its records. A record of kind 6 (node detached) owns its
-// node, which is detached from the tree and reachable from nothing else; the discard
-// callback the outline installs deletes it when the record is destroyed. Every other
-// record owns nothing but its own data. So discarding history frees exactly the nodes
-// that deletions (or undone insertions) took out of the tree.
+// Ownership: the history owns its groups and a group owns its records. A record of kind
+// 6 (node detached) owns its node, which is detached from the tree and reachable from
+// nothing else, and deletes it when it is destroyed. Every other record owns nothing but
+// its own data. So discarding history frees exactly the nodes that deletions (or undone
+// insertions) took out of the tree.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -77,16 +78,32 @@ protected:
     explicit CUndoOutlPos(int32_t k) : CUndoOutline(nullptr, k) {}
 };
 
+// Kind 5 names a node in the tree; kind 6 holds the node (with any subtree, which
+// deletions never leave) while it is out of the tree, and deletes it with the record.
 class CUndoDelete : public CUndoOutlPos {
 public:
     explicit CUndoDelete(int32_t k) : CUndoOutlPos(k) {}
+    ~CUndoDelete() override;
+    CUndoDelete(const CUndoDelete&) = delete;
+    CUndoDelete& operator=(const CUndoDelete&) = delete;
     COutlineRecord record;  // the node's data while it is detached
 };
 
-class CUndoGroup : public std::vector<CUndoRecord*> {
+// The records of one user action, in the order they were made.
+class CUndoGroup {
 public:
     explicit CUndoGroup(int32_t k) : kind(k) {}
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    CUndoRecord* operator[](size_t i) const { return records_[i].get(); }
+    auto begin() const { return records_.begin(); }
+    auto end() const { return records_.end(); }
+    void push_back(std::unique_ptr<CUndoRecord> record) { records_.push_back(std::move(record)); }
+
     int32_t kind = 0;
+
+private:
+    std::vector<std::unique_ptr<CUndoRecord>> records_;
 };
 
 // Action kinds, as the view opens groups with them.
@@ -128,7 +145,6 @@ enum UndoAction : int32_t {
 class CUndoMan {
 public:
     static constexpr int32_t kDefaultLimit = 1024;
-    using DiscardFunc = void (*)(void* context, int zero, CUndoRecord* record);
 
     CUndoMan() = default;
     virtual ~CUndoMan();
@@ -153,7 +169,7 @@ public:
     void AddDeleted(COutlineNode* node, const COutlineRecord& record, COutlineNode* parent,
                     COutlineNode* previous);
     // Appends an already built record (the outline's own helpers use it).
-    void AddRecord(CUndoRecord* record);
+    void AddRecord(std::unique_ptr<CUndoRecord> record);
 
     bool CanUndo() const { return position_ > 0; }
     bool CanRedo() const { return position_ < GroupCount(); }
@@ -167,11 +183,6 @@ public:
     void StepBack();
     void StepForward();
 
-    void SetDiscardCallback(DiscardFunc f, void* context) {
-        discard_ = f;
-        discardContext_ = context;
-    }
-
     // Destroys every group (the records' owned nodes with them).
     void DiscardAll();
 
@@ -183,20 +194,17 @@ public:
     bool IsRecording() const { return recording_; }
     // The group at index i (oldest first), or null.
     CUndoGroup* GetGroup(int32_t i) const {
-        return i >= 0 && i < GroupCount() ? groups_[static_cast<size_t>(i)] : nullptr;
+        return i >= 0 && i < GroupCount() ? groups_[static_cast<size_t>(i)].get() : nullptr;
     }
     CUndoGroup* CurrentGroup() const { return current_; }
 
 private:
-    void Append(CUndoRecord* record);
-    void DestroyRecord(CUndoRecord* record);
-    void DestroyGroup(CUndoGroup* group);
+    void Append(std::unique_ptr<CUndoRecord> record);
+    void DestroyGroup(std::unique_ptr<CUndoGroup> group);
 
     int32_t limit_ = kDefaultLimit;
-    DiscardFunc discard_ = nullptr;
-    void* discardContext_ = nullptr;
-    CUndoGroup* current_ = nullptr;
-    std::vector<CUndoGroup*> groups_;
+    CUndoGroup* current_ = nullptr;  // one of groups_, or none
+    std::vector<std::unique_ptr<CUndoGroup>> groups_;
     int32_t position_ = 0;
     bool recording_ = false;
     bool startedGroup_ = false;

@@ -110,9 +110,9 @@ inline std::string CheckInvariants(const COutlineMan& o) {
         std::vector<const Node*> referenced;
         int total = 0;
         for (int g = 0; g < u->GroupCount(); ++g) {
-            for (CUndoRecord* rec : *u->GetGroup(g)) {
+            for (const auto& rec : *u->GetGroup(g)) {
                 ++total;
-                auto* r = dynamic_cast<CUndoOutline*>(rec);
+                auto* r = dynamic_cast<CUndoOutline*>(rec.get());
                 if (!r) continue;
                 if (r->kind == CUndoOutline::kNodeDetached) {
                     if (!held.insert(r->node).second) err << "detached node held twice; ";

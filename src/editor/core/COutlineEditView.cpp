@@ -351,8 +351,8 @@ void COutlineEditView::ExpandItem() {
 
 bool COutlineEditView::CollectReplayed(const CUndoGroup* group, Replayed* out) {
     if (!group) return false;
-    for (const CUndoRecord* r : *group) {
-        const auto* o = dynamic_cast<const CUndoOutline*>(r);
+    for (const auto& r : *group) {
+        const auto* o = dynamic_cast<const CUndoOutline*>(r.get());
         if (!o || !o->node) return false;
         switch (o->kind) {
         case CUndoOutline::kText: out->texts.push_back(o->node); break;

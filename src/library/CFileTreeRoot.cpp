@@ -122,7 +122,7 @@ void CFileTreeRoot::SortByFileName(bool ascending) {
 
 void CFileTreeRoot::SortByCategory(bool ascending) {
     g_lastSortOrder = ascending ? SortOrder::CategoryAscending : SortOrder::CategoryDescending;
-    if (m_kind == kRootTemplates) return;
+    if (m_kind == RootKind::Templates) return;
     SortBy(g_lastSortOrder);
 }
 
@@ -131,7 +131,7 @@ void CFileTreeRoot::Resort() {
     case SortOrder::None: return;
     case SortOrder::CategoryAscending:
     case SortOrder::CategoryDescending:
-        if (m_kind == kRootTemplates) return;
+        if (m_kind == RootKind::Templates) return;
         break;
     default: break;
     }

@@ -129,7 +129,7 @@ void COutlineMan::DeleteNode(Node* node) {
     if (node->firstChild) DeleteSubtree(node);
     if (OutlineObserver* o = Observer()) o->ItemDetaching(node);
     node->item.StoreToRecord();
-    auto r = std::make_unique<CUndoDelete>(CUndoOutline::kNodeDetached);
+    auto r = std::make_unique<CUndoDelete>(UndoRecordKind::NodeDetached);
     r->node = node;
     r->first = {GetParent(node), node->previous};
     if (node->item.record) r->record.CopyFieldsFrom(*node->item.record);

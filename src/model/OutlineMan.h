@@ -6,7 +6,7 @@
 // - every attached node's item level equals its depth (top level 0) and is 0..9;
 // - every attached node's item has a record, and the recordset holds exactly the
 //   records of the attached nodes;
-// - every detached node is owned by exactly one undo record of kind 6 (node detached)
+// - every detached node is owned by exactly one undo record of kind NodeDetached
 //   and has its removed flag set; it has no children and no record;
 // - GetCount() is the number of attached nodes, child counts match the sibling lists.
 // Destroying the outline (or Clear, Open, Reset) frees every node, attached or held by
@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include "model/CheckMode.h"
 #include "model/LineNumbering.h"
 #include "model/ModelDatabase.h"
 #include "model/OutlineNode.h"
@@ -110,14 +111,18 @@ public:
     void SetCategory(const QString& s);
     void GetFont(platform::LogFont& font, uint32_t& color) const;
     void SetFont(const platform::LogFont& font, uint32_t color);
-    void GetNumbering(numbering::LevelCodes& levels, int& scheme) const;
-    void SetNumbering(const numbering::LevelCodes& levels, int scheme);
+    // The scheme as the header stores it, whatever its number (a file may hold any).
+    void GetNumbering(numbering::LevelCodes& levels, numbering::Scheme& scheme) const;
+    void SetNumbering(const numbering::LevelCodes& levels, numbering::Scheme scheme);
     // The codes for display: invalid codes read as 0, and the header is corrected.
     numbering::Numbering GetValidNumbering();
     char16_t GetDivider() const;
     void SetDivider(char16_t c);
-    int GetCheckState() const;
-    void SetCheckState(int n);
+    // The check mode for display: a stored number above HideCheckedItems reads as it and
+    // the header is corrected; one below 0 reads as HideCheckboxes. ShowCheckboxes
+    // without a store.
+    CheckMode GetValidCheckMode();
+    void SetCheckMode(CheckMode mode);
     int GetHeadingLevel() const;
     void SetHeadingLevel(int n);
     int GetSelectedIndex() const;
@@ -180,7 +185,7 @@ public:
     void PasteText(Node* node, TextPos pos, const QString& text, Node** last, TextPos* end);
 
     // --- undo ---------------------------------------------------------------------------
-    void BeginAction(int32_t kind, bool merge = false) { if (undo_) undo_->BeginAction(kind, merge); }
+    void BeginAction(UndoAction kind, bool merge = false) { if (undo_) undo_->BeginAction(kind, merge); }
     void EndAction() { if (undo_) undo_->EndAction(); }
     // Apply one group; node and pos receive the caret place. False when a record could
     // not be applied: the history is then discarded (the outline stays consistent, the

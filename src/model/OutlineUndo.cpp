@@ -2,9 +2,9 @@
 //
 // Every record is applied atomically: either it is checked to fit the tree and applied
 // whole, or nothing changes and the apply fails. A record's kind always says where its
-// node is (5: in the tree, 6: held by the record), so after a failure part way through
-// a group the outline is consistent; the history is then discarded, because the rest of
-// it no longer describes the outline.
+// node is (NodeAttached: in the tree, NodeDetached: held by the record), so after a
+// failure part way through a group the outline is consistent; the history is then
+// discarded, because the rest of it no longer describes the outline.
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ bool COutlineMan::ApplyDetach(CUndoDelete* r) {
     RemoveItemRecord(node);
     node->item.removed = true;
     Detach(node);
-    r->kind = CUndoOutline::kNodeDetached;
+    r->kind = UndoRecordKind::NodeDetached;
     return true;
 }
 
@@ -60,7 +60,7 @@ bool COutlineMan::ApplyAttach(CUndoDelete* r) {
     if (previous) AttachAfter(node, parent, previous);
     else AttachFirst(node, parent);
     node->item.removed = false;
-    r->kind = CUndoOutline::kNodeAttached;
+    r->kind = UndoRecordKind::NodeAttached;
     if (OutlineObserver* o = Observer()) o->ItemInserted(node);
     return true;
 }
@@ -69,7 +69,7 @@ bool COutlineMan::ApplyRecord(CUndoRecord* record, bool undo, Node** caret, Text
     auto* r = dynamic_cast<CUndoOutline*>(record);
     if (!r) return true;
     switch (r->kind) {
-    case CUndoOutline::kText: {
+    case UndoRecordKind::Text: {
         auto* t = static_cast<CUndoOutlText*>(r);
         Node* node = t->node;
         if (!node || node->item.removed) return false;
@@ -88,26 +88,26 @@ bool COutlineMan::ApplyRecord(CUndoRecord* record, bool undo, Node** caret, Text
         *caret = node;
         return true;
     }
-    case CUndoOutline::kCheck: {
+    case UndoRecordKind::Check: {
         auto* c = static_cast<CUndoOutlCheck*>(r);
         if (!c->node || c->node->item.removed) return false;
         if (OutlineObserver* o = Observer()) o->CheckChanging(c->node);
         std::swap(c->node->item.checked, c->value);
         break;
     }
-    case CUndoOutline::kExpand: {
+    case UndoRecordKind::Expand: {
         auto* e = static_cast<CUndoOutlExpand*>(r);
         if (!e->node || e->node->item.removed) return false;
         std::swap(e->node->item.expanded, e->value);
         break;
     }
-    case CUndoOutline::kPosition:
+    case UndoRecordKind::Position:
         if (!ApplyPosition(static_cast<CUndoOutlPos*>(r))) return false;
         break;
-    case CUndoOutline::kNodeAttached:
+    case UndoRecordKind::NodeAttached:
         if (!ApplyDetach(static_cast<CUndoDelete*>(r))) return false;
         break;
-    case CUndoOutline::kNodeDetached:
+    case UndoRecordKind::NodeDetached:
         if (!ApplyAttach(static_cast<CUndoDelete*>(r))) return false;
         break;
     default:
@@ -198,24 +198,24 @@ void COutlineMan::AfterChange(bool flag) {
         auto* r = dynamic_cast<CUndoOutline*>(rec.get());
         if (!r) continue;
         switch (r->kind) {
-        case CUndoOutline::kPosition: {
+        case UndoRecordKind::Position: {
             auto* p = static_cast<CUndoOutlPos*>(r);
             touch(p->node, false);
             touchParent(p->first.parent);
             touchParent(p->second.parent);
             break;
         }
-        case CUndoOutline::kNodeAttached:
+        case UndoRecordKind::NodeAttached:
             touch(r->node, false);
             break;
-        case CUndoOutline::kNodeDetached: {
+        case UndoRecordKind::NodeDetached: {
             auto* d = static_cast<CUndoDelete*>(r);
             if (alive(d->node)) touch(d->node, false);
             else if (!d->first.parent || alive(d->first.parent)) touch(GetFirstVisibleChild(d->first.parent), false);
             touchParent(d->first.parent);
             break;
         }
-        case CUndoOutline::kCheck:
+        case UndoRecordKind::Check:
             // Hidden checked items change visibility with their check mark, so their
             // siblings' numbers change even without auto-checking.
             if (autoCheck || !showChecked_) touch(r->node, true);

@@ -19,12 +19,12 @@ void DeleteDetachedSubtree(COutlineNode* node) {
 }  // namespace
 
 CUndoDelete::~CUndoDelete() {
-    if (kind == kNodeDetached && node) DeleteDetachedSubtree(node);
+    if (kind == UndoRecordKind::NodeDetached && node) DeleteDetachedSubtree(node);
 }
 
 CUndoMan::~CUndoMan() { DiscardAll(); }
 
-bool CUndoMan::GetActionName(int32_t, QString& name) const {
+bool CUndoMan::GetActionName(UndoAction, QString& name) const {
     name.clear();
     return false;
 }
@@ -45,7 +45,7 @@ void CUndoMan::DiscardAll() {
     position_ = 0;
 }
 
-void CUndoMan::BeginAction(int32_t kind, bool merge) {
+void CUndoMan::BeginAction(UndoAction kind, bool merge) {
     if (position_ < GroupCount()) {
         while (GroupCount() > position_) {
             std::unique_ptr<CUndoGroup> g = std::move(groups_.back());
@@ -125,7 +125,7 @@ void CUndoMan::AddPosition(COutlineNode* node, COutlineNode* p, COutlineNode* q,
 }
 
 void CUndoMan::AddInserted(COutlineNode* node, COutlineNode* parent, COutlineNode* previous) {
-    auto r = std::make_unique<CUndoDelete>(CUndoOutline::kNodeAttached);
+    auto r = std::make_unique<CUndoDelete>(UndoRecordKind::NodeAttached);
     r->node = node;
     r->first = {parent, previous};
     Append(std::move(r));
@@ -133,7 +133,7 @@ void CUndoMan::AddInserted(COutlineNode* node, COutlineNode* parent, COutlineNod
 
 void CUndoMan::AddDeleted(COutlineNode* node, const COutlineRecord& record,
                           COutlineNode* parent, COutlineNode* previous) {
-    auto r = std::make_unique<CUndoDelete>(CUndoOutline::kNodeDetached);
+    auto r = std::make_unique<CUndoDelete>(UndoRecordKind::NodeDetached);
     r->node = node;
     r->first = {parent, previous};
     r->record.id = record.id;
@@ -179,7 +179,7 @@ void CUndoMan::StepForward() {
     if (position_ < GroupCount()) ++position_;
 }
 
-bool CUndoOutlineMan::GetActionName(int32_t kind, QString& name) const {
+bool CUndoOutlineMan::GetActionName(UndoAction kind, QString& name) const {
     static const char* const names[] = {
         "Unknown", "Paste", "Delete Selection", "Cut", "Typing", "Backspace", "Insert date",
         "Drag And Drop", "Replace", "Delete", "Insert time", "Create node", "Delete node",
@@ -190,7 +190,8 @@ bool CUndoOutlineMan::GetActionName(int32_t kind, QString& name) const {
         "Delete all checked items", "Uncheck all checked items", "cut nodes", "paste nodes",
     };
     name.clear();
-    if (kind < 0 || kind >= static_cast<int32_t>(std::size(names)) || !names[kind]) return false;
-    name = QString::fromLatin1(names[kind]);
+    const auto i = static_cast<int32_t>(kind);
+    if (i < 0 || i >= static_cast<int32_t>(std::size(names)) || !names[i]) return false;
+    name = QString::fromLatin1(names[i]);
     return true;
 }

@@ -161,17 +161,35 @@ TEST(OutlineNumbering, LegalNumberOfANestedItem) {
     EXPECT_EQ(o.FormatItemNumber(Find(o, "c2"), n), "3.2)");
 }
 
+TEST(OutlineHeader, CheckModeReadsAsAModeTheViewCanShow) {
+    const QString path = QStringLiteral("//OrvelleDoc/Header/CheckState");
+    struct Case { const char* stored; CheckMode mode; const char* kept; };
+    for (const Case& c : {Case{"0", CheckMode::HideCheckboxes, "0"}, Case{"1", CheckMode::ShowCheckboxes, "1"},
+                          Case{"2", CheckMode::HideCheckedItems, "2"}, Case{"7", CheckMode::HideCheckedItems, "2"},
+                          Case{"-1", CheckMode::HideCheckboxes, "-1"}, Case{"", CheckMode::HideCheckboxes, ""}}) {
+        SCOPED_TRACE(c.stored);
+        COutlineMan o;
+        o.InitNew(true);
+        o.GetDatabase()->SetText(path, QString::fromLatin1(c.stored));
+        EXPECT_EQ(o.GetValidCheckMode(), c.mode);
+        EXPECT_EQ(o.GetDatabase()->GetText(path), QString::fromLatin1(c.kept))
+            << "only a number above the last mode is corrected in the header";
+    }
+    COutlineMan none;
+    EXPECT_EQ(none.GetValidCheckMode(), CheckMode::ShowCheckboxes) << "without a store";
+}
+
 TEST(OutlineNumbering, InvalidLevelCodesAreRewritten) {
     COutlineMan o;
     o.InitNew(true);
     numbering::LevelCodes levels = {4, 4, 9, 4, 4, 4, 4, 4, 4, 0};
-    o.SetNumbering(levels, 1);
+    o.SetNumbering(levels, numbering::Scheme::Numeric);
     const numbering::Numbering valid = o.GetValidNumbering();
     EXPECT_EQ(valid.levels[2], 0);
-    int scheme = -1;
+    numbering::Scheme scheme = numbering::Scheme::Custom;
     o.GetNumbering(levels, scheme);
     EXPECT_EQ(levels[2], 0) << "the header is corrected";
-    EXPECT_EQ(scheme, 1);
+    EXPECT_EQ(scheme, numbering::Scheme::Numeric);
 }
 
 TEST(OutlineLifecycle, NewOutlineHeaderAndFirstSave) {

@@ -114,7 +114,7 @@ inline std::string CheckInvariants(const COutlineMan& o) {
                 ++total;
                 auto* r = dynamic_cast<CUndoOutline*>(rec.get());
                 if (!r) continue;
-                if (r->kind == CUndoOutline::kNodeDetached) {
+                if (r->kind == UndoRecordKind::NodeDetached) {
                     if (!held.insert(r->node).second) err << "detached node held twice; ";
                     if (attached.count(r->node)) err << "node held by the history is attached; ";
                     if (!r->node->item.removed || r->node->parent || r->node->firstChild || r->node->item.record)
@@ -134,7 +134,7 @@ inline std::string CheckInvariants(const COutlineMan& o) {
 
 // One full user action as the view runs it.
 template <typename F>
-void Act(COutlineMan& o, int32_t kind, F&& change) {
+void Act(COutlineMan& o, UndoAction kind, F&& change) {
     o.BeginAction(kind, false);
     change();
     o.EndAction();

@@ -69,10 +69,10 @@ void COutlineEditView::Cut() {
     Copy();
     HideCaret();
     if (IsMultiSelection()) {
-        Begin(kActionCutNodes, false);
+        Begin(UndoAction::CutNodes, false);
         DeleteSelectedItems();
     } else {
-        Begin(kActionCut, false);
+        Begin(UndoAction::Cut, false);
         DeleteSelectedText();
     }
     End();
@@ -109,7 +109,7 @@ void COutlineEditView::Paste() {
             }
         } else {
             if (any) {
-                Begin(kActionPasteNodes, false);
+                Begin(UndoAction::PasteNodes, false);
                 InsertItemsAfter(temp, at.node);
                 End();
                 // The caret stays where it was.
@@ -128,7 +128,7 @@ void COutlineEditView::Paste() {
         COutlineMan temp;
         temp.InitNew(false);
         if (!ParseBlock(mime, temp)) break;
-        Begin(kActionPasteNodes, false);
+        Begin(UndoAction::PasteNodes, false);
         InsertItemsAfter(temp, at.node);
         End();
         // The caret stays where it was.
@@ -149,7 +149,7 @@ void COutlineEditView::Paste() {
 
 void COutlineEditView::PastePlainText(const QString& plain) {
     const QString text = outlineclip::NormalizeLineEnds(plain);
-    Begin(kActionPaste, false);
+    Begin(UndoAction::Paste, false);
     if (HasSelection()) DeleteSelectedText();
     const LogicalPos from = ToLogical(caret_);
     Node* last = from.node;
@@ -199,7 +199,7 @@ void COutlineEditView::CutItem() {
     Node* node = ItemCommandTarget();
     if (!node) return;
     PutItems(outline_->CopySubtree(node), node, node);
-    DeleteItemAs(node, kActionCutNodes);
+    DeleteItemAs(node, UndoAction::CutNodes);
 }
 
 void COutlineEditView::PasteItem() {
@@ -213,7 +213,7 @@ void COutlineEditView::PasteItem() {
     temp.InitNew(false);
     if (!ParseBlock(ClipboardData(), temp)) return;
     HideCaret();
-    Begin(kActionPasteNodes, false);
+    Begin(UndoAction::PasteNodes, false);
     InsertItemsAfter(temp, target);
     End();
     caret_ = anchor_ = StartOfItem(target);

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Duplicating records as a step of its own kind, which has no display name.
-constexpr int32_t kActionDuplicate = 25;
-
 // The rounding of a multiply-divide: to the nearest, halves away from zero.
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
     if (c == 0) return -1;
@@ -35,14 +32,14 @@ void COutlineEditView::DuplicateItem() {
     HideCaret();
     CollapseSelection();
     const LogicalPos at = ToLogical(caret_);
-    Begin(kActionDuplicate, false);
+    Begin(UndoAction::Duplicate, false);
     Node* copy = outline_->DuplicateItem(caret_.node);
     End();
     if (copy) Reenter(copy);
     FinishEdit(at);
 }
 
-void COutlineEditView::CreateFirstItemStep(int32_t kind) {
+void COutlineEditView::CreateFirstItemStep(UndoAction kind) {
     Begin(kind, false);
     Node* n = outline_->AppendEmptyItem();
     End();
@@ -83,7 +80,7 @@ void COutlineEditView::DeleteChecked() {
         return;
     HideCaret();
     CollapseSelection();
-    Begin(kActionDeleteChecked, false);
+    Begin(UndoAction::DeleteChecked, false);
     outline_->DeleteChecked();
     // Deleting announces each item; what is left is entered afresh in one pass.
     RebuildIndex();
@@ -106,7 +103,7 @@ void COutlineEditView::UncheckChecked() {
     HideCaret();
     CollapseSelection();
     const LogicalPos at = ToLogical(caret_);
-    Begin(kActionUncheckAll, false);
+    Begin(UndoAction::UncheckAll, false);
     outline_->UncheckAll();
     End();
     // With checked items hidden, every one of them comes back into view.
@@ -126,13 +123,13 @@ void COutlineEditView::Sort(bool ascending) {
     Refresh();
 }
 
-void COutlineEditView::ChangeCheckMode(int mode) {
+void COutlineEditView::ChangeCheckMode(::CheckMode mode) {
     if (!ready_) return;
     HideCaret();
     CollapseSelection();
     Node* old = caret_.node;
     SetCheckMode(mode);
-    if (!MoveCaretOffHidden(old)) CreateFirstItemStep(kActionPaste);
+    if (!MoveCaretOffHidden(old)) CreateFirstItemStep(UndoAction::Paste);
     anchor_ = selStart_ = selEnd_ = caret_;
     SavePositions();
     Refresh();
@@ -255,11 +252,11 @@ void COutlineEditView::SetHeadingSlider(int position) {
     Refresh();
 }
 
-int COutlineEditView::DividerEntry() const {
+numbering::DividerKind COutlineEditView::DividerEntry() const {
     switch (numbering_.divider) {
-    case u')': return 2;
-    case u'.': return 1;
-    default: return 0;
+    case u')': return numbering::DividerKind::Paren;
+    case u'.': return numbering::DividerKind::Dot;
+    default: return numbering::DividerKind::None;
     }
 }
 
@@ -276,9 +273,10 @@ void COutlineEditView::NumberingRefresh() {
     Invalidate();
 }
 
-void COutlineEditView::SetDividerEntry(int entry) {
+void COutlineEditView::SetDividerEntry(numbering::DividerKind entry) {
     if (!ready_) return;
-    const char16_t divider = entry == 1 ? u'.' : entry == 2 ? u')' : char16_t(0);
+    using D = numbering::DividerKind;
+    const char16_t divider = entry == D::Dot ? u'.' : entry == D::Paren ? u')' : char16_t(0);
     if (divider == outline_->GetDivider()) return;
     outline_->SetDivider(divider);
     numbering_.divider = divider;
@@ -287,9 +285,9 @@ void COutlineEditView::SetDividerEntry(int entry) {
 
 void COutlineEditView::SetCustomNumbering(const numbering::LevelCodes& codes) {
     if (!ready_) return;
-    styleIndex_ = numbering::kSchemeCustom;
+    styleIndex_ = numbering::Scheme::Custom;
     numbering::LevelCodes current;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     outline_->GetNumbering(current, scheme);
     if (current == codes && scheme == styleIndex_) return;
     outline_->SetNumbering(codes, styleIndex_);
@@ -297,10 +295,10 @@ void COutlineEditView::SetCustomNumbering(const numbering::LevelCodes& codes) {
     NumberingRefresh();
 }
 
-void COutlineEditView::SetSchemeEntry(int entry) {
-    if (!ready_ || entry < 0 || entry > numbering::kSchemeCustom) return;
+void COutlineEditView::SetSchemeEntry(numbering::Scheme entry) {
+    if (!ready_ || entry < numbering::Scheme::None || entry > numbering::Scheme::Custom) return;
     numbering::LevelCodes codes = numbering_.levels;
-    if (entry == numbering::kSchemeCustom) {
+    if (entry == numbering::Scheme::Custom) {
         if (!controls_ || !controls_->EditCustomNumbering(codes)) return;
         SetCustomNumbering(codes);
         return;
@@ -308,7 +306,7 @@ void COutlineEditView::SetSchemeEntry(int entry) {
     if (!numbering::GetPresetLevels(entry, codes)) return;
     styleIndex_ = entry;
     numbering::LevelCodes current;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     outline_->GetNumbering(current, scheme);
     if (current == codes && scheme == entry) return;
     outline_->SetNumbering(codes, entry);
@@ -420,9 +418,9 @@ bool COutlineEditView::updateCommand(platform::CommandId id, platform::CommandSt
     case C::SortDescending:
         st.enabled = ready;
         return true;
-    case C::HideCheckboxes: st.enabled = ready; st.checked = ready && checkMode_ == 0; return true;
-    case C::ShowCheckboxes: st.enabled = ready; st.checked = ready && checkMode_ == 1; return true;
-    case C::HideCheckedItems: st.enabled = ready; st.checked = ready && checkMode_ == 2; return true;
+    case C::HideCheckboxes: st.enabled = ready; st.checked = ready && checkMode_ == CheckMode::HideCheckboxes; return true;
+    case C::ShowCheckboxes: st.enabled = ready; st.checked = ready && checkMode_ == CheckMode::ShowCheckboxes; return true;
+    case C::HideCheckedItems: st.enabled = ready; st.checked = ready && checkMode_ == CheckMode::HideCheckedItems; return true;
     case C::FontName:
     case C::FontSize:
     case C::FontColor:
@@ -485,8 +483,8 @@ bool COutlineEditView::executeValueCommand(platform::CommandId id, const QVarian
         if (value.canConvert<QColor>()) SetFontColor(value.value<QColor>());
         break;
     case C::HeadingLevel: SetHeadingSlider(value.toInt()); break;
-    case C::LineDivider: SetDividerEntry(value.toInt()); break;
-    case C::LineScheme: SetSchemeEntry(value.toInt()); break;
+    case C::LineDivider: SetDividerEntry(static_cast<numbering::DividerKind>(value.toInt())); break;
+    case C::LineScheme: SetSchemeEntry(static_cast<numbering::Scheme>(value.toInt())); break;
     default: break;
     }
     return true;
@@ -525,9 +523,9 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
     case C::ExpandItem: ExpandItem(); break;
     case C::SortAscending: Sort(true); break;
     case C::SortDescending: Sort(false); break;
-    case C::HideCheckboxes: ChangeCheckMode(0); break;
-    case C::ShowCheckboxes: ChangeCheckMode(1); break;
-    case C::HideCheckedItems: ChangeCheckMode(2); break;
+    case C::HideCheckboxes: ChangeCheckMode(CheckMode::HideCheckboxes); break;
+    case C::ShowCheckboxes: ChangeCheckMode(CheckMode::ShowCheckboxes); break;
+    case C::HideCheckedItems: ChangeCheckMode(CheckMode::HideCheckedItems); break;
     case C::Bold: ToggleBold(); break;
     case C::Italic: ToggleItalic(); break;
     case C::Underline: ToggleUnderline(); break;
@@ -556,7 +554,7 @@ bool COutlineEditView::executeCommand(platform::CommandId id) {
         QString chosen;
         if (!ready_ || !outline_ || !CanEdit() || IsMultiSelection()) break;
         if (id == C::InsertDate ? ChooseDate(&chosen) : ChooseTime(&chosen))
-            InsertDateTime(id == C::InsertDate ? kActionInsertDate : kActionInsertTime, chosen);
+            InsertDateTime(id == C::InsertDate ? UndoAction::InsertDate : UndoAction::InsertTime, chosen);
         break;
     }
     case C::AttachNote: EditNoteOf(caret_.node); break;
@@ -610,7 +608,7 @@ void COutlineEditView::DeletePictureOf(Node* node) {
 void COutlineEditView::ApplyNote(Node* node, const QString& note) {
     HideCaret();
     const LogicalPos at = ToLogical(caret_);
-    Begin(note.isEmpty() ? kActionDeleteNote : kActionCreateNote, false);
+    Begin(note.isEmpty() ? UndoAction::DeleteNote : UndoAction::CreateNote, false);
     outline_->SetNote(node, note);
     End();
     FinishEdit(at);
@@ -619,7 +617,7 @@ void COutlineEditView::ApplyNote(Node* node, const QString& note) {
 void COutlineEditView::ApplyPicture(Node* node, const QString& name) {
     HideCaret();
     const LogicalPos at = ToLogical(caret_);
-    Begin(name.isEmpty() ? kActionDeletePicture : kActionCreatePicture, false);
+    Begin(name.isEmpty() ? UndoAction::DeletePicture : UndoAction::CreatePicture, false);
     outline_->SetItemDrawing(node, name);
     End();
     FinishEdit(at);

@@ -91,7 +91,7 @@ void COutlineEditView::EndItemDrag(bool moved) {
     // A move whose drop was carried out elsewhere leaves this view to take the items away.
     if (moved && !droppedHere_ && dragNode_ && ready_ && outline_) {
         HideCaret();
-        Begin(kActionDragAndDrop, false);
+        Begin(UndoAction::DragAndDrop, false);
         DeleteDraggedItems();
         End();
         FinishEdit(ToLogical(caret_));
@@ -211,7 +211,7 @@ bool COutlineEditView::DropItems(const DropPlace& place, const QString& block, b
         place.level == dragNode_->item.level)
         return false;
     HideCaret();
-    Begin(kActionDragAndDrop, false);
+    Begin(UndoAction::DragAndDrop, false);
     Node* placed = nullptr;
     if (fromHere && !range) {
         placed = outline_->MoveSubtreeTo(place.position, place.level, place.target, dragNode_, copy);
@@ -268,7 +268,7 @@ void COutlineEditView::DropText(QPoint client, const QString& text) {
     const LogicalPos from = ToLogical(caret_);
     Node* last = from.node;
     TextPos end = from.pos;
-    Begin(kActionPaste, false);
+    Begin(UndoAction::Paste, false);
     outline_->PasteText(from.node, from.pos, text, &last, &end);
     SyncIndex();
     End();

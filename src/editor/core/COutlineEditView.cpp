@@ -4,7 +4,7 @@
 #include "document/COrvelleDoc.h"
 #include "platform/Prompter.h"
 
-void COutlineEditView::Begin(int32_t kind, bool merge) { outline_->BeginAction(kind, merge); }
+void COutlineEditView::Begin(UndoAction kind, bool merge) { outline_->BeginAction(kind, merge); }
 
 void COutlineEditView::End() {
     outline_->EndAction();
@@ -75,11 +75,11 @@ void COutlineEditView::TypeChar(char16_t c) {
     const bool multi = IsMultiSelection();
     if (multi && !ConfirmDeleteItems()) return;
     HideCaret();
-    Begin(kActionTyping, c != u' ');
+    Begin(UndoAction::Typing, c != u' ');
     if (multi) {
         DeleteSelectedItems();
         outline_->EndAction();
-        outline_->BeginAction(kActionTyping, true);
+        outline_->BeginAction(UndoAction::Typing, true);
     } else if (HasSelection()) {
         DeleteSelectedText();
     }
@@ -111,11 +111,11 @@ void COutlineEditView::Enter(bool shift) {
     const bool multi = IsMultiSelection();
     if (multi && !ConfirmDeleteItems()) return;
     HideCaret();
-    Begin(kActionTyping, false);
+    Begin(UndoAction::Typing, false);
     if (multi) {
         DeleteSelectedItems();
         outline_->EndAction();
-        outline_->BeginAction(kActionTyping, true);
+        outline_->BeginAction(UndoAction::Typing, true);
     } else if (HasSelection()) {
         DeleteSelectedText();
     }
@@ -143,7 +143,7 @@ void COutlineEditView::InsertTab() {
     const bool multi = IsMultiSelection();
     if (multi && !ConfirmDeleteItems()) return;
     HideCaret();
-    Begin(kActionTyping, false);
+    Begin(UndoAction::Typing, false);
     if (multi) DeleteSelectedItems();
     else if (HasSelection()) DeleteSelectedText();
     const LogicalPos at = ToLogical(caret_);
@@ -153,7 +153,7 @@ void COutlineEditView::InsertTab() {
     FinishEdit(LogicalPos{end, at.node});
 }
 
-bool COutlineEditView::DeleteSelectionAs(int32_t kind) {
+bool COutlineEditView::DeleteSelectionAs(UndoAction kind) {
     const bool items = IsMultiSelection();
     if (!items && !HasSelection()) return false;
     if (items && !ConfirmDeleteItems()) return true;
@@ -167,7 +167,7 @@ bool COutlineEditView::DeleteSelectionAs(int32_t kind) {
 
 void COutlineEditView::DeleteForward() {
     if (!ready_ || !CanEdit()) return;
-    if (DeleteSelectionAs(kActionDelete)) return;
+    if (DeleteSelectionAs(UndoAction::Delete)) return;
     const LogicalPos at = ToLogical(caret_);
     const CTextCtrl& text = at.node->item.text;
     if (!(at.pos < text.EndPos())) return;  // never joins two items
@@ -177,7 +177,7 @@ void COutlineEditView::DeleteForward() {
         ++next.line;
         next.ch = 0;
     }
-    Begin(kActionDelete, false);
+    Begin(UndoAction::Delete, false);
     outline_->DeleteText(at.node, at.pos, next);
     End();
     FinishEdit(at);
@@ -185,7 +185,7 @@ void COutlineEditView::DeleteForward() {
 
 void COutlineEditView::Backspace() {
     if (!ready_ || !CanEdit()) return;
-    if (DeleteSelectionAs(kActionBackspace)) return;
+    if (DeleteSelectionAs(UndoAction::Backspace)) return;
     const LogicalPos at = ToLogical(caret_);
     if (at.pos.ch > 0 || at.pos.line > 0) {
         TextPos from = at.pos;
@@ -194,7 +194,7 @@ void COutlineEditView::Backspace() {
             --from.line;
             from.ch = at.node->item.text.LineLength(from.line);
         }
-        Begin(kActionBackspace, false);
+        Begin(UndoAction::Backspace, false);
         outline_->DeleteText(at.node, from, at.pos);
         End();
         FinishEdit(LogicalPos{from, at.node});
@@ -207,7 +207,7 @@ void COutlineEditView::Backspace() {
         return;
     }
     const TextPos joinAt = prev->item.text.EndPos();
-    Begin(kActionBackspace, false);
+    Begin(UndoAction::Backspace, false);
     outline_->JoinWithNext(prev, at.node);
     End();
     FinishEdit(LogicalPos{joinAt, prev});
@@ -245,7 +245,7 @@ void COutlineEditView::NewItem() {
     if (!ready_ || !CanEdit() || IsMultiSelection()) return;
     HideCaret();
     CollapseSelection();
-    Begin(kActionCreateNode, false);
+    Begin(UndoAction::CreateNode, false);
     Node* created = outline_->NewItemAfter(caret_.node);
     if (created) Reenter(created);
     End();
@@ -254,10 +254,10 @@ void COutlineEditView::NewItem() {
 
 void COutlineEditView::DeleteItem() {
     if (!ready_ || !CanEdit() || IsMultiSelection() || !caret_.node) return;
-    DeleteItemAs(caret_.node, kActionDeleteNode);
+    DeleteItemAs(caret_.node, UndoAction::DeleteNode);
 }
 
-void COutlineEditView::DeleteItemAs(Node* node, int32_t kind) {
+void COutlineEditView::DeleteItemAs(Node* node, UndoAction kind) {
     HideCaret();
     CollapseSelection();
     Node* before = PrevDisplayed(node);
@@ -279,7 +279,7 @@ void COutlineEditView::Indent() {
     Node* target = outline_->GetPrevVisibleSibling(node);
     EraseRunOf(target);
     EraseRunOf(node);
-    Begin(kActionIndentNode, false);
+    Begin(UndoAction::IndentNode, false);
     outline_->Indent(node);
     End();
     Reenter(target);
@@ -294,7 +294,7 @@ void COutlineEditView::Outdent() {
     Node* node = caret_.node;
     Node* parent = outline_->GetParent(node);
     EraseRunOf(parent);
-    Begin(kActionOutdentNode, false);
+    Begin(UndoAction::OutdentNode, false);
     outline_->Outdent(node);
     End();
     Reenter(parent);
@@ -318,7 +318,7 @@ void COutlineEditView::MoveAmongSiblings(bool up) {
     Node* later = up ? node : other;
     EraseRunOf(earlier);
     EraseRunOf(later);
-    Begin(up ? kActionMoveUp : kActionMoveDown, false);
+    Begin(up ? UndoAction::MoveUp : UndoAction::MoveDown, false);
     if (up) outline_->MoveUp(node);
     else outline_->MoveDown(node);
     End();
@@ -355,12 +355,12 @@ bool COutlineEditView::CollectReplayed(const CUndoGroup* group, Replayed* out) {
         const auto* o = dynamic_cast<const CUndoOutline*>(r.get());
         if (!o || !o->node) return false;
         switch (o->kind) {
-        case CUndoOutline::kText: out->texts.push_back(o->node); break;
-        case CUndoOutline::kPosition:
-        case CUndoOutline::kExpand:
-        case CUndoOutline::kCheck:
-        case CUndoOutline::kNodeAttached:
-        case CUndoOutline::kNodeDetached: out->touched.push_back(o->node); break;
+        case UndoRecordKind::Text: out->texts.push_back(o->node); break;
+        case UndoRecordKind::Position:
+        case UndoRecordKind::Expand:
+        case UndoRecordKind::Check:
+        case UndoRecordKind::NodeAttached:
+        case UndoRecordKind::NodeDetached: out->touched.push_back(o->node); break;
         default: return false;
         }
     }
@@ -531,7 +531,7 @@ void COutlineEditView::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool
         if (!CanEdit()) return;
         HideCaret();
         Node* node = hit.node;
-        Begin(kActionCheckNode, false);
+        Begin(UndoAction::CheckNode, false);
         outline_->ToggleCheck(node);
         End();
         SyncIndex();
@@ -630,7 +630,7 @@ void COutlineEditView::WriteSettingsToHeader(COutlineMan& outline) {
     if (!ready_) return;
     const int64_t row = GlobalRow(caret_);
     outline.SetSelectedIndex(static_cast<int>(std::max<int64_t>(0, row)));
-    outline.SetCheckState(checkMode_);
+    outline.SetCheckMode(checkMode_);
     outline.SetHeadingLevel(headingUnset_ ? 10 : headingLevel_);
 }
 

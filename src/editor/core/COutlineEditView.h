@@ -63,8 +63,8 @@ public:
     void DeleteChecked();
     void UncheckChecked();
     void Sort(bool ascending);
-    // Check mode 0, 1 or 2 with the caret rule for an item it hides.
-    void ChangeCheckMode(int mode);
+    // The check mode with the caret rule for an item it hides.
+    void ChangeCheckMode(::CheckMode mode);
     // Font commands: each stores the font in the document and marks it modified.
     void SetFontFace(const QString& face);
     // False (with the message, nothing changed) for a size outside 1..1638.
@@ -80,12 +80,11 @@ public:
     // and the slider shows 10 * level, so the two directions agree).
     void SetHeadingSlider(int position);
     int HeadingSliderPosition() const { return 10 * std::min(headingLevel_, 9); }
-    // Divider entries: 0 none, 1 ".", 2 ")".
-    void SetDividerEntry(int entry);
-    int DividerEntry() const;
-    // Numbering entries 0..5 are the preset schemes; 6 asks the inputs for custom codes.
-    void SetSchemeEntry(int entry);
-    int SchemeEntry() const { return styleIndex_; }
+    void SetDividerEntry(numbering::DividerKind entry);
+    numbering::DividerKind DividerEntry() const;
+    // The preset schemes set their codes; Custom asks the inputs for custom codes.
+    void SetSchemeEntry(numbering::Scheme entry);
+    numbering::Scheme SchemeEntry() const { return styleIndex_; }
     void SetCustomNumbering(const numbering::LevelCodes& codes);
     const numbering::Numbering& CurrentNumbering() const { return numbering_; }
     // "&Undo %s\tCtrl+Z" and "&Redo %s\tCtrl+Y" with the step's name.
@@ -232,10 +231,10 @@ public:
     // (the document is marked modified only when something was replaced).
     void BeginReplaceStep();
     void EndReplaceStep();
-    // Insert Date and Insert Time with the chosen text (kind kActionInsertDate or
-    // kActionInsertTime): the selection gives way to it in one undo step.
+    // Insert Date and Insert Time with the chosen text (kind UndoAction::InsertDate or
+    // UndoAction::InsertTime): the selection gives way to it in one undo step.
     bool CanInsertDateTime() const;
-    void InsertDateTime(int32_t kind, const QString& text);
+    void InsertDateTime(UndoAction kind, const QString& text);
 
     // OutlineDocumentView
     void WriteSettingsToHeader(COutlineMan& outline) override;
@@ -276,11 +275,11 @@ protected:
 
     // node with its subtree goes as one step of kind; the caret to the end of the item
     // shown before it.
-    void DeleteItemAs(Node* node, int32_t kind);
+    void DeleteItemAs(Node* node, UndoAction kind);
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or
     // text go as one step of kind. false when nothing was selected.
-    bool DeleteSelectionAs(int32_t kind);
+    bool DeleteSelectionAs(UndoAction kind);
     // Alt+Up and Alt+Down: the caret's item changes places with its shown sibling.
     void MoveAmongSiblings(bool up);
     void DeleteSelectedItems();
@@ -290,7 +289,7 @@ protected:
     void MarkModified();
     // The common ending of an edit: caret at `at`, collapse, scroll bars, caret shown.
     void FinishEdit(const LogicalPos& at);
-    void Begin(int32_t kind, bool merge);
+    void Begin(UndoAction kind, bool merge);
     void End();
     void EraseRunOf(Node* node);
     // The items an undo group touches: texts to wrap again, items moved, opened, closed,
@@ -317,7 +316,7 @@ protected:
     // displayed item, else the start of the next; false when no item is displayed.
     bool MoveCaretOffHidden(Node* old);
     // A first item in an undo step of its own (kind), wrapped, with the caret at its end.
-    void CreateFirstItemStep(int32_t kind);
+    void CreateFirstItemStep(UndoAction kind);
 
     bool readOnly_ = false;
     bool overwrite_ = false;

@@ -102,7 +102,7 @@ QString COutlineEditView::SelectedLineText() const {
 void COutlineEditView::BeginReplaceStep() {
     if (!ready_ || !outline_) return;
     replaced_ = false;
-    Begin(kActionReplace, false);
+    Begin(UndoAction::Replace, false);
 }
 
 void COutlineEditView::EndReplaceStep() {
@@ -122,7 +122,7 @@ bool COutlineEditView::CanInsertDateTime() const {
     return ready_ && outline_ && EditEnabled() && !IsMultiSelection();
 }
 
-void COutlineEditView::InsertDateTime(int32_t kind, const QString& text) {
+void COutlineEditView::InsertDateTime(UndoAction kind, const QString& text) {
     if (!ready_ || !outline_ || !CanEdit() || IsMultiSelection() || !caret_.node) return;
     HideCaret();
     Begin(kind, false);

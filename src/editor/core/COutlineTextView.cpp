@@ -58,16 +58,11 @@ bool COutlineTextView::OpenOutline(COutlineMan* outline) {
     layoutDirty_ = true;
     remeasure_.fill(true);
     docWidth_ = 0;
-    checkMode_ = 1;
+    checkMode_ = CheckMode::ShowCheckboxes;
     headingLevel_ = 9;
     headingUnset_ = false;
     if (!outline_->IsNew()) {
-        int mode = outline_->GetCheckState();
-        if (mode > 2) {
-            mode = 2;
-            outline_->SetCheckState(2);
-        }
-        checkMode_ = std::max(0, mode);
+        checkMode_ = outline_->GetValidCheckMode();
         const int level = outline_->GetHeadingLevel();
         if (level < 0 || level > 9) {
             headingLevel_ = 9;
@@ -76,8 +71,8 @@ bool COutlineTextView::OpenOutline(COutlineMan* outline) {
             headingLevel_ = level;
         }
     }
-    metrics_.checkboxesShown = checkMode_ != 0;
-    outline_->SetShowChecked(checkMode_ != 2);
+    metrics_.checkboxesShown = checkMode_ != CheckMode::HideCheckboxes;
+    outline_->SetShowChecked(checkMode_ != CheckMode::HideCheckedItems);
     platform::LogFont lf;
     uint32_t colour = 0;
     outline_->GetFont(lf, colour);
@@ -193,13 +188,13 @@ int COutlineTextView::RecalcLayout() {
     return docWidth_;
 }
 
-void COutlineTextView::SetCheckMode(int mode) {
+void COutlineTextView::SetCheckMode(::CheckMode mode) {
     if (!outline_) return;
     SavePositions();
-    checkMode_ = std::clamp(mode, 0, 2);
-    metrics_.checkboxesShown = checkMode_ != 0;
-    outline_->SetShowChecked(checkMode_ != 2);
-    if (checkMode_ != 0) outline_->RenumberAll();
+    checkMode_ = mode;
+    metrics_.checkboxesShown = checkMode_ != CheckMode::HideCheckboxes;
+    outline_->SetShowChecked(checkMode_ != CheckMode::HideCheckedItems);
+    if (checkMode_ != CheckMode::HideCheckboxes) outline_->RenumberAll();
     docWidth_ = 0;
     RebuildIndex();
     Refresh();

@@ -73,9 +73,8 @@ public:
     // read on the page (black kept in an outline shown on a dark page) its counterpart.
     QColor ShownTextColor() const;
     QColor GetColor(int index) const;
-    // Check mode 0 hides the checkboxes, 1 shows them, 2 also hides checked items.
-    void SetCheckMode(int mode);
-    int CheckMode() const { return checkMode_; }
+    void SetCheckMode(::CheckMode mode);
+    ::CheckMode CheckMode() const { return checkMode_; }
 
     // --- rows and scrolling -------------------------------------------------------------
     int64_t TotalRows();
@@ -216,7 +215,7 @@ protected:
     int wWidth_ = 0;
     numbering::WidestGlyphs widest_;
     numbering::Numbering numbering_;
-    int styleIndex_ = 0;
+    numbering::Scheme styleIndex_ = numbering::Scheme::None;
     std::array<bool, OutlineMetrics::kLevels> remeasure_{};
     bool layoutDirty_ = true;
     int docWidth_ = 0;
@@ -228,7 +227,7 @@ protected:
     int hPos_ = 0;
     ItemPos firstVisible_;
     int64_t lastVPos_ = 0;
-    int checkMode_ = 1;
+    ::CheckMode checkMode_ = ::CheckMode::ShowCheckboxes;
     int headingLevel_ = 9;
     bool headingUnset_ = false;
     bool hasFocus_ = false;

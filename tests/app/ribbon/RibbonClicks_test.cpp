@@ -115,12 +115,12 @@ std::vector<Case> Cases() {
         {CommandId::Strikeout, {}, {}, checkedNow(CommandId::Strikeout)},
         {CommandId::FontColor, {}, [](Fixture& f) { f.frame.SetChosenColor(QColor(200, 15, 18)); },
          [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->TextColor(), QColor(200, 15, 18)); }},
-        {CommandId::HideCheckboxes, {}, [](Fixture& f) { f.view()->SetCheckMode(1); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->CheckMode(), 0); }},
-        {CommandId::ShowCheckboxes, {}, [](Fixture& f) { f.view()->SetCheckMode(0); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->CheckMode(), 1); }},
-        {CommandId::HideCheckedItems, {}, [](Fixture& f) { f.view()->SetCheckMode(1); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->CheckMode(), 2); }},
+        {CommandId::HideCheckboxes, {}, [](Fixture& f) { f.view()->SetCheckMode(CheckMode::ShowCheckboxes); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->CheckMode(), CheckMode::HideCheckboxes); }},
+        {CommandId::ShowCheckboxes, {}, [](Fixture& f) { f.view()->SetCheckMode(CheckMode::HideCheckboxes); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->CheckMode(), CheckMode::ShowCheckboxes); }},
+        {CommandId::HideCheckedItems, {}, [](Fixture& f) { f.view()->SetCheckMode(CheckMode::ShowCheckboxes); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->CheckMode(), CheckMode::HideCheckedItems); }},
         // The slider's steps are the window's tests' (the offscreen groove does not page);
         // here it must leave the outline its focus.
         {CommandId::HeadingLevel, {"alpha", " beta", "  gamma"}, {},

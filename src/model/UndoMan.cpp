@@ -55,7 +55,7 @@ void CUndoMan::BeginAction(UndoAction kind, bool merge) {
     }
     while (total_ >= limit_ && !groups_.empty()) {
         std::unique_ptr<CUndoGroup> g = std::move(groups_.front());
-        groups_.erase(groups_.begin());
+        groups_.pop_front();
         DestroyGroup(std::move(g));
     }
     if (position_ > GroupCount()) position_ = GroupCount();

@@ -8,6 +8,7 @@
 // insertions) took out of the tree.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -208,7 +209,9 @@ private:
 
     int32_t limit_ = kDefaultLimit;
     CUndoGroup* current_ = nullptr;  // one of groups_, or none
-    std::vector<std::unique_ptr<CUndoGroup>> groups_;
+    // A deque: once the history is full, every action drops the oldest group, which must
+    // not move all the others.
+    std::deque<std::unique_ptr<CUndoGroup>> groups_;
     int32_t position_ = 0;
     bool recording_ = false;
     bool startedGroup_ = false;

@@ -60,7 +60,7 @@ void buildAndScan(benchmark::State& state, Folder& folder, int expected) {
         roots.SetCategoryList(&categories);
         roots.BuildRoots(folder.dir.path());
         roots.ScanAll();
-        if (roots.FindRoot(kRootOutlines)->GetCount() != expected) state.SkipWithError("wrong count");
+        if (roots.FindRoot(RootKind::Outlines)->GetCount() != expected) state.SkipWithError("wrong count");
     }
 }
 
@@ -87,7 +87,7 @@ void BM_UpdateFile_In5000(benchmark::State& state) {
     for (auto _ : state) {
         roots.UpdateFile(path);
     }
-    if (roots.FindRoot(kRootOutlines)->GetCount() != 5000) state.SkipWithError("wrong count");
+    if (roots.FindRoot(RootKind::Outlines)->GetCount() != 5000) state.SkipWithError("wrong count");
 }
 BENCHMARK(BM_UpdateFile_In5000)->Unit(benchmark::kMicrosecond);
 

@@ -188,7 +188,7 @@ void BM_Edit(benchmark::State& state) {
     n = n->firstChild->next->firstChild->next->firstChild->next->next;
     bool flip = false;
     COutlineNode* made = nullptr;
-    auto act = [&](int kind, auto&& f) {
+    auto act = [&](UndoAction kind, auto&& f) {
         o.BeginAction(kind, false);
         f();
         o.EndAction();
@@ -197,19 +197,19 @@ void BM_Edit(benchmark::State& state) {
     for (auto _ : state) {
         switch (op) {
         case kNewDelete:
-            if (!flip) act(kActionCreateNode, [&] { made = o.NewItemAfter(n); });
-            else act(kActionDeleteNode, [&] { o.DeleteItem(made); });
+            if (!flip) act(UndoAction::CreateNode, [&] { made = o.NewItemAfter(n); });
+            else act(UndoAction::DeleteNode, [&] { o.DeleteItem(made); });
             break;
         case kIndentOutdent:
-            if (!flip) act(kActionIndentNode, [&] { o.Indent(n); });
-            else act(kActionOutdentNode, [&] { o.Outdent(n); });
+            if (!flip) act(UndoAction::IndentNode, [&] { o.Indent(n); });
+            else act(UndoAction::OutdentNode, [&] { o.Outdent(n); });
             break;
         case kMoveUpDown:
-            if (!flip) act(kActionMoveUp, [&] { o.MoveUp(n); });
-            else act(kActionMoveDown, [&] { o.MoveDown(n); });
+            if (!flip) act(UndoAction::MoveUp, [&] { o.MoveUp(n); });
+            else act(UndoAction::MoveDown, [&] { o.MoveDown(n); });
             break;
         case kToggle:
-            act(kActionCheckNode, [&] { o.ToggleCheck(n); });
+            act(UndoAction::CheckNode, [&] { o.ToggleCheck(n); });
             break;
         }
         flip = !flip;
@@ -240,7 +240,7 @@ void BM_UndoRedoDeleteSubtree(benchmark::State& state) {
         for (COutlineNode* d = o.GetNextInPreorder(c); d && o.IsAncestorOf(c, d); d = o.GetNextInPreorder(d))
             d->item.SetLevel(o.GetParent(d)->item.level + 1);
     }
-    o.BeginAction(kActionDeleteNode, false);
+    o.BeginAction(UndoAction::DeleteNode, false);
     o.DeleteItem(parent);
     o.EndAction();
     o.AfterChange(true);

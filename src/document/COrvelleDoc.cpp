@@ -380,7 +380,7 @@ bool COrvelleDoc::SaveAsTemplate() {
         folder = FolderForNewFile();
     } else {
         const CRootList* roots = m_host.Roots();
-        const CFileTreeRoot* templates = roots ? roots->FindRoot(kRootTemplates) : nullptr;
+        const CFileTreeRoot* templates = roots ? roots->FindRoot(RootKind::Templates) : nullptr;
         folder = templates ? templates->GetFolder() : m_host.DataFolder();
     }
     QString path;

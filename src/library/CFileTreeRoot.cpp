@@ -115,7 +115,7 @@ void CFileTreeRoot::SortByFileName(bool ascending) {
 
 void CFileTreeRoot::SortByCategory(bool ascending) {
     *m_lastSortOrder = ascending ? SortOrder::CategoryAscending : SortOrder::CategoryDescending;
-    if (m_kind == kRootTemplates) return;
+    if (m_kind == RootKind::Templates) return;
     SortBy(*m_lastSortOrder);
 }
 
@@ -124,7 +124,7 @@ void CFileTreeRoot::Resort() {
     case SortOrder::None: return;
     case SortOrder::CategoryAscending:
     case SortOrder::CategoryDescending:
-        if (m_kind == kRootTemplates) return;
+        if (m_kind == RootKind::Templates) return;
         break;
     default: break;
     }

@@ -12,11 +12,13 @@
 
 class CCategoryList;
 
-// Root kinds.
-inline constexpr int kRootDefault = 1;
-inline constexpr int kRootOutlines = 2;
-inline constexpr int kRootTemplates = 3;
-inline constexpr int kRootConflicts = 6;
+// What a root holds. The files list hands the number on as its root kind role.
+enum class RootKind : int {
+    Default = 1,
+    Outlines = 2,
+    Templates = 3,
+    Conflicts = 6,
+};
 
 // The order a root was last sorted in, shared by the roots of one library.
 enum class SortOrder {
@@ -63,8 +65,8 @@ public:
 
     void SetName(const QString& name) { m_name = name; }
     const QString& GetName() const { return m_name; }
-    void SetKind(int kind) { m_kind = kind; }
-    int GetKind() const { return m_kind; }
+    void SetKind(RootKind kind) { m_kind = kind; }
+    RootKind GetKind() const { return m_kind; }
     // Header reads register unknown categories here (not owned; may be null).
     void SetCategoryList(CCategoryList* categories) { m_categories = categories; }
 
@@ -95,7 +97,7 @@ private:
     void SortBy(SortOrder order);
 
     QString m_name;
-    int m_kind = kRootDefault;
+    RootKind m_kind = RootKind::Default;
     CCategoryList* m_categories = nullptr;
     SortOrder m_ownSortOrder = SortOrder::None;
     SortOrder* m_lastSortOrder = &m_ownSortOrder;

@@ -53,7 +53,7 @@ void CRootList::SetCategoryList(CCategoryList* categories) {
     for (auto& r : m_roots) r->SetCategoryList(categories);
 }
 
-CFileTreeRoot* CRootList::AddRoot(const QString& name, const QString& folder, const QString& extension, int kind) {
+CFileTreeRoot* CRootList::AddRoot(const QString& name, const QString& folder, const QString& extension, RootKind kind) {
     auto root = std::make_unique<CFileTreeRoot>();
     root->SetName(name);
     root->SetFolder(folder);
@@ -72,12 +72,12 @@ void CRootList::BuildRoots(const QString& dataFolder) {
     // An empty folder would make the working folder (or "/") the library.
     if (dataFolder.trimmed().isEmpty()) return;
     const QString folder = cleanFolder(dataFolder);
-    AddRoot(QStringLiteral("Outlines"), folder, config::kOutlineExtension, kRootOutlines);
-    AddRoot(QStringLiteral("Templates"), folder, config::kTemplateExtension, kRootTemplates);
+    AddRoot(QStringLiteral("Outlines"), folder, config::kOutlineExtension, RootKind::Outlines);
+    AddRoot(QStringLiteral("Templates"), folder, config::kTemplateExtension, RootKind::Templates);
     const QString conflicts = folder + config::kConflictsFolder;
     if (QFileInfo(conflicts).isDir()) {
         m_conflictsFolder = conflicts;
-        AddRoot(QStringLiteral("Conflicts"), conflicts, config::kOutlineExtension, kRootConflicts);
+        AddRoot(QStringLiteral("Conflicts"), conflicts, config::kOutlineExtension, RootKind::Conflicts);
     }
 }
 
@@ -95,7 +95,7 @@ CFileTreeRoot* CRootList::GetAt(int i) const {
     return m_roots[static_cast<size_t>(i)].get();
 }
 
-CFileTreeRoot* CRootList::FindRoot(int kind) const {
+CFileTreeRoot* CRootList::FindRoot(RootKind kind) const {
     for (const auto& r : m_roots) {
         if (r->GetKind() == kind) return r.get();
     }
@@ -127,16 +127,16 @@ void CRootList::UpdateFile(const QString& path) {
 bool CRootList::IsConflictFile(const QString& path) const {
     const QString folder = cleanFolder(CMyFile(path).Folder());
     for (const auto& r : m_roots) {
-        if (r->GetFolder() == folder) return r->GetKind() == kRootConflicts;
+        if (r->GetFolder() == folder) return r->GetKind() == RootKind::Conflicts;
     }
     return false;
 }
 
-QString CRootList::MakeFilePath(const QString& rootFolder, const QString& title, int kind,
+QString CRootList::MakeFilePath(const QString& rootFolder, const QString& title, RootKind kind,
                                 const QString& excluded) const {
     QString extension;
-    if (kind == kRootOutlines) extension = QStringLiteral(".") + config::kOutlineExtension;
-    else if (kind == kRootTemplates) extension = QStringLiteral(".") + config::kTemplateExtension;
+    if (kind == RootKind::Outlines) extension = QStringLiteral(".") + config::kOutlineExtension;
+    else if (kind == RootKind::Templates) extension = QStringLiteral(".") + config::kTemplateExtension;
     else return QString();
     return MakeUniquePath(JoinPath(rootFolder, title, extension), QString(), excluded);
 }
@@ -166,7 +166,7 @@ bool CRootList::MoveToRoot(const QString& source, QString& target, const QString
     addOwnerWrite(source);
 
     // The target's own extension decides, not a ".orv" somewhere in its folder names.
-    const int kind = IsTemplateFile(target) ? kRootTemplates : kRootOutlines;
+    const RootKind kind = IsTemplateFile(target) ? RootKind::Templates : RootKind::Outlines;
     const QString final = MakeFilePath(to.Folder(), to.Name(), kind);
     if (final.isEmpty()) return false;
     target = final;

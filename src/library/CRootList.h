@@ -58,7 +58,7 @@ public:
     const QString& GetConflictsFolder() const { return m_conflictsFolder; }
     int GetCount() const { return static_cast<int>(m_roots.size()); }
     CFileTreeRoot* GetAt(int i) const;
-    CFileTreeRoot* FindRoot(int kind) const;
+    CFileTreeRoot* FindRoot(RootKind kind) const;
     // The root listing path (its folder and extension), or null.
     CFileTreeRoot* FindRootOf(const QString& path) const;
     // The info of path in whichever root lists it, or null.
@@ -68,9 +68,9 @@ public:
     void UpdateFile(const QString& path);
     bool IsConflictFile(const QString& path) const;
 
-    // rootFolder + title + ".orv" (kind 2) or ".ort" (kind 3), made unique; empty for
-    // other kinds or when no free name exists.
-    QString MakeFilePath(const QString& rootFolder, const QString& title, int kind,
+    // rootFolder + title + ".orv" (Outlines) or ".ort" (Templates), made unique; empty
+    // for other kinds or when no free name exists.
+    QString MakeFilePath(const QString& rootFolder, const QString& title, RootKind kind,
                          const QString& excluded = QString()) const;
 
     // Copies source to target (which must not exist) with the new title; the copy keeps
@@ -94,7 +94,7 @@ public:
     void ReplaceCategory(const QString& oldName, const QString& newName = QString());
 
 private:
-    CFileTreeRoot* AddRoot(const QString& name, const QString& folder, const QString& extension, int kind);
+    CFileTreeRoot* AddRoot(const QString& name, const QString& folder, const QString& extension, RootKind kind);
 
     std::vector<std::unique_ptr<CFileTreeRoot>> m_roots;
     QString m_dataFolder;

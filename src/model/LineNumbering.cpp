@@ -57,15 +57,16 @@ bool ValidateLevels(LevelCodes& levels) {
     return clean;
 }
 
-int IdentifyScheme(const LevelCodes& levels) {
+Scheme IdentifyScheme(const LevelCodes& levels) {
     for (int s = 0; s < static_cast<int>(kPresets.size()); ++s)
-        if (std::equal(levels.begin(), levels.begin() + 4, kPresets[s].begin())) return s;
-    return kSchemeCustom;
+        if (std::equal(levels.begin(), levels.begin() + 4, kPresets[s].begin())) return static_cast<Scheme>(s);
+    return Scheme::Custom;
 }
 
-bool GetPresetLevels(int scheme, LevelCodes& levels) {
-    if (scheme < 0 || scheme >= static_cast<int>(kPresets.size())) return false;
-    levels = kPresets[scheme];
+bool GetPresetLevels(Scheme scheme, LevelCodes& levels) {
+    const auto i = static_cast<int32_t>(scheme);
+    if (i < 0 || i >= static_cast<int32_t>(kPresets.size())) return false;
+    levels = kPresets[static_cast<size_t>(i)];
     return true;
 }
 

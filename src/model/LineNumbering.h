@@ -23,14 +23,23 @@ enum LevelCode : uint8_t {
     kLastValidCode = 6,
 };
 
-enum Scheme : int {
-    kSchemeNone = 0,
-    kSchemeNumeric = 1,
-    kSchemeAlphabetic = 2,
-    kSchemeLegal = 3,
-    kSchemeRoman = 4,
-    kSchemeMixed = 5,
-    kSchemeCustom = 6,
+// The preset schemes of the scheme gallery, in its order, then Custom; the header stores
+// the number ("Scheme").
+enum class Scheme : int32_t {
+    None = 0,
+    Numeric = 1,
+    Alphabetic = 2,
+    Legal = 3,
+    Roman = 4,
+    Mixed = 5,
+    Custom = 6,
+};
+
+// The divider gallery's entries, in its order: none, "." and ")".
+enum class DividerKind : int {
+    None = 0,
+    Dot = 1,
+    Paren = 2,
 };
 
 // Divider character codes as the header stores them.
@@ -49,15 +58,15 @@ struct Numbering {
 
 // Names as the custom numbering dialog lists the codes (index = code).
 const std::array<const char*, 7>& LevelCodeNames();
-// Names of the scheme gallery entries (index = scheme).
+// Names of the scheme gallery entries (index = the scheme's number).
 const std::array<const char*, 7>& SchemeNames();
 
 // Replaces every code above 6 by 0; false when it replaced any.
 bool ValidateLevels(LevelCodes& levels);
-// The first preset (0..5) whose first four codes match, else 6 (custom).
-int IdentifyScheme(const LevelCodes& levels);
-// The codes of presets 0..5; false (levels untouched) for any other scheme.
-bool GetPresetLevels(int scheme, LevelCodes& levels);
+// The first preset (None..Mixed) whose first four codes match, else Custom.
+Scheme IdentifyScheme(const LevelCodes& levels);
+// The codes of the presets None..Mixed; false (levels untouched) for any other scheme.
+bool GetPresetLevels(Scheme scheme, LevelCodes& levels);
 
 // The number of an item on `level` (0-based). For a legal code values holds the ordinal
 // path (own ordinal first) with count = level + 1; for other codes the own ordinal alone.

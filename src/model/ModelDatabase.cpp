@@ -3,36 +3,58 @@
 bool ModelRecordset::RemoveRecord(COutlineRecord* record) {
     const int n = GetCount();
     int i = record ? record->index : -1;
-    if (i < 0 || i >= n || m_records[static_cast<size_t>(i)] != record) {
+    if (i < 0 || i >= n || m_records[static_cast<size_t>(i)].get() != record) {
         // A record whose index was not kept (added by someone else): find it once and
         // carry on in constant time from then on.
         i = -1;
         for (int k = 0; k < n; ++k)
-            if (m_records[static_cast<size_t>(k)] == record) { i = k; break; }
+            if (m_records[static_cast<size_t>(k)].get() == record) { i = k; break; }
         if (i < 0) return false;
     }
-    CDBRecord* last = m_records.back();
-    m_records[static_cast<size_t>(i)] = last;
-    last->index = i;
+    if (i != n - 1) {
+        m_records[static_cast<size_t>(i)] = std::move(m_records.back());
+        m_records[static_cast<size_t>(i)]->index = i;
+    }
     m_records.pop_back();
-    delete record;
     return true;
 }
 
 void ModelRecordset::BeginReorder(int n) {
-    ClearOrder();
+    EndReorder();
+    old_ = std::move(m_records);
+    m_records.clear();
     Reserve(n);
 }
 
+int ModelRecordset::OldPosition(const COutlineRecord* record) const {
+    const int n = static_cast<int>(old_.size());
+    const int i = record->index;
+    if (i >= 0 && i < n && old_[static_cast<size_t>(i)].get() == record) return i;
+    for (int k = 0; k < n; ++k)
+        if (old_[static_cast<size_t>(k)].get() == record) return k;
+    return -1;
+}
+
 void ModelRecordset::AppendInOrder(COutlineRecord* record) {
+    const int from = record ? OldPosition(record) : -1;
+    if (from < 0) return;
     record->index = GetCount();
-    Append(record);
+    Append(std::move(old_[static_cast<size_t>(from)]));
+}
+
+void ModelRecordset::EndReorder() {
+    for (std::unique_ptr<CDBRecord>& r : old_) {
+        if (!r) continue;
+        r->index = GetCount();
+        Append(std::move(r));
+    }
+    std::vector<std::unique_ptr<CDBRecord>>().swap(old_);
 }
 
 ModelDatabase::ModelDatabase() {
     // The base constructor made its recordset before this class existed; replace the
     // (still empty) one with ours.
-    m_recordset.reset(new ModelRecordset);
+    m_recordset = std::make_unique<ModelRecordset>();
 }
 
-CDBRecordset* ModelDatabase::CreateRecordset() { return new ModelRecordset; }
+std::unique_ptr<CDBRecordset> ModelDatabase::CreateRecordset() { return std::make_unique<ModelRecordset>(); }

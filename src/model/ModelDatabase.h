@@ -5,22 +5,35 @@
 // record swaps places with the last one instead of closing a gap; each record's index is
 // kept equal to its position so the record can be found without a search.
 
+#include <memory>
+#include <vector>
+
 #include "storage/COutlineDatabase.h"
 
 class ModelRecordset : public COutlineRecordset {
 public:
     // Deletes record, which must be held here; false (nothing deleted) when it is not.
     bool RemoveRecord(COutlineRecord* record);
-    // Takes every record out of the order without deleting them (see ClearOrder) and
-    // reserves room for n re-appended ones.
+    // Starts a new order of the records, with room for n: each record held here is
+    // re-appended by AppendInOrder, and EndReorder closes the new order.
     void BeginReorder(int n);
-    // Re-appends a record taken out by BeginReorder, at the next position.
+    // Re-appends a record held here at the next position of the new order; a record not
+    // held here (or appended before) is left where it is.
     void AppendInOrder(COutlineRecord* record);
+    // Records not re-appended follow the new order, in their old order, so none is lost.
+    void EndReorder();
+
+private:
+    // Where a held record sits in the old order: its index when that still matches,
+    // else found by a search; -1 when it is not there.
+    int OldPosition(const COutlineRecord* record) const;
+
+    std::vector<std::unique_ptr<CDBRecord>> old_;  // the old order during a reorder
 };
 
 class ModelDatabase : public COutlineDatabase {
 public:
     ModelDatabase();
-    CDBRecordset* CreateRecordset() override;
+    std::unique_ptr<CDBRecordset> CreateRecordset() override;
     ModelRecordset* Records() const { return static_cast<ModelRecordset*>(GetRecordset()); }
 };

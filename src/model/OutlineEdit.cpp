@@ -109,7 +109,7 @@ COutlineNode* COutlineMan::CopySubtreeTo(Node* node, Node* parent, Node* after) 
         if (!created) break;
         created->item.SetLevel(rootLevel + d);
         if (undo_) undo_->AddInserted(created, GetParent(created), created->previous);
-        Notify(kNotifyInserted, created);
+        if (OutlineObserver* o = Observer()) o->ItemInserted(created);
         if (!result) result = created;
         if (d == 0) lastTop = created;
         stack.push_back(created);
@@ -127,22 +127,18 @@ void COutlineMan::DeleteNode(Node* node) {
     // Only leaves go into the history: a node's children are deleted (each with its
     // own record) before it, so no detached node keeps records or nodes of its own.
     if (node->firstChild) DeleteSubtree(node);
-    Notify(kNotifyDetaching, node);
+    if (OutlineObserver* o = Observer()) o->ItemDetaching(node);
     node->item.StoreToRecord();
-    auto* r = new CUndoDelete(CUndoOutline::kNodeDetached);
+    auto r = std::make_unique<CUndoDelete>(UndoRecordKind::NodeDetached);
     r->node = node;
     r->first = {GetParent(node), node->previous};
     if (node->item.record) r->record.CopyFieldsFrom(*node->item.record);
     RemoveItemRecord(node);
     node->item.removed = true;
     Detach(node);
-    // Without an open group the record is discarded at once, and the node with it.
-    if (undo_) {
-        undo_->AddRecord(r);
-    } else {
-        DiscardRecord(this, 0, r);
-        delete r;
-    }
+    // Without a history (or an open group) the record is discarded at once, and the node
+    // with it.
+    if (undo_) undo_->AddRecord(std::move(r));
 }
 
 void COutlineMan::DeleteSubtree(Node* node) {
@@ -189,7 +185,7 @@ void COutlineMan::UncheckAll() {
 }
 
 void COutlineMan::ToggleCheck(Node* node) {
-    Notify(kNotifyCheckChanging, node);
+    if (OutlineObserver* o = Observer()) o->CheckChanging(node);
     const bool old = node->item.checked;
     node->item.checked = !old;
     if (undo_) undo_->AddCheck(node, old);
@@ -316,32 +312,34 @@ void COutlineMan::ExpandToLevel(int level) { ExpandToLevelIn(nullptr, level); }
 void COutlineMan::SetNote(Node* node, const QString* text) {
     const qsizetype before = node->item.note.size();
     node->item.note = text ? *text : QString();
-    if (node->item.note.size() != before) Notify(kNotifyNoteChanged, node);
+    OutlineObserver* o = Observer();
+    if (o && node->item.note.size() != before) o->MarkersChanged(node);
 }
 
 void COutlineMan::SetItemDrawing(Node* node, const QString& name) {
     const bool had = node->item.HasDrawing();
     if (name.isEmpty()) node->item.ClearDrawing();
     else node->item.SetDrawing(name);
-    if (node->item.HasDrawing() != had) Notify(kNotifyDrawingChanged, node);
+    OutlineObserver* o = Observer();
+    if (o && node->item.HasDrawing() != had) o->MarkersChanged(node);
 }
 
 bool COutlineMan::RawInsertText(Node* node, TextPos pos, const QString& text, TextPos* end) {
     const bool ok = node->item.text.InsertText(pos, text, end);
-    Notify(kNotifyTextInserted, node);
+    if (OutlineObserver* o = Observer()) o->TextChanged(node);
     return ok;
 }
 
 bool COutlineMan::RawDeleteText(Node* node, TextPos from, TextPos to) {
     const bool ok = node->item.text.DeleteRange(from, to);
-    Notify(kNotifyTextReplaced, node);
+    if (OutlineObserver* o = Observer()) o->TextChanged(node);
     return ok;
 }
 
 bool COutlineMan::InsertText(Node* node, TextPos pos, const QString& text, TextPos* end) {
     if (text.isEmpty()) {
         if (end) *end = pos;
-        Notify(kNotifyTextInserted, node);
+        if (OutlineObserver* o = Observer()) o->TextChanged(node);
         return false;
     }
     TextPos after = pos;
@@ -350,7 +348,7 @@ bool COutlineMan::InsertText(Node* node, TextPos pos, const QString& text, TextP
         return false;
     }
     if (end) *end = after;
-    Notify(kNotifyTextInserted, node);
+    if (OutlineObserver* o = Observer()) o->TextChanged(node);
     if (undo_) undo_->AddText(node, true, pos, after, text);
     return true;
 }
@@ -360,7 +358,7 @@ bool COutlineMan::DeleteText(Node* node, TextPos from, TextPos to) {
     if (to < from) std::swap(from, to);
     const QString removed = node->item.text.GetRangeText(from, to);
     if (!node->item.text.DeleteRange(from, to)) return false;
-    Notify(kNotifyTextReplaced, node);
+    if (OutlineObserver* o = Observer()) o->TextChanged(node);
     if (undo_) undo_->AddText(node, false, from, to, removed);
     return true;
 }
@@ -420,7 +418,7 @@ void COutlineMan::PasteText(Node* node, TextPos pos, const QString& text, Node**
         created->item.SetLevel(node->item.level);
         created->item.text.SetText(lines[i]);
         if (undo_) undo_->AddInserted(created, parent, created->previous);
-        Notify(kNotifyInserted, created);
+        if (OutlineObserver* o = Observer()) o->ItemInserted(created);
         previous = created;
     }
     at = previous->item.text.EndPos();

@@ -117,7 +117,7 @@ COutlineNode* COutlineMan::InsertSourceItem(const Node* source, Node* parent, No
     }
     node->item.record = record;
     node->item.LoadFromRecord();
-    Notify(kNotifyInserted, node);
+    if (OutlineObserver* o = Observer()) o->ItemInserted(node);
     if (undo_) undo_->AddInserted(node, parent, node->previous);
     if (first && !*first) *first = node;
 
@@ -230,7 +230,7 @@ void COutlineMan::DeleteRange(Node* first, Node* last) {
         SetLevelAndRelevel(node, newLevel, true);
         if (o.displayed) ExpandAncestorsRecorded(node);
         else SetExpandedRecorded(GetParent(node), false);
-        Notify(kNotifyInserted, node);
+        if (OutlineObserver* o = Observer()) o->ItemInserted(node);
         reference = node;
     }
 

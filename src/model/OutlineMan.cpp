@@ -11,18 +11,6 @@ const DefaultOutlinePreferences& BuiltInPreferences() {
     return prefs;
 }
 
-// A node held by the history has no children (deletions detach leaves only), but a
-// subtree handed over by other means must not leak either.
-void DeleteDetachedSubtree(COutlineNode* node) {
-    COutlineNode* c = node->firstChild;
-    while (c) {
-        COutlineNode* next = c->next;
-        DeleteDetachedSubtree(c);
-        c = next;
-    }
-    delete node;
-}
-
 }  // namespace
 
 COutlineMan::COutlineMan() : prefs_(&BuiltInPreferences()) {}
@@ -35,18 +23,7 @@ void COutlineMan::SetPreferences(const OutlinePreferences* prefs) {
     prefs_ = prefs ? prefs : &BuiltInPreferences();
 }
 
-void COutlineMan::DiscardRecord(void*, int, CUndoRecord* record) {
-    auto* r = dynamic_cast<CUndoOutline*>(record);
-    if (r && r->kind == CUndoOutline::kNodeDetached && r->node) {
-        DeleteDetachedSubtree(r->node);
-        r->node = nullptr;
-    }
-}
-
-void COutlineMan::MakeUndo() {
-    undo_ = std::make_unique<CUndoOutlineMan>();
-    undo_->SetDiscardCallback(&COutlineMan::DiscardRecord, this);
-}
+void COutlineMan::MakeUndo() { undo_ = std::make_unique<CUndoOutlineMan>(); }
 
 // --- lifecycle ----------------------------------------------------------------------------
 
@@ -127,7 +104,8 @@ void COutlineMan::Reset() {
     RemoveAll();
     widest_ = {};
     MakeUndo();
-    if (Node* n = AppendEmptyItem()) Notify(kNotifyInserted, n);
+    Node* n = AppendEmptyItem();
+    if (OutlineObserver* o = Observer(); o && n) o->ItemInserted(n);
 }
 
 COutlineRecord* COutlineMan::CreateRecord() {
@@ -173,6 +151,7 @@ void COutlineMan::StoreTree() {
         n->item.StoreToRecord();
         if (n->item.record) records->AppendInOrder(n->item.record);
     }
+    records->EndReorder();
 }
 
 // --- visibility and display order --------------------------------------------------------
@@ -356,23 +335,23 @@ void COutlineMan::SetFont(const platform::LogFont& font, uint32_t color) {
     if (db_) db_->SetFont(font, color);
 }
 
-void COutlineMan::GetNumbering(numbering::LevelCodes& levels, int& scheme) const {
+void COutlineMan::GetNumbering(numbering::LevelCodes& levels, numbering::Scheme& scheme) const {
     levels = {};
-    scheme = 0;
+    scheme = numbering::Scheme::None;
     if (!db_) return;
     db_->GetLevels(levels.data());
-    scheme = db_->GetScheme();
+    scheme = static_cast<numbering::Scheme>(db_->GetScheme());
 }
 
-void COutlineMan::SetNumbering(const numbering::LevelCodes& levels, int scheme) {
+void COutlineMan::SetNumbering(const numbering::LevelCodes& levels, numbering::Scheme scheme) {
     if (!db_) return;
     db_->SetLevels(levels.data());
-    db_->SetScheme(scheme);
+    db_->SetScheme(static_cast<int32_t>(scheme));
 }
 
 numbering::Numbering COutlineMan::GetValidNumbering() {
     numbering::Numbering n;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     GetNumbering(n.levels, scheme);
     if (!numbering::ValidateLevels(n.levels)) SetNumbering(n.levels, scheme);
     n.divider = GetDivider();
@@ -381,8 +360,19 @@ numbering::Numbering COutlineMan::GetValidNumbering() {
 
 char16_t COutlineMan::GetDivider() const { return db_ ? db_->GetDivider() : 0; }
 void COutlineMan::SetDivider(char16_t c) { if (db_) db_->SetDivider(c); }
-int COutlineMan::GetCheckState() const { return db_ ? db_->GetCheckState() : 1; }
-void COutlineMan::SetCheckState(int n) { if (db_) db_->SetCheckState(n); }
+CheckMode COutlineMan::GetValidCheckMode() {
+    if (!db_) return CheckMode::ShowCheckboxes;
+    const int32_t stored = db_->GetCheckState();
+    if (stored > static_cast<int32_t>(CheckMode::HideCheckedItems)) {
+        SetCheckMode(CheckMode::HideCheckedItems);
+        return CheckMode::HideCheckedItems;
+    }
+    return stored < 0 ? CheckMode::HideCheckboxes : static_cast<CheckMode>(stored);
+}
+
+void COutlineMan::SetCheckMode(CheckMode mode) {
+    if (db_) db_->SetCheckState(static_cast<int32_t>(mode));
+}
 int COutlineMan::GetHeadingLevel() const { return db_ ? db_->GetHeadingLevel() : 1; }
 void COutlineMan::SetHeadingLevel(int n) { if (db_) db_->SetHeadingLevel(n); }
 int COutlineMan::GetSelectedIndex() const { return db_ ? db_->GetSelectedIndex() : 1; }
@@ -425,7 +415,7 @@ void COutlineMan::NoteOrdinal(int level, Node* node, int32_t ordinal) {
     if (e.ordinal >= ordinal) return;
     e.ordinal = ordinal;
     e.owner = GetParent(node);
-    Notify(kNotifyWidestOrdinal, reinterpret_cast<Node*>(static_cast<intptr_t>(level)));
+    if (OutlineObserver* o = Observer()) o->NumberWidthChanged(level);
 }
 
 void COutlineMan::ResetWidest(int level, Node* owner) {

@@ -6,15 +6,15 @@
 // - every attached node's item level equals its depth (top level 0) and is 0..9;
 // - every attached node's item has a record, and the recordset holds exactly the
 //   records of the attached nodes;
-// - every detached node is owned by exactly one undo record of kind 6 (node detached)
+// - every detached node is owned by exactly one undo record of kind NodeDetached
 //   and has its removed flag set; it has no children and no record;
 // - GetCount() is the number of attached nodes, child counts match the sibling lists.
 // Destroying the outline (or Clear, Open, Reset) frees every node, attached or held by
 // the history.
 //
-// Nothing here knows a view: the view learns of changes through the notification
-// callback (codes below) and brackets every user action with BeginAction, the
-// operations, EndAction and AfterChange.
+// Nothing here knows a view: the view learns of changes through the OutlineObserver it
+// registers and brackets every user action with BeginAction, the operations, EndAction
+// and AfterChange.
 
 #include <array>
 #include <cstdint>
@@ -24,9 +24,11 @@
 
 #include <QString>
 
+#include "model/CheckMode.h"
 #include "model/LineNumbering.h"
 #include "model/ModelDatabase.h"
 #include "model/OutlineNode.h"
+#include "model/OutlineObserver.h"
 #include "model/OutlinePreferences.h"
 #include "model/UndoMan.h"
 #include "platform/LogFont.h"
@@ -34,20 +36,6 @@
 class COutlineMan : public COutlineTree {
 public:
     using Node = COutlineNode;
-
-    enum NotifyCode : int {
-        kNotifyDetaching = 1,      // node is about to be detached by a deletion
-        kNotifyTextReplaced = 2,   // a range of node's text was replaced or deleted
-        kNotifyTextInserted = 3,   // text was inserted into node
-        kNotifyNoteChanged = 4,    // node's note changed length
-        kNotifyDrawingChanged = 5, // node gained or lost its drawing
-        kNotifyInserted = 6,       // node was inserted or re-inserted
-        kNotifyWidestOrdinal = 7,  // the widest ordinal of a level grew (see NotifyLevel)
-        kNotifyCheckChanging = 8,  // node's check mark is about to change
-    };
-    using NotifyFunc = void (*)(void* context, int code, Node* node);
-    // For code 7 the node argument carries the level number.
-    static int NotifyLevel(Node* arg) { return static_cast<int>(reinterpret_cast<intptr_t>(arg)); }
 
     struct WidestOrdinal {
         Node* owner = nullptr;  // the parent under which the ordinal was seen
@@ -123,14 +111,18 @@ public:
     void SetCategory(const QString& s);
     void GetFont(platform::LogFont& font, uint32_t& color) const;
     void SetFont(const platform::LogFont& font, uint32_t color);
-    void GetNumbering(numbering::LevelCodes& levels, int& scheme) const;
-    void SetNumbering(const numbering::LevelCodes& levels, int scheme);
+    // The scheme as the header stores it, whatever its number (a file may hold any).
+    void GetNumbering(numbering::LevelCodes& levels, numbering::Scheme& scheme) const;
+    void SetNumbering(const numbering::LevelCodes& levels, numbering::Scheme scheme);
     // The codes for display: invalid codes read as 0, and the header is corrected.
     numbering::Numbering GetValidNumbering();
     char16_t GetDivider() const;
     void SetDivider(char16_t c);
-    int GetCheckState() const;
-    void SetCheckState(int n);
+    // The check mode for display: a stored number above HideCheckedItems reads as it and
+    // the header is corrected; one below 0 reads as HideCheckboxes. ShowCheckboxes
+    // without a store.
+    CheckMode GetValidCheckMode();
+    void SetCheckMode(CheckMode mode);
     int GetHeadingLevel() const;
     void SetHeadingLevel(int n);
     int GetSelectedIndex() const;
@@ -141,10 +133,13 @@ public:
     void SetIsNew(bool flag) { isNew_ = flag; }
 
     // --- notification -------------------------------------------------------------------
-    void SetNotify(NotifyFunc f, void* context) {
-        notify_ = f;
-        notifyContext_ = context;
+    // The one observer that hears every change from now on, replacing any other; null for
+    // none. Not owned: it must unregister (null) before it goes.
+    void SetObserver(OutlineObserver* observer) {
+        observer_ = observer;
+        notifyEnabled_ = observer != nullptr;
     }
+    // Silences the observer (false) or lets it hear again (true), keeping it registered.
     void EnableNotify(bool flag) { notifyEnabled_ = flag; }
 
     // --- numbering ----------------------------------------------------------------------
@@ -190,7 +185,7 @@ public:
     void PasteText(Node* node, TextPos pos, const QString& text, Node** last, TextPos* end);
 
     // --- undo ---------------------------------------------------------------------------
-    void BeginAction(int32_t kind, bool merge = false) { if (undo_) undo_->BeginAction(kind, merge); }
+    void BeginAction(UndoAction kind, bool merge = false) { if (undo_) undo_->BeginAction(kind, merge); }
     void EndAction() { if (undo_) undo_->EndAction(); }
     // Apply one group; node and pos receive the caret place. False when a record could
     // not be applied: the history is then discarded (the outline stays consistent, the
@@ -224,12 +219,10 @@ protected:
     // Creates a record in the recordset; null when none can be made. Virtual so that
     // tests can make creation fail.
     virtual COutlineRecord* CreateRecord();
-    void Notify(int code, Node* node) {
-        if (notifyEnabled_ && notify_) notify_(notifyContext_, code, node);
-    }
+    // The observer to tell of a change, or null while there is none or it is silenced.
+    OutlineObserver* Observer() const { return notifyEnabled_ ? observer_ : nullptr; }
 
 private:
-    static void DiscardRecord(void* context, int zero, CUndoRecord* record);
     void MakeUndo();
     void RemoveItemRecord(Node* node);
     Node* CreateBoundNode(const COutlineRecord* source, Node* parent, Node* after, bool first);
@@ -253,8 +246,7 @@ private:
     Node* CopySubtreeTo(Node* node, Node* parent, Node* after);
 
     std::array<WidestOrdinal, 10> widest_{};
-    NotifyFunc notify_ = nullptr;
-    void* notifyContext_ = nullptr;
+    OutlineObserver* observer_ = nullptr;
     std::unique_ptr<ModelDatabase> db_;
     std::unique_ptr<CUndoOutlineMan> undo_;
     bool isNew_ = true;

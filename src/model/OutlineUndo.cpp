@@ -2,9 +2,9 @@
 //
 // Every record is applied atomically: either it is checked to fit the tree and applied
 // whole, or nothing changes and the apply fails. A record's kind always says where its
-// node is (5: in the tree, 6: held by the record), so after a failure part way through
-// a group the outline is consistent; the history is then discarded, because the rest of
-// it no longer describes the outline.
+// node is (NodeAttached: in the tree, NodeDetached: held by the record), so after a
+// failure part way through a group the outline is consistent; the history is then
+// discarded, because the rest of it no longer describes the outline.
 
 #include <algorithm>
 
@@ -32,12 +32,12 @@ bool COutlineMan::ApplyDetach(CUndoDelete* r) {
     if (!node || node->item.removed || !node->parent || node->firstChild) return false;
     node->item.StoreToRecord();
     if (node->item.record) r->record.CopyFieldsFrom(*node->item.record);
-    Notify(kNotifyDetaching, node);
+    if (OutlineObserver* o = Observer()) o->ItemDetaching(node);
     r->first = {GetParent(node), node->previous};
     RemoveItemRecord(node);
     node->item.removed = true;
     Detach(node);
-    r->kind = CUndoOutline::kNodeDetached;
+    r->kind = UndoRecordKind::NodeDetached;
     return true;
 }
 
@@ -60,8 +60,8 @@ bool COutlineMan::ApplyAttach(CUndoDelete* r) {
     if (previous) AttachAfter(node, parent, previous);
     else AttachFirst(node, parent);
     node->item.removed = false;
-    r->kind = CUndoOutline::kNodeAttached;
-    Notify(kNotifyInserted, node);
+    r->kind = UndoRecordKind::NodeAttached;
+    if (OutlineObserver* o = Observer()) o->ItemInserted(node);
     return true;
 }
 
@@ -69,7 +69,7 @@ bool COutlineMan::ApplyRecord(CUndoRecord* record, bool undo, Node** caret, Text
     auto* r = dynamic_cast<CUndoOutline*>(record);
     if (!r) return true;
     switch (r->kind) {
-    case CUndoOutline::kText: {
+    case UndoRecordKind::Text: {
         auto* t = static_cast<CUndoOutlText*>(r);
         Node* node = t->node;
         if (!node || node->item.removed) return false;
@@ -88,26 +88,26 @@ bool COutlineMan::ApplyRecord(CUndoRecord* record, bool undo, Node** caret, Text
         *caret = node;
         return true;
     }
-    case CUndoOutline::kCheck: {
+    case UndoRecordKind::Check: {
         auto* c = static_cast<CUndoOutlCheck*>(r);
         if (!c->node || c->node->item.removed) return false;
-        Notify(kNotifyCheckChanging, c->node);
+        if (OutlineObserver* o = Observer()) o->CheckChanging(c->node);
         std::swap(c->node->item.checked, c->value);
         break;
     }
-    case CUndoOutline::kExpand: {
+    case UndoRecordKind::Expand: {
         auto* e = static_cast<CUndoOutlExpand*>(r);
         if (!e->node || e->node->item.removed) return false;
         std::swap(e->node->item.expanded, e->value);
         break;
     }
-    case CUndoOutline::kPosition:
+    case UndoRecordKind::Position:
         if (!ApplyPosition(static_cast<CUndoOutlPos*>(r))) return false;
         break;
-    case CUndoOutline::kNodeAttached:
+    case UndoRecordKind::NodeAttached:
         if (!ApplyDetach(static_cast<CUndoDelete*>(r))) return false;
         break;
-    case CUndoOutline::kNodeDetached:
+    case UndoRecordKind::NodeDetached:
         if (!ApplyAttach(static_cast<CUndoDelete*>(r))) return false;
         break;
     default:
@@ -194,28 +194,28 @@ void COutlineMan::AfterChange(bool flag) {
         else if (alive(p)) { touched.push_back({p, false}); parents.push_back(p); }
     };
 
-    for (CUndoRecord* rec : *g) {
-        auto* r = dynamic_cast<CUndoOutline*>(rec);
+    for (const auto& rec : *g) {
+        auto* r = dynamic_cast<CUndoOutline*>(rec.get());
         if (!r) continue;
         switch (r->kind) {
-        case CUndoOutline::kPosition: {
+        case UndoRecordKind::Position: {
             auto* p = static_cast<CUndoOutlPos*>(r);
             touch(p->node, false);
             touchParent(p->first.parent);
             touchParent(p->second.parent);
             break;
         }
-        case CUndoOutline::kNodeAttached:
+        case UndoRecordKind::NodeAttached:
             touch(r->node, false);
             break;
-        case CUndoOutline::kNodeDetached: {
+        case UndoRecordKind::NodeDetached: {
             auto* d = static_cast<CUndoDelete*>(r);
             if (alive(d->node)) touch(d->node, false);
             else if (!d->first.parent || alive(d->first.parent)) touch(GetFirstVisibleChild(d->first.parent), false);
             touchParent(d->first.parent);
             break;
         }
-        case CUndoOutline::kCheck:
+        case UndoRecordKind::Check:
             // Hidden checked items change visibility with their check mark, so their
             // siblings' numbers change even without auto-checking.
             if (autoCheck || !showChecked_) touch(r->node, true);
@@ -236,7 +236,7 @@ void COutlineMan::AfterChange(bool flag) {
             while (n && n->firstChild) {
                 const bool all = AllChildrenChecked(n);
                 if (n->item.checked == all) break;
-                if (all) Notify(kNotifyCheckChanging, n);
+                if (OutlineObserver* o = Observer(); o && all) o->CheckChanging(n);
                 n->item.checked = all;
                 if (!showChecked_) parents.push_back(GetParent(n));
                 n = GetParent(n);

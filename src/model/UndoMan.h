@@ -1,13 +1,15 @@
 #pragma once
 // The undo history of one outline: groups of records, one group per user action.
 //
-// Ownership: a group owns its records. A record of kind 6 (node detached) owns its
-// node, which is detached from the tree and reachable from nothing else; the discard
-// callback the outline installs deletes it when the record is destroyed. Every other
-// record owns nothing but its own data. So discarding history frees exactly the nodes
-// that deletions (or undone insertions) took out of the tree.
+// Ownership: the history owns its groups and a group owns its records. A record of kind
+// NodeDetached owns its node, which is detached from the tree and reachable from
+// nothing else, and deletes it when it is destroyed. Every other record owns nothing but
+// its own data. So discarding history frees exactly the nodes that deletions (or undone
+// insertions) took out of the tree.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -16,31 +18,70 @@
 #include "model/OutlineNode.h"
 #include "storage/COutlineDatabase.h"
 
+// Action kinds, as the view opens groups with them; a kind's number indexes the names of
+// the Undo and Redo menu texts.
+enum class UndoAction : int32_t {
+    Unknown = 0,
+    Paste = 1,
+    DeleteSelection = 2,
+    Cut = 3,
+    Typing = 4,
+    Backspace = 5,
+    InsertDate = 6,
+    DragAndDrop = 7,
+    Replace = 8,
+    Delete = 9,
+    InsertTime = 10,
+    CreateNode = 11,
+    DeleteNode = 12,
+    OutdentNode = 13,
+    IndentNode = 14,
+    MoveUp = 15,
+    MoveDown = 16,
+    CheckNode = 17,
+    ExpandCollapse = 18,
+    CreateNote = 19,
+    DeleteNote = 20,
+    CreatePicture = 21,
+    DeletePicture = 22,
+    DropNodes = 24,
+    Duplicate = 25,  // duplicating an item: a step of its own kind, without a name
+    DropCopy = 26,
+    DropMove = 27,
+    CopyToCabinet = 28,
+    CutToCabinet = 29,
+    DeleteChecked = 30,
+    UncheckAll = 31,
+    CutNodes = 32,
+    PasteNodes = 33,
+};
+
 class CUndoRecord {
 public:
     virtual ~CUndoRecord() = default;
     int32_t reserved = 0;
 };
 
+enum class UndoRecordKind : int32_t {
+    Plain = 1,
+    Text = 2,
+    Check = 3,
+    Position = 4,
+    NodeAttached = 5,  // undoing it detaches the node
+    NodeDetached = 6,  // undoing it re-attaches the node; owns the node meanwhile
+    Expand = 7,        // an expanded flag an operation changed on the way
+};
+
 class CUndoOutline : public CUndoRecord {
 public:
-    enum Kind : int32_t {
-        kPlain = 1,
-        kText = 2,
-        kCheck = 3,
-        kPosition = 4,
-        kNodeAttached = 5,   // undoing it detaches the node
-        kNodeDetached = 6,   // undoing it re-attaches the node; owns the node meanwhile
-        kExpand = 7,         // an expanded flag an operation changed on the way
-    };
-    explicit CUndoOutline(COutlineNode* n, int32_t k = kPlain) : node(n), kind(k) {}
+    explicit CUndoOutline(COutlineNode* n, UndoRecordKind k = UndoRecordKind::Plain) : node(n), kind(k) {}
     COutlineNode* node = nullptr;
-    int32_t kind = kPlain;
+    UndoRecordKind kind = UndoRecordKind::Plain;
 };
 
 class CUndoOutlText : public CUndoOutline {
 public:
-    CUndoOutlText() : CUndoOutline(nullptr, kText) {}
+    CUndoOutlText() : CUndoOutline(nullptr, UndoRecordKind::Text) {}
     QString text;
     TextPos start{-1, -1};
     TextPos end{-1, -1};
@@ -49,7 +90,7 @@ public:
 
 class CUndoOutlCheck : public CUndoOutline {
 public:
-    CUndoOutlCheck() : CUndoOutline(nullptr, kCheck) {}
+    CUndoOutlCheck() : CUndoOutline(nullptr, UndoRecordKind::Check) {}
     bool value = false;  // the check mark to put back
 };
 
@@ -57,7 +98,7 @@ public:
 // so that Undo gives back the document exactly as it was.
 class CUndoOutlExpand : public CUndoOutline {
 public:
-    CUndoOutlExpand() : CUndoOutline(nullptr, kExpand) {}
+    CUndoOutlExpand() : CUndoOutline(nullptr, UndoRecordKind::Expand) {}
     bool value = false;  // the expanded flag to put back
 };
 
@@ -70,65 +111,45 @@ struct UndoPlacement {
 
 class CUndoOutlPos : public CUndoOutline {
 public:
-    CUndoOutlPos() : CUndoOutline(nullptr, kPosition) {}
+    CUndoOutlPos() : CUndoOutline(nullptr, UndoRecordKind::Position) {}
     UndoPlacement first;   // the placement to return to
     UndoPlacement second;  // the current placement
 protected:
-    explicit CUndoOutlPos(int32_t k) : CUndoOutline(nullptr, k) {}
+    explicit CUndoOutlPos(UndoRecordKind k) : CUndoOutline(nullptr, k) {}
 };
 
+// NodeAttached names a node in the tree; NodeDetached holds the node (with any subtree,
+// which deletions never leave) while it is out of the tree, and deletes it with the
+// record.
 class CUndoDelete : public CUndoOutlPos {
 public:
-    explicit CUndoDelete(int32_t k) : CUndoOutlPos(k) {}
+    explicit CUndoDelete(UndoRecordKind k) : CUndoOutlPos(k) {}
+    ~CUndoDelete() override;
+    CUndoDelete(const CUndoDelete&) = delete;
+    CUndoDelete& operator=(const CUndoDelete&) = delete;
     COutlineRecord record;  // the node's data while it is detached
 };
 
-class CUndoGroup : public std::vector<CUndoRecord*> {
+// The records of one user action, in the order they were made.
+class CUndoGroup {
 public:
-    explicit CUndoGroup(int32_t k) : kind(k) {}
-    int32_t kind = 0;
-};
+    explicit CUndoGroup(UndoAction k) : kind(k) {}
+    size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    CUndoRecord* operator[](size_t i) const { return records_[i].get(); }
+    auto begin() const { return records_.begin(); }
+    auto end() const { return records_.end(); }
+    void push_back(std::unique_ptr<CUndoRecord> record) { records_.push_back(std::move(record)); }
 
-// Action kinds, as the view opens groups with them.
-enum UndoAction : int32_t {
-    kActionUnknown = 0,
-    kActionPaste = 1,
-    kActionDeleteSelection = 2,
-    kActionCut = 3,
-    kActionTyping = 4,
-    kActionBackspace = 5,
-    kActionInsertDate = 6,
-    kActionDragAndDrop = 7,
-    kActionReplace = 8,
-    kActionDelete = 9,
-    kActionInsertTime = 10,
-    kActionCreateNode = 11,
-    kActionDeleteNode = 12,
-    kActionOutdentNode = 13,
-    kActionIndentNode = 14,
-    kActionMoveUp = 15,
-    kActionMoveDown = 16,
-    kActionCheckNode = 17,
-    kActionExpandCollapse = 18,
-    kActionCreateNote = 19,
-    kActionDeleteNote = 20,
-    kActionCreatePicture = 21,
-    kActionDeletePicture = 22,
-    kActionDropNodes = 24,
-    kActionDropCopy = 26,
-    kActionDropMove = 27,
-    kActionCopyToCabinet = 28,
-    kActionCutToCabinet = 29,
-    kActionDeleteChecked = 30,
-    kActionUncheckAll = 31,
-    kActionCutNodes = 32,
-    kActionPasteNodes = 33,
+    UndoAction kind = UndoAction::Unknown;
+
+private:
+    std::vector<std::unique_ptr<CUndoRecord>> records_;
 };
 
 class CUndoMan {
 public:
     static constexpr int32_t kDefaultLimit = 1024;
-    using DiscardFunc = void (*)(void* context, int zero, CUndoRecord* record);
 
     CUndoMan() = default;
     virtual ~CUndoMan();
@@ -136,9 +157,9 @@ public:
     CUndoMan& operator=(const CUndoMan&) = delete;
 
     // The name of an action kind as menus show it; false (and no name) in the base.
-    virtual bool GetActionName(int32_t kind, QString& name) const;
+    virtual bool GetActionName(UndoAction kind, QString& name) const;
 
-    void BeginAction(int32_t kind, bool merge);
+    void BeginAction(UndoAction kind, bool merge);
     void EndAction();
 
     // Records are appended to the group being recorded. Outside BeginAction/EndAction
@@ -153,7 +174,7 @@ public:
     void AddDeleted(COutlineNode* node, const COutlineRecord& record, COutlineNode* parent,
                     COutlineNode* previous);
     // Appends an already built record (the outline's own helpers use it).
-    void AddRecord(CUndoRecord* record);
+    void AddRecord(std::unique_ptr<CUndoRecord> record);
 
     bool CanUndo() const { return position_ > 0; }
     bool CanRedo() const { return position_ < GroupCount(); }
@@ -167,11 +188,6 @@ public:
     void StepBack();
     void StepForward();
 
-    void SetDiscardCallback(DiscardFunc f, void* context) {
-        discard_ = f;
-        discardContext_ = context;
-    }
-
     // Destroys every group (the records' owned nodes with them).
     void DiscardAll();
 
@@ -183,20 +199,19 @@ public:
     bool IsRecording() const { return recording_; }
     // The group at index i (oldest first), or null.
     CUndoGroup* GetGroup(int32_t i) const {
-        return i >= 0 && i < GroupCount() ? groups_[static_cast<size_t>(i)] : nullptr;
+        return i >= 0 && i < GroupCount() ? groups_[static_cast<size_t>(i)].get() : nullptr;
     }
     CUndoGroup* CurrentGroup() const { return current_; }
 
 private:
-    void Append(CUndoRecord* record);
-    void DestroyRecord(CUndoRecord* record);
-    void DestroyGroup(CUndoGroup* group);
+    void Append(std::unique_ptr<CUndoRecord> record);
+    void DestroyGroup(std::unique_ptr<CUndoGroup> group);
 
     int32_t limit_ = kDefaultLimit;
-    DiscardFunc discard_ = nullptr;
-    void* discardContext_ = nullptr;
-    CUndoGroup* current_ = nullptr;
-    std::vector<CUndoGroup*> groups_;
+    CUndoGroup* current_ = nullptr;  // one of groups_, or none
+    // A deque: once the history is full, every action drops the oldest group, which must
+    // not move all the others.
+    std::deque<std::unique_ptr<CUndoGroup>> groups_;
     int32_t position_ = 0;
     bool recording_ = false;
     bool startedGroup_ = false;
@@ -206,5 +221,5 @@ private:
 class CUndoOutlineMan : public CUndoMan {
 public:
     ~CUndoOutlineMan() override = default;
-    bool GetActionName(int32_t kind, QString& name) const override;
+    bool GetActionName(UndoAction kind, QString& name) const override;
 };

@@ -71,17 +71,17 @@ void CCategoryRecord::Reset() {
     name.clear();
 }
 
-CDBRecord* CCategoryRecordset::CreateRecord() {
-    auto* r = new CCategoryRecord();
+std::unique_ptr<CDBRecord> CCategoryRecordset::CreateRecord() {
+    auto r = std::make_unique<CCategoryRecord>();
     r->Reset();
     return r;
 }
 
-CCategoryDatabase::CCategoryDatabase() { m_recordset.reset(CCategoryDatabase::CreateRecordset()); }
+CCategoryDatabase::CCategoryDatabase() { m_recordset = CCategoryDatabase::CreateRecordset(); }
 
 CCategoryDatabase::~CCategoryDatabase() = default;
 
-CDBRecordset* CCategoryDatabase::CreateRecordset() { return new CCategoryRecordset(); }
+std::unique_ptr<CDBRecordset> CCategoryDatabase::CreateRecordset() { return std::make_unique<CCategoryRecordset>(); }
 
 void CCategoryDatabase::Init() { InitNew(); }
 

@@ -61,7 +61,7 @@ public:
 
 class CCategoryRecordset : public CDBRecordset {
 public:
-    CDBRecord* CreateRecord() override;
+    std::unique_ptr<CDBRecord> CreateRecord() override;
     CCategoryRecord* AddNew() { return static_cast<CCategoryRecord*>(CDBRecordset::AddNew()); }
     CCategoryRecord* GetAt(int i) const { return static_cast<CCategoryRecord*>(CDBRecordset::GetAt(i)); }
 };
@@ -72,7 +72,7 @@ public:
     CCategoryDatabase();
     ~CCategoryDatabase() override;
 
-    CDBRecordset* CreateRecordset() override;
+    std::unique_ptr<CDBRecordset> CreateRecordset() override;
     // One record per Item: identifier from its UID (an unreadable UID gives zero bytes),
     // name from its Name.
     bool ReadRecords() override;

@@ -16,7 +16,7 @@ public:
     ~CDeletedOutlinesDatabase() override;
 
     // This store has no records: these do nothing (ReadRecords reports success).
-    CDBRecordset* CreateRecordset() override { return nullptr; }
+    std::unique_ptr<CDBRecordset> CreateRecordset() override { return nullptr; }
     bool ReadRecords() override { return true; }
     bool WriteRecords() override { return true; }
 

@@ -25,46 +25,40 @@
 CDBRecordset::~CDBRecordset() { RemoveAll(); }
 
 CDBRecord* CDBRecordset::AddNew() {
-    CDBRecord* record = CreateRecord();
+    std::unique_ptr<CDBRecord> record = CreateRecord();
     if (!record) return nullptr;
     record->index = static_cast<int32_t>(m_records.size());
-    m_records.push_back(record);
-    return record;
+    m_records.push_back(std::move(record));
+    return m_records.back().get();
 }
 
 CDBRecord* CDBRecordset::GetAt(int i) const {
     if (i < 0 || i >= GetCount()) return nullptr;
-    return m_records[static_cast<size_t>(i)];
+    return m_records[static_cast<size_t>(i)].get();
 }
 
 void CDBRecordset::RemoveAt(int i) {
     if (i < 0 || i >= GetCount()) return;
-    delete m_records[static_cast<size_t>(i)];
     m_records.erase(m_records.begin() + i);
 }
 
 bool CDBRecordset::Remove(CDBRecord* record) {
-    auto it = std::find(m_records.begin(), m_records.end(), record);
+    auto it = std::find_if(m_records.begin(), m_records.end(),
+                           [record](const std::unique_ptr<CDBRecord>& r) { return r.get() == record; });
     if (it == m_records.end()) return false;
-    delete *it;
     m_records.erase(it);
     return true;
 }
 
-void CDBRecordset::RemoveAll() {
-    for (CDBRecord* r : m_records) delete r;
-    m_records.clear();
+void CDBRecordset::RemoveAll() { m_records.clear(); }
+
+void CDBRecordset::Append(std::unique_ptr<CDBRecord> record) {
+    if (record) m_records.push_back(std::move(record));
 }
 
-void CDBRecordset::ClearOrder() { m_records.clear(); }
-
-void CDBRecordset::Append(CDBRecord* record) {
-    if (record) m_records.push_back(record);
-}
-
-CDBRecord* CDBRecordset::Detach(int i) {
+std::unique_ptr<CDBRecord> CDBRecordset::Detach(int i) {
     if (i < 0 || i >= GetCount()) return nullptr;
-    CDBRecord* r = m_records[static_cast<size_t>(i)];
+    std::unique_ptr<CDBRecord> r = std::move(m_records[static_cast<size_t>(i)]);
     m_records.erase(m_records.begin() + i);
     return r;
 }

@@ -53,9 +53,9 @@ public:
     CDBRecordset(const CDBRecordset&) = delete;
     CDBRecordset& operator=(const CDBRecordset&) = delete;
 
-    // Creates a record of the store's kind with its defaults set (Reset() called);
-    // the caller owns it until it is appended. Null when creation failed.
-    virtual CDBRecord* CreateRecord() = 0;
+    // Creates a record of the store's kind with its defaults set (Reset() called), for
+    // the caller to append. Null when creation failed.
+    virtual std::unique_ptr<CDBRecord> CreateRecord() = 0;
 
     // Creates a record, appends it and sets its index to its position. Null on failure.
     CDBRecord* AddNew();
@@ -68,19 +68,15 @@ public:
     bool Remove(CDBRecord* record);
     // Deletes every record.
     void RemoveAll();
-    // Empties the vector WITHOUT deleting the records: the caller takes them over and
-    // re-appends them (Append) in a new order. Records not re-appended are the caller's
-    // to delete.
-    void ClearOrder();
-    // Appends a record (taking ownership) without changing its index.
-    void Append(CDBRecord* record);
-    // Detaches the record at i without deleting it; the caller owns it. Null when i is
-    // out of range.
-    CDBRecord* Detach(int i);
+    // Appends a record without changing its index; null appends nothing.
+    void Append(std::unique_ptr<CDBRecord> record);
+    // Takes the record at i out of the recordset and hands it over. Null when i is out
+    // of range.
+    std::unique_ptr<CDBRecord> Detach(int i);
     void Reserve(int n) { m_records.reserve(n > 0 ? static_cast<size_t>(n) : 0); }
 
 protected:
-    std::vector<CDBRecord*> m_records;
+    std::vector<std::unique_ptr<CDBRecord>> m_records;
 };
 
 // A non-owning handle to one element of a store's document. It stays valid until that
@@ -106,8 +102,9 @@ public:
     CMyDatabase(const CMyDatabase&) = delete;
     CMyDatabase& operator=(const CMyDatabase&) = delete;
 
-    // Creates this store's recordset (the store owns what it keeps in m_recordset).
-    virtual CDBRecordset* CreateRecordset() = 0;
+    // Creates this store's recordset (null for a store without records), which the store
+    // keeps in m_recordset.
+    virtual std::unique_ptr<CDBRecordset> CreateRecordset() = 0;
     // Fills the recordset from the loaded document; false when a record could not be made.
     virtual bool ReadRecords() = 0;
     // Rewrites the document's repeated elements from the recordset.

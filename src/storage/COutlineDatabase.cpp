@@ -306,17 +306,17 @@ void COutlineRecord::CopyFieldsFrom(const COutlineRecord& other) {
     deleted = other.deleted;
 }
 
-CDBRecord* COutlineRecordset::CreateRecord() { return new COutlineRecord(); }
+std::unique_ptr<CDBRecord> COutlineRecordset::CreateRecord() { return std::make_unique<COutlineRecord>(); }
 
 COutlineDatabase::COutlineDatabase() { COutlineDatabase::Init(); }
 
 COutlineDatabase::~COutlineDatabase() = default;
 
-CDBRecordset* COutlineDatabase::CreateRecordset() { return new COutlineRecordset(); }
+std::unique_ptr<CDBRecordset> COutlineDatabase::CreateRecordset() { return std::make_unique<COutlineRecordset>(); }
 
 void COutlineDatabase::Init() {
     InitNew();
-    m_recordset.reset(CreateRecordset());
+    m_recordset = CreateRecordset();
 }
 
 void COutlineDatabase::InitNew() {

@@ -37,7 +37,7 @@ public:
 
 class COutlineRecordset : public CDBRecordset {
 public:
-    CDBRecord* CreateRecord() override;
+    std::unique_ptr<CDBRecord> CreateRecord() override;
     // Typed forms of the base operations.
     COutlineRecord* AddNew() { return static_cast<COutlineRecord*>(CDBRecordset::AddNew()); }
     COutlineRecord* GetAt(int i) const { return static_cast<COutlineRecord*>(CDBRecordset::GetAt(i)); }
@@ -49,7 +49,7 @@ public:
     COutlineDatabase();
     ~COutlineDatabase() override;
 
-    CDBRecordset* CreateRecordset() override;
+    std::unique_ptr<CDBRecordset> CreateRecordset() override;
     // Appends one record per Item element, in document order.
     bool ReadRecords() override;
     // Replaces OutlineItems' children by one Item per record, in recordset order.

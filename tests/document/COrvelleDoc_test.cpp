@@ -17,7 +17,7 @@ const QString kSaveFailedPrefix = QStringLiteral("The outline could not be saved
 // the document modified as the view does after every step.
 void Type(COrvelleDoc* doc, const QString& text) {
     COutlineMan& o = doc->GetOutline();
-    o.BeginAction(kActionTyping, false);
+    o.BeginAction(UndoAction::Typing, false);
     TextPos end;
     o.InsertText(o.GetFirstChild(nullptr), TextPos{0, 0}, text, &end);
     o.EndAction();
@@ -704,7 +704,7 @@ TEST(LibraryObserver, OpenDocumentsFollowRenamedAndMovedFiles) {
     f.host.roots.UpdateFile(f.Path("Groceries.orv"));
     CTreeData* info = f.host.roots.FindFile(f.Path("Groceries.orv"));
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(f.host.roots.RenameFile(info, f.host.roots.FindRoot(kRootOutlines), "Market"));
+    ASSERT_TRUE(f.host.roots.RenameFile(info, f.host.roots.FindRoot(RootKind::Outlines), "Market"));
     EXPECT_EQ(renamed->pathName(), f.Path("Market.orv"));
     EXPECT_EQ(renamed->GetDocTitle(), "Market");
     EXPECT_EQ(renamed->title(), "Market");

@@ -43,7 +43,7 @@ bool RunEvents(int ms, const std::function<bool()>& done = [] { return false; })
 
 void Type(COrvelleDoc* doc, const QString& text) {
     COutlineMan& o = doc->GetOutline();
-    o.BeginAction(kActionTyping, true);
+    o.BeginAction(UndoAction::Typing, true);
     TextPos end;
     o.InsertText(o.GetFirstChild(nullptr), TextPos{0, 0}, text, &end);
     o.EndAction();

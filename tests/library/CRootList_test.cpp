@@ -59,8 +59,8 @@ protected:
         roots_.BuildRoots(folder_);
         roots_.ScanAll();
     }
-    CFileTreeRoot* outlines() const { return roots_.FindRoot(kRootOutlines); }
-    CFileTreeRoot* templates() const { return roots_.FindRoot(kRootTemplates); }
+    CFileTreeRoot* outlines() const { return roots_.FindRoot(RootKind::Outlines); }
+    CFileTreeRoot* templates() const { return roots_.FindRoot(RootKind::Templates); }
 
     QTemporaryDir dir_;
     QString folder_;
@@ -79,7 +79,7 @@ TEST_F(LibraryTest, TheConflictsRootExistsOnlyWithItsFolder) {
     build();
     ASSERT_EQ(roots_.GetCount(), 3);
     EXPECT_EQ(roots_.GetAt(2)->GetName(), "Conflicts");
-    EXPECT_EQ(roots_.GetAt(2)->GetKind(), kRootConflicts);
+    EXPECT_EQ(roots_.GetAt(2)->GetKind(), RootKind::Conflicts);
     EXPECT_EQ(titles(roots_.GetAt(2)), QStringList({"Clash"}));
     EXPECT_TRUE(roots_.IsConflictFile(path("Conflicts/c.orv")));
     EXPECT_FALSE(roots_.IsConflictFile(path("c.orv")));
@@ -233,13 +233,13 @@ TEST_F(LibraryTest, TwoLibrariesKeepTheirOwnSortOrder) {
     CRootList other;
     other.BuildRoots(folder_);
     other.ScanAll();
-    other.FindRoot(kRootOutlines)->SortByTitle(true);
+    other.FindRoot(RootKind::Outlines)->SortByTitle(true);
     outlines()->SortByTitle(false);
     EXPECT_EQ(other.LastSortOrder(), SortOrder::TitleAscending);
     EXPECT_EQ(roots_.LastSortOrder(), SortOrder::TitleDescending);
     other.UpdateFile(path("1.orv"));
-    other.FindRoot(kRootOutlines)->Resort();
-    EXPECT_EQ(titles(other.FindRoot(kRootOutlines)), QStringList({"Apple", "banana", "cherry"}));
+    other.FindRoot(RootKind::Outlines)->Resort();
+    EXPECT_EQ(titles(other.FindRoot(RootKind::Outlines)), QStringList({"Apple", "banana", "cherry"}));
     other.BuildRoots(folder_);
     EXPECT_EQ(other.LastSortOrder(), SortOrder::TitleAscending) << "kept through a rebuild of the roots";
 }
@@ -422,9 +422,9 @@ TEST_F(LibraryTest, ReplaceCategoryAlsoCoversTheDefaultDataFolder) {
 
 TEST_F(LibraryTest, MakeFilePathKnowsOnlyOutlinesAndTemplates) {
     build();
-    EXPECT_EQ(roots_.MakeFilePath(outlines()->GetFolder(), "New", kRootOutlines), path("New.orv"));
-    EXPECT_EQ(roots_.MakeFilePath(outlines()->GetFolder(), "New", kRootTemplates), path("New.ort"));
-    EXPECT_EQ(roots_.MakeFilePath(outlines()->GetFolder(), "New", kRootConflicts), "");
+    EXPECT_EQ(roots_.MakeFilePath(outlines()->GetFolder(), "New", RootKind::Outlines), path("New.orv"));
+    EXPECT_EQ(roots_.MakeFilePath(outlines()->GetFolder(), "New", RootKind::Templates), path("New.ort"));
+    EXPECT_EQ(roots_.MakeFilePath(outlines()->GetFolder(), "New", RootKind::Conflicts), "");
 }
 
 }  // namespace

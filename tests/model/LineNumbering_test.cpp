@@ -50,15 +50,16 @@ TEST(LineNumbering, ValidateAndIdentify) {
     EXPECT_FALSE(ValidateLevels(levels));
     EXPECT_EQ(levels[2], 0);
     EXPECT_TRUE(ValidateLevels(levels));
-    for (int s = 0; s <= 5; ++s) {
+    for (Scheme s : {Scheme::None, Scheme::Numeric, Scheme::Alphabetic, Scheme::Legal, Scheme::Roman, Scheme::Mixed}) {
         LevelCodes p{};
         ASSERT_TRUE(GetPresetLevels(s, p));
         EXPECT_EQ(p[9], 0) << "every preset leaves level 10 without a number";
         EXPECT_EQ(IdentifyScheme(p), s);
     }
-    EXPECT_EQ(IdentifyScheme(levels), kSchemeCustom);
+    EXPECT_EQ(IdentifyScheme(levels), Scheme::Custom);
     LevelCodes p{};
-    EXPECT_FALSE(GetPresetLevels(6, p));
+    EXPECT_FALSE(GetPresetLevels(Scheme::Custom, p));
+    EXPECT_FALSE(GetPresetLevels(static_cast<Scheme>(-1), p)) << "a number a file may hold";
 }
 
 TEST(LineNumbering, ColumnSamples) {

@@ -113,7 +113,7 @@ TEST(OutlineFragments, PasteBelowTheDeepestLevelsStaysOnLevelNine) {
                  "         old"});
         const QString before = Written(o);
         Node* first = nullptr;
-        Act(o, kActionPaste, [&] { first = o.InsertFragment(fragment, Find(o, c.parent), nullptr); });
+        Act(o, UndoAction::Paste, [&] { first = o.InsertFragment(fragment, Find(o, c.parent), nullptr); });
         ASSERT_NE(first, nullptr) << c.parent;
         EXPECT_EQ(first->item.GetText(), "p") << c.parent;
         EXPECT_EQ(LevelsOf(o), c.levels) << c.parent;
@@ -130,7 +130,7 @@ TEST(OutlineFragments, PasteFailingPartWayReportsFailureAndUndoesWhatItPlaced) {
         const QString before = Written(o);
         o.recordsLeft = made;
         Node* first = reinterpret_cast<Node*>(1);
-        Act(o, kActionPaste, [&] { first = o.InsertFragment(fragment, nullptr, Find(o, "a")); });
+        Act(o, UndoAction::Paste, [&] { first = o.InsertFragment(fragment, nullptr, Find(o, "a")); });
         EXPECT_EQ(first, nullptr) << made << " of 3 placed";
         EXPECT_EQ(o.GetCount(), 2 + made);
         EXPECT_EQ(CheckInvariants(o), "") << made;
@@ -181,7 +181,7 @@ TEST(OutlineFragments, DeletedRangeLeavesItsOrphansInPlace) {
         COutlineMan o;
         Load(o, c.lines);
         const QString before = Written(o);
-        Act(o, kActionDeleteSelection, [&] { o.DeleteRange(Find(o, c.first), Find(o, c.last)); });
+        Act(o, UndoAction::DeleteSelection, [&] { o.DeleteRange(Find(o, c.first), Find(o, c.last)); });
         EXPECT_EQ(ShapeOf(o), c.shape);
         EXPECT_EQ(CheckInvariants(o), "") << c.shape;
         if (c.collapsed) {
@@ -211,7 +211,7 @@ TEST(OutlineFragments, DropOfASubtreeIntoItselfDoesNothing) {
             Load(o, {"a", "b", " c", "  d", " e"});
             const QString before = Written(o);
             Node* result = reinterpret_cast<Node*>(1);
-            Act(o, kActionDragAndDrop, [&] {
+            Act(o, UndoAction::DragAndDrop, [&] {
                 result = o.MoveSubtreeTo(c.where, c.level, c.target ? Find(o, c.target) : nullptr, Find(o, "b"), copy);
             });
             EXPECT_EQ(result, nullptr) << c.name << " copy " << copy;
@@ -225,7 +225,7 @@ TEST(OutlineFragments, DropOfASubtreeIntoItselfDoesNothing) {
         COutlineMan o;
         Load(o, {"a", "b", " c", "  d", " e"});
         const QString before = Written(o);
-        Act(o, kActionDragAndDrop, [&] { EXPECT_NE(o.MoveSubtreeTo(1, 2, Find(o, "e"), Find(o, "b"), true), nullptr); });
+        Act(o, UndoAction::DragAndDrop, [&] { EXPECT_NE(o.MoveSubtreeTo(1, 2, Find(o, "e"), Find(o, "b"), true), nullptr); });
         EXPECT_EQ(ShapeOf(o), "a b(c(d b(c(d) e)) e)");
         EXPECT_EQ(CheckInvariants(o), "");
         ExpectUndoRedo(o, before);
@@ -234,7 +234,7 @@ TEST(OutlineFragments, DropOfASubtreeIntoItselfDoesNothing) {
     COutlineMan o;
     Load(o, {"a", "b"});
     const QString before = Written(o);
-    Act(o, kActionDragAndDrop, [&] { EXPECT_EQ(o.MoveSubtreeTo(1, 2, Find(o, "b"), Find(o, "b"), false), Find(o, "b")); });
+    Act(o, UndoAction::DragAndDrop, [&] { EXPECT_EQ(o.MoveSubtreeTo(1, 2, Find(o, "b"), Find(o, "b"), false), Find(o, "b")); });
     EXPECT_EQ(LevelsOf(o), "a:0 b:1");
     ExpectUndoRedo(o, before);
 }

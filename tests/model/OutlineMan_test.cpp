@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -130,18 +133,17 @@ TEST(OutlineVisibility, EnsureNextItem) {
 TEST(OutlineNumbering, HiddenItemsDoNotCount) {
     COutlineMan o;
     Load(o, {"a", "*b", "*c", "d"});
-    std::vector<int> notified;
-    o.SetNotify([](void* ctx, int code, Node* n) {
-        if (code == COutlineMan::kNotifyWidestOrdinal)
-            static_cast<std::vector<int>*>(ctx)->push_back(COutlineMan::NotifyLevel(n));
-    }, &notified);
-    o.EnableNotify(true);
+    RecordingObserver seen;
+    o.SetObserver(&seen);
     o.SetShowChecked(false);
     o.RenumberAll();
     EXPECT_EQ(Find(o, "a")->item.ordinal, 0);
     EXPECT_EQ(Find(o, "d")->item.ordinal, 1);
     EXPECT_EQ(o.GetWidestOrdinal(0), 1);
-    EXPECT_EQ(notified, std::vector<int>{0});
+    std::vector<std::string> widths;
+    std::copy_if(seen.heard.begin(), seen.heard.end(), std::back_inserter(widths),
+                 [](const std::string& h) { return h.starts_with("width"); });
+    EXPECT_EQ(widths, std::vector<std::string>{"width 0"});
     o.SetShowChecked(true);
     o.RenumberAll();
     EXPECT_EQ(Find(o, "d")->item.ordinal, 3);
@@ -159,17 +161,35 @@ TEST(OutlineNumbering, LegalNumberOfANestedItem) {
     EXPECT_EQ(o.FormatItemNumber(Find(o, "c2"), n), "3.2)");
 }
 
+TEST(OutlineHeader, CheckModeReadsAsAModeTheViewCanShow) {
+    const QString path = QStringLiteral("//OrvelleDoc/Header/CheckState");
+    struct Case { const char* stored; CheckMode mode; const char* kept; };
+    for (const Case& c : {Case{"0", CheckMode::HideCheckboxes, "0"}, Case{"1", CheckMode::ShowCheckboxes, "1"},
+                          Case{"2", CheckMode::HideCheckedItems, "2"}, Case{"7", CheckMode::HideCheckedItems, "2"},
+                          Case{"-1", CheckMode::HideCheckboxes, "-1"}, Case{"", CheckMode::HideCheckboxes, ""}}) {
+        SCOPED_TRACE(c.stored);
+        COutlineMan o;
+        o.InitNew(true);
+        o.GetDatabase()->SetText(path, QString::fromLatin1(c.stored));
+        EXPECT_EQ(o.GetValidCheckMode(), c.mode);
+        EXPECT_EQ(o.GetDatabase()->GetText(path), QString::fromLatin1(c.kept))
+            << "only a number above the last mode is corrected in the header";
+    }
+    COutlineMan none;
+    EXPECT_EQ(none.GetValidCheckMode(), CheckMode::ShowCheckboxes) << "without a store";
+}
+
 TEST(OutlineNumbering, InvalidLevelCodesAreRewritten) {
     COutlineMan o;
     o.InitNew(true);
     numbering::LevelCodes levels = {4, 4, 9, 4, 4, 4, 4, 4, 4, 0};
-    o.SetNumbering(levels, 1);
+    o.SetNumbering(levels, numbering::Scheme::Numeric);
     const numbering::Numbering valid = o.GetValidNumbering();
     EXPECT_EQ(valid.levels[2], 0);
-    int scheme = -1;
+    numbering::Scheme scheme = numbering::Scheme::Custom;
     o.GetNumbering(levels, scheme);
     EXPECT_EQ(levels[2], 0) << "the header is corrected";
-    EXPECT_EQ(scheme, 1);
+    EXPECT_EQ(scheme, numbering::Scheme::Numeric);
 }
 
 TEST(OutlineLifecycle, NewOutlineHeaderAndFirstSave) {
@@ -239,12 +259,11 @@ TEST(OutlineLifecycle, OpenRepairsAndResetEmpties) {
     EXPECT_NE(xml.indexOf("<Id>6</Id><Indent>1</Indent><Checked>1</Checked><Expanded>1</Expanded><Deleted>1</Deleted>"), -1)
         << "Deleted is written back as read";
 
-    int inserted = 0;
-    o.SetNotify([](void* ctx, int code, Node*) { if (code == 6) ++*static_cast<int*>(ctx); }, &inserted);
-    o.EnableNotify(true);
+    RecordingObserver seen;
+    o.SetObserver(&seen);
     o.Reset();
     EXPECT_EQ(o.GetCount(), 1);
-    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(std::count(seen.heard.begin(), seen.heard.end(), "inserted "), 1) << "the new empty item";
     EXPECT_FALSE(o.GetUndo()->CanUndo());
     EXPECT_EQ(CheckInvariants(o), "");
 }

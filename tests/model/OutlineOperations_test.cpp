@@ -19,7 +19,7 @@ TEST(OutlineOperations, NewItemPlacement) {
         COutlineMan o;
         Load(o, c.lines);
         Node* n = nullptr;
-        Act(o, kActionCreateNode, [&] { n = o.NewItemAfter(Find(o, c.after)); });
+        Act(o, UndoAction::CreateNode, [&] { n = o.NewItemAfter(Find(o, c.after)); });
         ASSERT_NE(n, nullptr) << c.name;
         n->item.text.SetText(u"new");
         EXPECT_EQ(ShapeOf(o), c.shape) << c.name;
@@ -33,7 +33,7 @@ TEST(OutlineOperations, FailedCreationLeavesNothingBehind) {
     FailingOutline o;
     Load(o, {"a", " b"});
     o.recordsLeft = 0;
-    Act(o, kActionCreateNode, [&] { EXPECT_EQ(o.NewItemAfter(Find(o, "a")), nullptr); });
+    Act(o, UndoAction::CreateNode, [&] { EXPECT_EQ(o.NewItemAfter(Find(o, "a")), nullptr); });
     EXPECT_EQ(o.GetCount(), 2);
     EXPECT_FALSE(o.GetUndo()->CanUndo()) << "an action that recorded nothing leaves no group";
     EXPECT_EQ(CheckInvariants(o), "");
@@ -45,7 +45,7 @@ TEST(OutlineOperations, DuplicateDropsDrawingAndId) {
     Find(o, "a")->item.id = 42;
     o.SetItemDrawing(Find(o, "a"), "pic.png");
     Node* copy = nullptr;
-    Act(o, kActionCreateNode, [&] { copy = o.DuplicateItem(Find(o, "a")); });
+    Act(o, UndoAction::CreateNode, [&] { copy = o.DuplicateItem(Find(o, "a")); });
     EXPECT_EQ(ShapeOf(o), "a(b) a(b) c");
     EXPECT_EQ(copy->item.id, 0);
     EXPECT_FALSE(copy->item.HasDrawing());
@@ -56,7 +56,7 @@ TEST(OutlineOperations, DuplicateDropsDrawingAndId) {
 TEST(OutlineOperations, DeleteCheckedTakesDescendantsAlong) {
     COutlineMan o;
     Load(o, {"*p", " a", " b", "q", " *c", "  d"});
-    Act(o, kActionDeleteChecked, [&] { o.DeleteChecked(); });
+    Act(o, UndoAction::DeleteChecked, [&] { o.DeleteChecked(); });
     EXPECT_EQ(ShapeOf(o), "q");
     EXPECT_EQ(CheckInvariants(o), "");
     UndoOnce(o);
@@ -68,7 +68,7 @@ TEST(OutlineOperations, IndentAndOutdentRules) {
     Load(o, {"p", " a", " b", " c", "q"});
     EXPECT_FALSE(o.CanIndent(Find(o, "a"), 0)) << "first child";
     EXPECT_TRUE(o.CanIndent(Find(o, "b"), 0));
-    Act(o, kActionOutdentNode, [&] { o.Outdent(Find(o, "b")); });
+    Act(o, UndoAction::OutdentNode, [&] { o.Outdent(Find(o, "b")); });
     EXPECT_EQ(ShapeOf(o), "p(a c) b q");
     EXPECT_EQ(CheckInvariants(o), "");
 }
@@ -76,7 +76,7 @@ TEST(OutlineOperations, IndentAndOutdentRules) {
 TEST(OutlineOperations, OutdentOfTheMiddleChildKeepsTheThirdUnderTheOldParent) {
     COutlineMan o;
     Load(o, {"p", " a", " b", " c"});
-    Act(o, kActionOutdentNode, [&] { o.Outdent(Find(o, "b")); });
+    Act(o, UndoAction::OutdentNode, [&] { o.Outdent(Find(o, "b")); });
     EXPECT_EQ(ShapeOf(o), "p(a c) b");
     UndoOnce(o);
     EXPECT_EQ(ShapeOf(o), "p(a b c)");
@@ -91,9 +91,9 @@ TEST(OutlineOperations, MoveUpPassesHiddenSiblings) {
     COutlineMan o;
     Load(o, {"a", "b", "*h1", "*h2", "c"});
     o.SetShowChecked(false);
-    Act(o, kActionMoveUp, [&] { o.MoveUp(Find(o, "c")); });
+    Act(o, UndoAction::MoveUp, [&] { o.MoveUp(Find(o, "c")); });
     EXPECT_EQ(ShapeOf(o), "a c b h1* h2*");
-    Act(o, kActionMoveDown, [&] { o.MoveDown(Find(o, "a")); });
+    Act(o, UndoAction::MoveDown, [&] { o.MoveDown(Find(o, "a")); });
     EXPECT_EQ(ShapeOf(o), "c a b h1* h2*");
     UndoOnce(o);
     UndoOnce(o);
@@ -109,7 +109,7 @@ TEST(OutlineOperations, PasteOfThreeLines) {
         Load(o, {"xy"});
         Node* last = nullptr;
         TextPos end;
-        Act(o, kActionPaste, [&] { o.PasteText(Find(o, "xy"), {1, 0}, "a\r\nb\r\nc", &last, &end); });
+        Act(o, UndoAction::Paste, [&] { o.PasteText(Find(o, "xy"), {1, 0}, "a\r\nb\r\nc", &last, &end); });
         if (single) {
             EXPECT_EQ(o.GetFirstChild(nullptr)->item.GetText(), "xa\r\nb\r\ncy");
             EXPECT_EQ(last, o.GetFirstChild(nullptr));
@@ -138,12 +138,12 @@ TEST(OutlineOperations, TextEditsAndJoin) {
     COutlineMan o;
     Load(o, {"abc", "def"});
     TextPos end;
-    Act(o, kActionTyping, [&] { EXPECT_TRUE(o.InsertText(Find(o, "abc"), {1, 0}, "x\r\ny", &end)); });
+    Act(o, UndoAction::Typing, [&] { EXPECT_TRUE(o.InsertText(Find(o, "abc"), {1, 0}, "x\r\ny", &end)); });
     EXPECT_EQ(end, (TextPos{1, 1}));
     EXPECT_EQ(o.GetRangeText(o.GetFirstChild(nullptr), {0, 0}, {1, 1}), "ax\r\ny");
-    Act(o, kActionDelete, [&] { EXPECT_FALSE(o.DeleteText(o.GetFirstChild(nullptr), {1, 0}, {1, 0})); });
+    Act(o, UndoAction::Delete, [&] { EXPECT_FALSE(o.DeleteText(o.GetFirstChild(nullptr), {1, 0}, {1, 0})); });
     EXPECT_FALSE(o.GetUndo()->GetGroup(1)) << "an empty range records nothing";
-    Act(o, kActionDelete, [&] { o.JoinWithNext(o.GetFirstChild(nullptr), Find(o, "def")); });
+    Act(o, UndoAction::Delete, [&] { o.JoinWithNext(o.GetFirstChild(nullptr), Find(o, "def")); });
     EXPECT_EQ(ShapeOf(o), "ax\r\nybcdef");
     EXPECT_EQ(CheckInvariants(o), "");
     UndoOnce(o);
@@ -155,9 +155,8 @@ TEST(OutlineOperations, TextEditsAndJoin) {
 TEST(OutlineOperations, NotesDrawingsAndHeadingLevels) {
     COutlineMan o;
     Load(o, {"a", " b", "  c"});
-    std::vector<int> codes;
-    o.SetNotify([](void* ctx, int code, Node*) { static_cast<std::vector<int>*>(ctx)->push_back(code); }, &codes);
-    o.EnableNotify(true);
+    RecordingObserver seen;
+    o.SetObserver(&seen);
     Node* a = Find(o, "a");
     o.SetNote(a, "n");
     o.SetNote(a, "m");  // same length: no notice
@@ -165,7 +164,8 @@ TEST(OutlineOperations, NotesDrawingsAndHeadingLevels) {
     o.SetItemDrawing(a, "p.png");
     o.SetItemDrawing(a, "q.png");
     o.SetItemDrawing(a, "");
-    EXPECT_EQ(codes, (std::vector<int>{4, 4, 5, 5}));
+    EXPECT_EQ(seen.heard, (std::vector<std::string>{"markers a", "markers a", "markers a", "markers a"}))
+        << "a note that keeps its length and a drawing replaced by another change no markers";
     o.ExpandToLevel(1);
     EXPECT_TRUE(a->item.expanded);
     EXPECT_FALSE(Find(o, "b")->item.expanded);

@@ -110,11 +110,11 @@ inline std::string CheckInvariants(const COutlineMan& o) {
         std::vector<const Node*> referenced;
         int total = 0;
         for (int g = 0; g < u->GroupCount(); ++g) {
-            for (CUndoRecord* rec : *u->GetGroup(g)) {
+            for (const auto& rec : *u->GetGroup(g)) {
                 ++total;
-                auto* r = dynamic_cast<CUndoOutline*>(rec);
+                auto* r = dynamic_cast<CUndoOutline*>(rec.get());
                 if (!r) continue;
-                if (r->kind == CUndoOutline::kNodeDetached) {
+                if (r->kind == UndoRecordKind::NodeDetached) {
                     if (!held.insert(r->node).second) err << "detached node held twice; ";
                     if (attached.count(r->node)) err << "node held by the history is attached; ";
                     if (!r->node->item.removed || r->node->parent || r->node->firstChild || r->node->item.record)
@@ -134,7 +134,7 @@ inline std::string CheckInvariants(const COutlineMan& o) {
 
 // One full user action as the view runs it.
 template <typename F>
-void Act(COutlineMan& o, int32_t kind, F&& change) {
+void Act(COutlineMan& o, UndoAction kind, F&& change) {
     o.BeginAction(kind, false);
     change();
     o.EndAction();
@@ -158,6 +158,25 @@ inline bool RedoOnce(COutlineMan& o) {
     o.GetUndo()->StepForward();
     return true;
 }
+
+// Writes down what an outline tells its observer, one line per notice: the kind, then
+// the item's text or the level.
+class RecordingObserver : public OutlineObserver {
+public:
+    std::vector<std::string> heard;
+
+    void ItemDetaching(Node* n) override { Hear("detaching", n); }
+    void TextChanged(Node* n) override { Hear("text", n); }
+    void MarkersChanged(Node* n) override { Hear("markers", n); }
+    void ItemInserted(Node* n) override { Hear("inserted", n); }
+    void NumberWidthChanged(int level) override { heard.push_back("width " + std::to_string(level)); }
+    void CheckChanging(Node* n) override { Hear("check", n); }
+
+private:
+    void Hear(const char* what, Node* n) {
+        heard.push_back(std::string(what) + " " + (n ? n->item.text.GetText().toStdString() : "null"));
+    }
+};
 
 // An outline whose record creation can be made to fail part way through an insertion, to
 // see that nothing is left half done.

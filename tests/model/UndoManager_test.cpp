@@ -10,10 +10,10 @@ TEST(UndoManager, TypingMergesIntoOneGroup) {
     COutlineMan o;
     Load(o, {""});
     Node* n = o.GetFirstChild(nullptr);
-    o.BeginAction(kActionTyping, true);
+    o.BeginAction(UndoAction::Typing, true);
     o.InsertText(n, {0, 0}, "a", nullptr);
     o.EndAction();
-    o.BeginAction(kActionTyping, true);
+    o.BeginAction(UndoAction::Typing, true);
     o.InsertText(n, {1, 0}, "b", nullptr);
     o.EndAction();
     EXPECT_EQ(o.GetUndo()->GroupCount(), 1);
@@ -33,12 +33,12 @@ TEST(UndoManager, ActionNames) {
     for (const Case& c : {Case{0, "Unknown"}, {7, "Drag And Drop"}, {24, "Drag and Drop"}, {17, "Check/Uncheck node"},
                           {31, "Uncheck all checked items"}, {33, "paste nodes"}}) {
         QString name;
-        EXPECT_TRUE(u.GetActionName(c.kind, name));
+        EXPECT_TRUE(u.GetActionName(static_cast<UndoAction>(c.kind), name));
         EXPECT_EQ(name, c.name);
     }
     for (int kind : {23, 25, 34, -1}) {
         QString name = "x";
-        EXPECT_FALSE(u.GetActionName(kind, name)) << kind;
+        EXPECT_FALSE(u.GetActionName(static_cast<UndoAction>(kind), name)) << kind;
         EXPECT_TRUE(name.isEmpty());
     }
 }
@@ -47,7 +47,7 @@ TEST(UndoManager, DeleteUndoRedoReusesTheNode) {
     COutlineMan o;
     Load(o, {"a", "b", " c", "d"});
     Node* b = Find(o, "b");
-    Act(o, kActionDeleteNode, [&] { o.DeleteItem(b); });
+    Act(o, UndoAction::DeleteNode, [&] { o.DeleteItem(b); });
     EXPECT_EQ(ShapeOf(o), "a d");
     const QString afterDelete = Written(o);
     UndoOnce(o);
@@ -62,15 +62,15 @@ TEST(UndoManager, HistoryIsBoundedBeforeAnActionStarts) {
     COutlineMan o;
     Load(o, {"a"});
     Node* a = o.GetFirstChild(nullptr);
-    for (int i = 0; i < 1100; ++i) Act(o, kActionCheckNode, [&] { o.ToggleCheck(a); });
+    for (int i = 0; i < 1100; ++i) Act(o, UndoAction::CheckNode, [&] { o.ToggleCheck(a); });
     EXPECT_LT(o.GetUndo()->TotalRecords(), 1025);
     EXPECT_EQ(o.GetUndo()->TotalRecords(), o.GetUndo()->GroupCount());
     // Whole groups go, oldest first: a big group is dropped at once.
     COutlineMan big;
     Load(big, {"a"});
-    Act(big, kActionCreateNode, [&] { for (int i = 0; i < 1500; ++i) big.NewItemAfter(big.GetFirstChild(nullptr)); });
+    Act(big, UndoAction::CreateNode, [&] { for (int i = 0; i < 1500; ++i) big.NewItemAfter(big.GetFirstChild(nullptr)); });
     EXPECT_EQ(big.GetUndo()->TotalRecords(), 1500);
-    Act(big, kActionCheckNode, [&] { big.ToggleCheck(big.GetFirstChild(nullptr)); });
+    Act(big, UndoAction::CheckNode, [&] { big.ToggleCheck(big.GetFirstChild(nullptr)); });
     EXPECT_EQ(big.GetUndo()->GroupCount(), 1);
     EXPECT_EQ(big.GetUndo()->TotalRecords(), 1);
 }
@@ -81,7 +81,7 @@ TEST(UndoManager, AutoCheckingFollowsChildren) {
     COutlineMan o;
     o.SetPreferences(&prefs);
     Load(o, {"g", " p", "  *a", "  b"});
-    Act(o, kActionCheckNode, [&] { o.ToggleCheck(Find(o, "b")); });
+    Act(o, UndoAction::CheckNode, [&] { o.ToggleCheck(Find(o, "b")); });
     EXPECT_EQ(ShapeOf(o), "g*(p*(a* b*))") << "the parent and, in turn, the grandparent";
     UndoOnce(o);
     EXPECT_EQ(ShapeOf(o), "g(p(a* b))");
@@ -98,7 +98,7 @@ TEST(UndoManager, FailedUndoKeepsTheOutlineConsistent) {
     };
     Failing o;
     Load(o, {"a", "b", " c", " d", "e"});
-    Act(o, kActionDeleteNode, [&] { o.DeleteItem(Find(o, "b")); });
+    Act(o, UndoAction::DeleteNode, [&] { o.DeleteItem(Find(o, "b")); });
     o.fail = true;
     Node* caret = nullptr;
     TextPos pos;

@@ -37,44 +37,44 @@ bool RandomAction(COutlineMan& o, std::mt19937& rng, int step) {
     const QString word = QString("w%1").arg(step);
     bool did = true;
     lastOp = op;
-    auto act = [&](int32_t kind, auto&& f) { Act(o, kind, f); };
+    auto act = [&](UndoAction kind, auto&& f) { Act(o, kind, f); };
     switch (op) {
-    case 0: act(kActionCreateNode, [&] { if (Node* c = o.NewItemAfter(n)) o.InsertText(c, {0, 0}, word, nullptr); }); break;
-    case 1: act(kActionDeleteNode, [&] { o.DeleteItem(n); o.EnsureNextItem(nullptr); }); break;
-    case 2: if (o.CanIndent(n, 0)) act(kActionIndentNode, [&] { o.Indent(n); }); else did = false; break;
-    case 3: if (o.CanOutdent(n)) act(kActionOutdentNode, [&] { o.Outdent(n); }); else did = false; break;
-    case 4: if (o.CanMoveUp(n)) act(kActionMoveUp, [&] { o.MoveUp(n); }); else did = false; break;
-    case 5: if (o.CanMoveDown(n)) act(kActionMoveDown, [&] { o.MoveDown(n); }); else did = false; break;
-    case 6: act(kActionCheckNode, [&] { o.ToggleCheck(n); }); break;
-    case 7: act(kActionTyping, [&] { o.InsertText(n, n->item.text.EndPos(), " " + word + "\r\nx", nullptr); }); break;
-    case 8: act(kActionDelete, [&] { o.DeleteText(n, {0, 0}, n->item.text.EndPos()); }); break;
-    case 9: act(kActionCreateNode, [&] { o.DuplicateItem(n); }); break;
+    case 0: act(UndoAction::CreateNode, [&] { if (Node* c = o.NewItemAfter(n)) o.InsertText(c, {0, 0}, word, nullptr); }); break;
+    case 1: act(UndoAction::DeleteNode, [&] { o.DeleteItem(n); o.EnsureNextItem(nullptr); }); break;
+    case 2: if (o.CanIndent(n, 0)) act(UndoAction::IndentNode, [&] { o.Indent(n); }); else did = false; break;
+    case 3: if (o.CanOutdent(n)) act(UndoAction::OutdentNode, [&] { o.Outdent(n); }); else did = false; break;
+    case 4: if (o.CanMoveUp(n)) act(UndoAction::MoveUp, [&] { o.MoveUp(n); }); else did = false; break;
+    case 5: if (o.CanMoveDown(n)) act(UndoAction::MoveDown, [&] { o.MoveDown(n); }); else did = false; break;
+    case 6: act(UndoAction::CheckNode, [&] { o.ToggleCheck(n); }); break;
+    case 7: act(UndoAction::Typing, [&] { o.InsertText(n, n->item.text.EndPos(), " " + word + "\r\nx", nullptr); }); break;
+    case 8: act(UndoAction::Delete, [&] { o.DeleteText(n, {0, 0}, n->item.text.EndPos()); }); break;
+    case 9: act(UndoAction::CreateNode, [&] { o.DuplicateItem(n); }); break;
     case 10: {
         Node* m = pick();
         if (o.IsDisplayedBefore(m, n)) std::swap(m, n);
-        act(kActionDeleteSelection, [&] { o.DeleteRange(n, m); o.EnsureNextItem(nullptr); });
+        act(UndoAction::DeleteSelection, [&] { o.DeleteRange(n, m); o.EnsureNextItem(nullptr); });
         break;
     }
     case 11: {
         const QString frag = o.CopySubtree(n);
         Node* at = pick();
-        act(kActionPasteNodes, [&] { o.InsertFragment(frag, o.GetParent(at), at); });
+        act(UndoAction::PasteNodes, [&] { o.InsertFragment(frag, o.GetParent(at), at); });
         break;
     }
     case 12: {
         Node* target = pick();
         const int level = std::uniform_int_distribution<int>(0, 9)(rng);
         const bool copy = (rng() & 1) != 0;
-        act(copy ? kActionDropCopy : kActionDropMove, [&] { o.MoveSubtreeTo(1 + int(rng() % 2), level, target, n, copy); });
+        act(copy ? UndoAction::DropCopy : UndoAction::DropMove, [&] { o.MoveSubtreeTo(1 + int(rng() % 2), level, target, n, copy); });
         break;
     }
-    case 13: act(kActionPaste, [&] { Node* last; TextPos e; o.PasteText(n, {0, 0}, "p\r\nq" + word, &last, &e); }); break;
+    case 13: act(UndoAction::Paste, [&] { Node* last; TextPos e; o.PasteText(n, {0, 0}, "p\r\nq" + word, &last, &e); }); break;
     case 14: {
         Node* next = n->next;
-        if (next && !next->firstChild) act(kActionDelete, [&] { o.JoinWithNext(n, next); }); else did = false;
+        if (next && !next->firstChild) act(UndoAction::Delete, [&] { o.JoinWithNext(n, next); }); else did = false;
         break;
     }
-    case 15: act(kActionUncheckAll, [&] { o.UncheckAll(); }); break;
+    case 15: act(UndoAction::UncheckAll, [&] { o.UncheckAll(); }); break;
     }
     return did;
 }
@@ -120,7 +120,7 @@ TEST_P(UndoRandom, UndoAllAndRedoAllRestoreTheSameDocuments) {
     }
     // Half way back, then a new action: the redo history (and the nodes it holds) goes.
     for (int g = 0; g < groups / 2; ++g) ASSERT_TRUE(UndoOnce(o));
-    Act(o, kActionCreateNode, [&] { o.NewItemAfter(o.GetFirstChild(nullptr)); });
+    Act(o, UndoAction::CreateNode, [&] { o.NewItemAfter(o.GetFirstChild(nullptr)); });
     EXPECT_FALSE(o.GetUndo()->CanRedo());
     EXPECT_EQ(CheckInvariants(o), "");
 }

@@ -85,7 +85,7 @@ TEST(PrintPages, NumbersPrintBeforeTheTextOfTheirItems) {
     numbering::LevelCodes codes{};
     codes[0] = numbering::kLegal;
     codes[1] = numbering::kLegal;
-    p.outline.SetNumbering(codes, numbering::kSchemeLegal);
+    p.outline.SetNumbering(codes, numbering::Scheme::Legal);
     p.outline.SetDivider(numbering::kDividerDot);
     ASSERT_EQ(p.Print({}), 1);
     const QStringList lines = printtest::PdfLines(p.pdf());
@@ -102,11 +102,11 @@ TEST(PrintPages, NumbersPrintBeforeTheTextOfTheirItems) {
 
 TEST(PrintPages, CheckboxesPrintLeftOfTheTextOnlyWhenShown) {
     REQUIRE_TOOLS();
-    struct Case { int checkMode; bool boxes; };
-    for (const Case c : {Case{1, true}, Case{0, false}}) {
-        SCOPED_TRACE(c.checkMode);
+    struct Case { CheckMode checkMode; bool boxes; };
+    for (const Case c : {Case{CheckMode::ShowCheckboxes, true}, Case{CheckMode::HideCheckboxes, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.checkMode));
         Printed p({"Milk"});
-        p.outline.SetCheckState(c.checkMode);
+        p.outline.SetCheckMode(c.checkMode);
         ASSERT_EQ(p.Print({}), 1);
         // At 72 dots per inch a pixel is a point: find the item's row from the text's box,
         // then look for ink left of the text on that row.
@@ -128,13 +128,13 @@ TEST(PrintPages, CheckboxesPrintLeftOfTheTextOnlyWhenShown) {
 TEST(PrintOptions, HiddenItemsAndNotesFollowTheOptions) {
     REQUIRE_TOOLS();
     // "Shelf" is collapsed: its child is hidden on screen. "Paid" is checked, and checked
-    // items are hidden in check mode 2.
+    // items are hidden in check mode HideCheckedItems.
     struct Case { bool hidden; bool notes; bool childShown; bool noteShown; };
     for (const Case c : {Case{false, false, false, false}, Case{true, false, true, false}, Case{false, true, false, true},
                          Case{true, true, true, true}}) {
         SCOPED_TRACE(testing::Message() << "hidden " << c.hidden << " notes " << c.notes);
         Printed p({"-Shelf", " Jam", "*Paid", "Milk"});
-        p.outline.SetCheckState(2);
+        p.outline.SetCheckMode(CheckMode::HideCheckedItems);
         p.Find("Milk")->item.note = QStringLiteral("semi skimmed\nfrom the farm");
         ASSERT_EQ(p.Print({c.hidden, c.notes, false}), 1);
         const QStringList lines = printtest::PdfLines(p.pdf());

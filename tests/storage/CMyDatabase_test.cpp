@@ -18,7 +18,7 @@ namespace {
 // A store without records and without a required document element.
 class PlainStore : public CMyDatabase {
 public:
-    CDBRecordset* CreateRecordset() override { return nullptr; }
+    std::unique_ptr<CDBRecordset> CreateRecordset() override { return nullptr; }
     bool ReadRecords() override { return true; }
     bool WriteRecords() override { return true; }
 };
@@ -38,8 +38,8 @@ struct CountedRecord : CDBRecord {
 
 struct CountedRecordset : CDBRecordset {
     explicit CountedRecordset(int* live) : live(live) {}
-    CDBRecord* CreateRecord() override {
-        auto* r = new CountedRecord(live);
+    std::unique_ptr<CDBRecord> CreateRecord() override {
+        auto r = std::make_unique<CountedRecord>(live);
         r->Reset();
         return r;
     }
@@ -297,13 +297,17 @@ TEST(CDBRecordset, OwnsItsRecordsThroughEveryOperation) {
         EXPECT_EQ(set.GetAt(1), c);
         EXPECT_EQ(c->index, 2) << "indexes are not renumbered";
 
-        set.ClearOrder();
-        EXPECT_EQ(set.GetCount(), 0);
-        EXPECT_EQ(live, 2) << "ClearOrder keeps the records alive";
-        set.Append(c);
-        set.Append(a);
+        std::unique_ptr<CDBRecord> taken = set.Detach(0);
+        EXPECT_EQ(taken.get(), a);
+        EXPECT_EQ(set.GetCount(), 1);
+        EXPECT_EQ(live, 2) << "Detach hands the record over alive";
+        EXPECT_EQ(set.Detach(1), nullptr);
+        set.Append(std::move(taken));
+        set.Append(nullptr);
+        ASSERT_EQ(set.GetCount(), 2);
         EXPECT_EQ(set.GetAt(0), c);
-        EXPECT_EQ(a->index, 0);
+        EXPECT_EQ(set.GetAt(1), a);
+        EXPECT_EQ(a->index, 0) << "Append keeps the index";
 
         EXPECT_TRUE(set.Remove(a));
         EXPECT_FALSE(set.Remove(a));

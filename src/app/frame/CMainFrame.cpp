@@ -1053,8 +1053,8 @@ void CMainFrame::ShowControlState(const OutlineControlState& s) {
     if (!s.fontFace.isEmpty()) FontBox()->setCurrentFont(QFont(s.fontFace));
     SizeBox()->setCurrentText(QString::number(s.fontSize));
     HeadingLevelSlider()->setValue(s.headingSlider);
-    SchemeBox()->setCurrentIndex(s.schemeEntry);
-    DividerBox()->setCurrentIndex(s.dividerEntry);
+    SchemeBox()->setCurrentIndex(static_cast<int>(s.schemeEntry));
+    DividerBox()->setCurrentIndex(static_cast<int>(s.dividerEntry));
     SetChosenColor(s.color);
 }
 

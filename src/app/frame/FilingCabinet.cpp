@@ -110,7 +110,7 @@ bool CMainFrame::AppendToCabinet(const QString& fragment) {
     COrvelleDoc* doc = GetFilingCabinet();
     if (!doc) return false;
     COutlineMan& outline = doc->GetOutline();
-    outline.BeginAction(kActionCopyToCabinet);
+    outline.BeginAction(UndoAction::CopyToCabinet);
     // Always after the last item, as a top-level item; an empty cabinet takes it first.
     const int where = outline.GetLastDisplayed() ? 2 : 0;
     auto* first = outline.InsertFragmentAt(where, 0, nullptr, fragment, true);

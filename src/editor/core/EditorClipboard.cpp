@@ -84,10 +84,10 @@ void EditorClipboard::Cut() {
     Copy();
     ed_.Selection().HideCaret();
     if (ed_.Selection().IsMultiSelection()) {
-        ed_.Editing().Begin(kActionCutNodes, false);
+        ed_.Editing().Begin(UndoAction::CutNodes, false);
         ed_.Editing().DeleteSelectedItems();
     } else {
-        ed_.Editing().Begin(kActionCut, false);
+        ed_.Editing().Begin(UndoAction::Cut, false);
         ed_.Editing().DeleteSelectedText();
     }
     ed_.Editing().End();
@@ -124,7 +124,7 @@ void EditorClipboard::Paste() {
             }
         } else {
             if (any) {
-                ed_.Editing().Begin(kActionPasteNodes, false);
+                ed_.Editing().Begin(UndoAction::PasteNodes, false);
                 InsertItemsAfter(temp, at.node);
                 ed_.Editing().End();
                 // The caret stays where it was.
@@ -143,7 +143,7 @@ void EditorClipboard::Paste() {
         COutlineMan temp;
         temp.InitNew(false);
         if (!ParseBlock(mime, temp)) break;
-        ed_.Editing().Begin(kActionPasteNodes, false);
+        ed_.Editing().Begin(UndoAction::PasteNodes, false);
         InsertItemsAfter(temp, at.node);
         ed_.Editing().End();
         // The caret stays where it was.
@@ -164,7 +164,7 @@ void EditorClipboard::Paste() {
 
 void EditorClipboard::PastePlainText(const QString& plain) {
     const QString text = outlineclip::NormalizeLineEnds(plain);
-    ed_.Editing().Begin(kActionPaste, false);
+    ed_.Editing().Begin(UndoAction::Paste, false);
     if (ed_.Selection().HasSelection()) ed_.Editing().DeleteSelectedText();
     const LogicalPos from = ed_.Layout().ToLogical(s_.caret);
     Node* last = from.node;
@@ -214,7 +214,7 @@ void EditorClipboard::CutItem() {
     Node* node = ItemCommandTarget();
     if (!node) return;
     PutItems(s_.outline->CopySubtree(node), node, node);
-    ed_.Editing().DeleteItemAs(node, kActionCutNodes);
+    ed_.Editing().DeleteItemAs(node, UndoAction::CutNodes);
 }
 
 void EditorClipboard::PasteItem() {
@@ -228,7 +228,7 @@ void EditorClipboard::PasteItem() {
     temp.InitNew(false);
     if (!ParseBlock(ClipboardData(), temp)) return;
     ed_.Selection().HideCaret();
-    ed_.Editing().Begin(kActionPasteNodes, false);
+    ed_.Editing().Begin(UndoAction::PasteNodes, false);
     InsertItemsAfter(temp, target);
     ed_.Editing().End();
     s_.caret = s_.anchor = ed_.Layout().StartOfItem(target);

@@ -21,9 +21,11 @@
 #include "editor/core/ItemPos.h"
 #include "editor/core/OutlineControls.h"
 #include "editor/core/OutlineMetrics.h"
-#include "editor/core/OutlineObserver.h"
 #include "editor/core/RowIndex.h"
+#include "model/CheckMode.h"
 #include "model/LineNumbering.h"
+#include "model/OutlineMan.h"
+#include "model/OutlineObserver.h"
 #include "model/UndoMan.h"
 #include "platform/LogFont.h"
 #include "platform/TextMeasurer.h"
@@ -58,7 +60,6 @@ struct EditorState {
     // --- the outline, the widget and the measurer
     EditorHost* host = &EditorHost::None();
     COutlineMan* outline = nullptr;
-    std::unique_ptr<OutlineObserverLink> link;
     std::unique_ptr<platform::TextMeasurer> ownMeasurer;
     platform::TextMeasurer* measurer = nullptr;
     bool ready = false;
@@ -72,7 +73,7 @@ struct EditorState {
     int wWidth = 0;
     numbering::WidestGlyphs widest;
     numbering::Numbering numbering;
-    int styleIndex = 0;
+    numbering::Scheme styleIndex = numbering::Scheme::None;
     std::array<bool, OutlineMetrics::kLevels> remeasure{};
     bool layoutDirty = true;
     int docWidth = 0;
@@ -80,7 +81,7 @@ struct EditorState {
     int clientWidth = 0;
     int clientHeight = 0;
     int dpiY = 96;
-    int checkMode = 1;
+    ::CheckMode checkMode = ::CheckMode::ShowCheckboxes;
     int headingLevel = 9;
     bool headingUnset = false;
 

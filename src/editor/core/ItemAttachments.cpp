@@ -42,7 +42,7 @@ void ItemAttachments::DeletePictureOf(Node* node) {
 void ItemAttachments::ApplyNote(Node* node, const QString& note) {
     ed_.Selection().HideCaret();
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
-    ed_.Editing().Begin(note.isEmpty() ? kActionDeleteNote : kActionCreateNote, false);
+    ed_.Editing().Begin(note.isEmpty() ? UndoAction::DeleteNote : UndoAction::CreateNote, false);
     s_.outline->SetNote(node, note);
     ed_.Editing().End();
     ed_.Editing().FinishEdit(at);
@@ -51,7 +51,7 @@ void ItemAttachments::ApplyNote(Node* node, const QString& note) {
 void ItemAttachments::ApplyPicture(Node* node, const QString& name) {
     ed_.Selection().HideCaret();
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
-    ed_.Editing().Begin(name.isEmpty() ? kActionDeletePicture : kActionCreatePicture, false);
+    ed_.Editing().Begin(name.isEmpty() ? UndoAction::DeletePicture : UndoAction::CreatePicture, false);
     s_.outline->SetItemDrawing(node, name);
     ed_.Editing().End();
     ed_.Editing().FinishEdit(at);

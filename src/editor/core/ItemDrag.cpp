@@ -90,7 +90,7 @@ void ItemDrag::EndItemDrag(bool moved) {
     // A move whose drop was carried out elsewhere leaves this view to take the items away.
     if (moved && !s_.droppedHere && s_.dragNode && s_.ready && s_.outline) {
         ed_.Selection().HideCaret();
-        ed_.Editing().Begin(kActionDragAndDrop, false);
+        ed_.Editing().Begin(UndoAction::DragAndDrop, false);
         DeleteDraggedItems();
         ed_.Editing().End();
         ed_.Editing().FinishEdit(ed_.Layout().ToLogical(s_.caret));
@@ -210,7 +210,7 @@ bool ItemDrag::DropItems(const DropPlace& place, const QString& block, bool copy
         place.level == s_.dragNode->item.level)
         return false;
     ed_.Selection().HideCaret();
-    ed_.Editing().Begin(kActionDragAndDrop, false);
+    ed_.Editing().Begin(UndoAction::DragAndDrop, false);
     Node* placed = nullptr;
     if (fromHere && !range) {
         placed = s_.outline->MoveSubtreeTo(place.position, place.level, place.target, s_.dragNode, copy);
@@ -267,7 +267,7 @@ void ItemDrag::DropText(QPoint client, const QString& text) {
     const LogicalPos from = ed_.Layout().ToLogical(s_.caret);
     Node* last = from.node;
     TextPos end = from.pos;
-    ed_.Editing().Begin(kActionPaste, false);
+    ed_.Editing().Begin(UndoAction::Paste, false);
     s_.outline->PasteText(from.node, from.pos, text, &last, &end);
     ed_.Layout().SyncIndex();
     ed_.Editing().End();

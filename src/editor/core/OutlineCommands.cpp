@@ -137,11 +137,11 @@ void OutlineCommands::SetHeadingSlider(int position) {
     ed_.Selection().Refresh();
 }
 
-int OutlineCommands::DividerEntry() const {
+numbering::DividerKind OutlineCommands::DividerEntry() const {
     switch (s_.numbering.divider) {
-    case u')': return 2;
-    case u'.': return 1;
-    default: return 0;
+    case u')': return numbering::DividerKind::Paren;
+    case u'.': return numbering::DividerKind::Dot;
+    default: return numbering::DividerKind::None;
     }
 }
 
@@ -158,9 +158,10 @@ void OutlineCommands::NumberingRefresh() {
     s_.host->Invalidate();
 }
 
-void OutlineCommands::SetDividerEntry(int entry) {
+void OutlineCommands::SetDividerEntry(numbering::DividerKind entry) {
     if (!s_.ready) return;
-    const char16_t divider = entry == 1 ? u'.' : entry == 2 ? u')' : char16_t(0);
+    using D = numbering::DividerKind;
+    const char16_t divider = entry == D::Dot ? u'.' : entry == D::Paren ? u')' : char16_t(0);
     if (divider == s_.outline->GetDivider()) return;
     s_.outline->SetDivider(divider);
     s_.numbering.divider = divider;
@@ -169,9 +170,9 @@ void OutlineCommands::SetDividerEntry(int entry) {
 
 void OutlineCommands::SetCustomNumbering(const numbering::LevelCodes& codes) {
     if (!s_.ready) return;
-    s_.styleIndex = numbering::kSchemeCustom;
+    s_.styleIndex = numbering::Scheme::Custom;
     numbering::LevelCodes current;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     s_.outline->GetNumbering(current, scheme);
     if (current == codes && scheme == s_.styleIndex) return;
     s_.outline->SetNumbering(codes, s_.styleIndex);
@@ -179,10 +180,10 @@ void OutlineCommands::SetCustomNumbering(const numbering::LevelCodes& codes) {
     NumberingRefresh();
 }
 
-void OutlineCommands::SetSchemeEntry(int entry) {
-    if (!s_.ready || entry < 0 || entry > numbering::kSchemeCustom) return;
+void OutlineCommands::SetSchemeEntry(numbering::Scheme entry) {
+    if (!s_.ready || entry < numbering::Scheme::None || entry > numbering::Scheme::Custom) return;
     numbering::LevelCodes codes = s_.numbering.levels;
-    if (entry == numbering::kSchemeCustom) {
+    if (entry == numbering::Scheme::Custom) {
         if (!s_.controls || !s_.controls->EditCustomNumbering(codes)) return;
         SetCustomNumbering(codes);
         return;
@@ -190,7 +191,7 @@ void OutlineCommands::SetSchemeEntry(int entry) {
     if (!numbering::GetPresetLevels(entry, codes)) return;
     s_.styleIndex = entry;
     numbering::LevelCodes current;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     s_.outline->GetNumbering(current, scheme);
     if (current == codes && scheme == entry) return;
     s_.outline->SetNumbering(codes, entry);
@@ -268,9 +269,9 @@ bool OutlineCommands::Update(platform::CommandId id, platform::CommandState& st)
     case C::SortDescending:
         st.enabled = ready;
         return true;
-    case C::HideCheckboxes: st.enabled = ready; st.checked = ready && s_.checkMode == 0; return true;
-    case C::ShowCheckboxes: st.enabled = ready; st.checked = ready && s_.checkMode == 1; return true;
-    case C::HideCheckedItems: st.enabled = ready; st.checked = ready && s_.checkMode == 2; return true;
+    case C::HideCheckboxes: st.enabled = ready; st.checked = ready && s_.checkMode == CheckMode::HideCheckboxes; return true;
+    case C::ShowCheckboxes: st.enabled = ready; st.checked = ready && s_.checkMode == CheckMode::ShowCheckboxes; return true;
+    case C::HideCheckedItems: st.enabled = ready; st.checked = ready && s_.checkMode == CheckMode::HideCheckedItems; return true;
     case C::FontName:
     case C::FontSize:
     case C::FontColor:
@@ -333,8 +334,8 @@ bool OutlineCommands::ExecuteValue(platform::CommandId id, const QVariant& value
         if (value.canConvert<QColor>()) SetFontColor(value.value<QColor>());
         break;
     case C::HeadingLevel: SetHeadingSlider(value.toInt()); break;
-    case C::LineDivider: SetDividerEntry(value.toInt()); break;
-    case C::LineScheme: SetSchemeEntry(value.toInt()); break;
+    case C::LineDivider: SetDividerEntry(static_cast<numbering::DividerKind>(value.toInt())); break;
+    case C::LineScheme: SetSchemeEntry(static_cast<numbering::Scheme>(value.toInt())); break;
     default: break;
     }
     return true;
@@ -373,9 +374,9 @@ bool OutlineCommands::Execute(platform::CommandId id) {
     case C::ExpandItem: ed_.Editing().ExpandItem(); break;
     case C::SortAscending: ed_.Editing().Sort(true); break;
     case C::SortDescending: ed_.Editing().Sort(false); break;
-    case C::HideCheckboxes: ed_.Editing().ChangeCheckMode(0); break;
-    case C::ShowCheckboxes: ed_.Editing().ChangeCheckMode(1); break;
-    case C::HideCheckedItems: ed_.Editing().ChangeCheckMode(2); break;
+    case C::HideCheckboxes: ed_.Editing().ChangeCheckMode(CheckMode::HideCheckboxes); break;
+    case C::ShowCheckboxes: ed_.Editing().ChangeCheckMode(CheckMode::ShowCheckboxes); break;
+    case C::HideCheckedItems: ed_.Editing().ChangeCheckMode(CheckMode::HideCheckedItems); break;
     case C::Bold: ToggleBold(); break;
     case C::Italic: ToggleItalic(); break;
     case C::Underline: ToggleUnderline(); break;
@@ -404,7 +405,7 @@ bool OutlineCommands::Execute(platform::CommandId id) {
         QString chosen;
         if (!s_.ready || !s_.outline || !ed_.Editing().CanEdit() || ed_.Selection().IsMultiSelection()) break;
         if (id == C::InsertDate ? s_.host->ChooseDate(&chosen) : s_.host->ChooseTime(&chosen))
-            ed_.Editing().InsertDateTime(id == C::InsertDate ? kActionInsertDate : kActionInsertTime, chosen);
+            ed_.Editing().InsertDateTime(id == C::InsertDate ? UndoAction::InsertDate : UndoAction::InsertTime, chosen);
         break;
     }
     case C::AttachNote: ed_.Attachments().EditNoteOf(s_.caret.node); break;

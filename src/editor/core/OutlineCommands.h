@@ -28,12 +28,11 @@ public:
     // and the slider shows 10 * level, so the two directions agree).
     void SetHeadingSlider(int position);
     int HeadingSliderPosition() const { return 10 * std::min(s_.headingLevel, 9); }
-    // Divider entries: 0 none, 1 ".", 2 ")".
-    void SetDividerEntry(int entry);
-    int DividerEntry() const;
-    // Numbering entries 0..5 are the preset schemes; 6 asks the inputs for custom codes.
-    void SetSchemeEntry(int entry);
-    int SchemeEntry() const { return s_.styleIndex; }
+    void SetDividerEntry(numbering::DividerKind entry);
+    numbering::DividerKind DividerEntry() const;
+    // The preset schemes set their codes; Custom asks the controls for custom codes.
+    void SetSchemeEntry(numbering::Scheme entry);
+    numbering::Scheme SchemeEntry() const { return s_.styleIndex; }
     void SetCustomNumbering(const numbering::LevelCodes& codes);
     const numbering::Numbering& CurrentNumbering() const { return s_.numbering; }
     // "&Undo %s\tCtrl+Z" and "&Redo %s\tCtrl+Y" with the step's name.

@@ -16,8 +16,8 @@ struct OutlineControlState {
     QColor color;
     bool bold = false, italic = false, underline = false, strikeout = false;
     int headingSlider = 0;  // 0..100
-    int schemeEntry = 0;    // 0..6
-    int dividerEntry = 0;   // 0..2
+    numbering::Scheme schemeEntry = numbering::Scheme::None;
+    numbering::DividerKind dividerEntry = numbering::DividerKind::None;
 };
 
 class OutlineControls {

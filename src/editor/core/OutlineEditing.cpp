@@ -13,14 +13,7 @@
 #include "platform/QtFont.h"
 #include "text/CTextCtrl.h"
 
-namespace {
-
-// Duplicating records as a step of its own kind, which has no display name.
-constexpr int32_t kActionDuplicate = 25;
-
-}  // namespace
-
-void OutlineEditing::Begin(int32_t kind, bool merge) { s_.outline->BeginAction(kind, merge); }
+void OutlineEditing::Begin(UndoAction kind, bool merge) { s_.outline->BeginAction(kind, merge); }
 
 void OutlineEditing::End() {
     s_.outline->EndAction();
@@ -91,11 +84,11 @@ void OutlineEditing::TypeChar(char16_t c) {
     const bool multi = ed_.Selection().IsMultiSelection();
     if (multi && !ConfirmDeleteItems()) return;
     ed_.Selection().HideCaret();
-    Begin(kActionTyping, c != u' ');
+    Begin(UndoAction::Typing, c != u' ');
     if (multi) {
         DeleteSelectedItems();
         s_.outline->EndAction();
-        s_.outline->BeginAction(kActionTyping, true);
+        s_.outline->BeginAction(UndoAction::Typing, true);
     } else if (ed_.Selection().HasSelection()) {
         DeleteSelectedText();
     }
@@ -127,11 +120,11 @@ void OutlineEditing::Enter(bool shift) {
     const bool multi = ed_.Selection().IsMultiSelection();
     if (multi && !ConfirmDeleteItems()) return;
     ed_.Selection().HideCaret();
-    Begin(kActionTyping, false);
+    Begin(UndoAction::Typing, false);
     if (multi) {
         DeleteSelectedItems();
         s_.outline->EndAction();
-        s_.outline->BeginAction(kActionTyping, true);
+        s_.outline->BeginAction(UndoAction::Typing, true);
     } else if (ed_.Selection().HasSelection()) {
         DeleteSelectedText();
     }
@@ -159,7 +152,7 @@ void OutlineEditing::InsertTab() {
     const bool multi = ed_.Selection().IsMultiSelection();
     if (multi && !ConfirmDeleteItems()) return;
     ed_.Selection().HideCaret();
-    Begin(kActionTyping, false);
+    Begin(UndoAction::Typing, false);
     if (multi) DeleteSelectedItems();
     else if (ed_.Selection().HasSelection()) DeleteSelectedText();
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
@@ -169,7 +162,7 @@ void OutlineEditing::InsertTab() {
     FinishEdit(LogicalPos{end, at.node});
 }
 
-bool OutlineEditing::DeleteSelectionAs(int32_t kind) {
+bool OutlineEditing::DeleteSelectionAs(UndoAction kind) {
     const bool items = ed_.Selection().IsMultiSelection();
     if (!items && !ed_.Selection().HasSelection()) return false;
     if (items && !ConfirmDeleteItems()) return true;
@@ -183,7 +176,7 @@ bool OutlineEditing::DeleteSelectionAs(int32_t kind) {
 
 void OutlineEditing::DeleteForward() {
     if (!s_.ready || !CanEdit()) return;
-    if (DeleteSelectionAs(kActionDelete)) return;
+    if (DeleteSelectionAs(UndoAction::Delete)) return;
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
     const CTextCtrl& text = at.node->item.text;
     if (!(at.pos < text.EndPos())) return;  // never joins two items
@@ -193,7 +186,7 @@ void OutlineEditing::DeleteForward() {
         ++next.line;
         next.ch = 0;
     }
-    Begin(kActionDelete, false);
+    Begin(UndoAction::Delete, false);
     s_.outline->DeleteText(at.node, at.pos, next);
     End();
     FinishEdit(at);
@@ -201,7 +194,7 @@ void OutlineEditing::DeleteForward() {
 
 void OutlineEditing::Backspace() {
     if (!s_.ready || !CanEdit()) return;
-    if (DeleteSelectionAs(kActionBackspace)) return;
+    if (DeleteSelectionAs(UndoAction::Backspace)) return;
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
     if (at.pos.ch > 0 || at.pos.line > 0) {
         TextPos from = at.pos;
@@ -210,7 +203,7 @@ void OutlineEditing::Backspace() {
             --from.line;
             from.ch = at.node->item.text.LineLength(from.line);
         }
-        Begin(kActionBackspace, false);
+        Begin(UndoAction::Backspace, false);
         s_.outline->DeleteText(at.node, from, at.pos);
         End();
         FinishEdit(LogicalPos{from, at.node});
@@ -223,7 +216,7 @@ void OutlineEditing::Backspace() {
         return;
     }
     const TextPos joinAt = prev->item.text.EndPos();
-    Begin(kActionBackspace, false);
+    Begin(UndoAction::Backspace, false);
     s_.outline->JoinWithNext(prev, at.node);
     End();
     FinishEdit(LogicalPos{joinAt, prev});
@@ -262,7 +255,7 @@ void OutlineEditing::NewItem() {
     if (!s_.ready || !CanEdit() || ed_.Selection().IsMultiSelection()) return;
     ed_.Selection().HideCaret();
     ed_.Selection().CollapseSelection();
-    Begin(kActionCreateNode, false);
+    Begin(UndoAction::CreateNode, false);
     Node* created = s_.outline->NewItemAfter(s_.caret.node);
     if (created) ed_.Layout().Reenter(created);
     End();
@@ -271,10 +264,10 @@ void OutlineEditing::NewItem() {
 
 void OutlineEditing::DeleteItem() {
     if (!s_.ready || !CanEdit() || ed_.Selection().IsMultiSelection() || !s_.caret.node) return;
-    DeleteItemAs(s_.caret.node, kActionDeleteNode);
+    DeleteItemAs(s_.caret.node, UndoAction::DeleteNode);
 }
 
-void OutlineEditing::DeleteItemAs(Node* node, int32_t kind) {
+void OutlineEditing::DeleteItemAs(Node* node, UndoAction kind) {
     ed_.Selection().HideCaret();
     ed_.Selection().CollapseSelection();
     Node* before = ed_.Layout().PrevDisplayed(node);
@@ -296,7 +289,7 @@ void OutlineEditing::Indent() {
     Node* target = s_.outline->GetPrevVisibleSibling(node);
     EraseRunOf(target);
     EraseRunOf(node);
-    Begin(kActionIndentNode, false);
+    Begin(UndoAction::IndentNode, false);
     s_.outline->Indent(node);
     End();
     ed_.Layout().Reenter(target);
@@ -311,7 +304,7 @@ void OutlineEditing::Outdent() {
     Node* node = s_.caret.node;
     Node* parent = s_.outline->GetParent(node);
     EraseRunOf(parent);
-    Begin(kActionOutdentNode, false);
+    Begin(UndoAction::OutdentNode, false);
     s_.outline->Outdent(node);
     End();
     ed_.Layout().Reenter(parent);
@@ -335,7 +328,7 @@ void OutlineEditing::MoveAmongSiblings(bool up) {
     Node* later = up ? node : other;
     EraseRunOf(earlier);
     EraseRunOf(later);
-    Begin(up ? kActionMoveUp : kActionMoveDown, false);
+    Begin(up ? UndoAction::MoveUp : UndoAction::MoveDown, false);
     if (up) s_.outline->MoveUp(node);
     else s_.outline->MoveDown(node);
     End();
@@ -368,16 +361,16 @@ void OutlineEditing::ExpandItem() {
 
 bool OutlineEditing::CollectReplayed(const CUndoGroup* group, Replayed* out) {
     if (!group) return false;
-    for (const CUndoRecord* r : *group) {
-        const auto* o = dynamic_cast<const CUndoOutline*>(r);
+    for (const auto& r : *group) {
+        const auto* o = dynamic_cast<const CUndoOutline*>(r.get());
         if (!o || !o->node) return false;
         switch (o->kind) {
-        case CUndoOutline::kText: out->texts.push_back(o->node); break;
-        case CUndoOutline::kPosition:
-        case CUndoOutline::kExpand:
-        case CUndoOutline::kCheck:
-        case CUndoOutline::kNodeAttached:
-        case CUndoOutline::kNodeDetached: out->touched.push_back(o->node); break;
+        case UndoRecordKind::Text: out->texts.push_back(o->node); break;
+        case UndoRecordKind::Position:
+        case UndoRecordKind::Expand:
+        case UndoRecordKind::Check:
+        case UndoRecordKind::NodeAttached:
+        case UndoRecordKind::NodeDetached: out->touched.push_back(o->node); break;
         default: return false;
         }
     }
@@ -546,7 +539,7 @@ void OutlineEditing::MouseDown(QPoint client, Qt::KeyboardModifiers mods, bool d
         if (!CanEdit()) return;
         ed_.Selection().HideCaret();
         Node* node = hit.node;
-        Begin(kActionCheckNode, false);
+        Begin(UndoAction::CheckNode, false);
         s_.outline->ToggleCheck(node);
         End();
         ed_.Layout().SyncIndex();
@@ -646,14 +639,14 @@ void OutlineEditing::DuplicateItem() {
     ed_.Selection().HideCaret();
     ed_.Selection().CollapseSelection();
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
-    Begin(kActionDuplicate, false);
+    Begin(UndoAction::Duplicate, false);
     Node* copy = s_.outline->DuplicateItem(s_.caret.node);
     End();
     if (copy) ed_.Layout().Reenter(copy);
     FinishEdit(at);
 }
 
-void OutlineEditing::CreateFirstItemStep(int32_t kind) {
+void OutlineEditing::CreateFirstItemStep(UndoAction kind) {
     Begin(kind, false);
     Node* n = s_.outline->AppendEmptyItem();
     End();
@@ -694,7 +687,7 @@ void OutlineEditing::DeleteChecked() {
         return;
     ed_.Selection().HideCaret();
     ed_.Selection().CollapseSelection();
-    Begin(kActionDeleteChecked, false);
+    Begin(UndoAction::DeleteChecked, false);
     s_.outline->DeleteChecked();
     // Deleting announces each item; what is left is entered afresh in one pass.
     ed_.Layout().RebuildIndex();
@@ -717,7 +710,7 @@ void OutlineEditing::UncheckChecked() {
     ed_.Selection().HideCaret();
     ed_.Selection().CollapseSelection();
     const LogicalPos at = ed_.Layout().ToLogical(s_.caret);
-    Begin(kActionUncheckAll, false);
+    Begin(UndoAction::UncheckAll, false);
     s_.outline->UncheckAll();
     End();
     // With checked items hidden, every one of them comes back into view.
@@ -737,13 +730,13 @@ void OutlineEditing::Sort(bool ascending) {
     ed_.Selection().Refresh();
 }
 
-void OutlineEditing::ChangeCheckMode(int mode) {
+void OutlineEditing::ChangeCheckMode(::CheckMode mode) {
     if (!s_.ready) return;
     ed_.Selection().HideCaret();
     ed_.Selection().CollapseSelection();
     Node* old = s_.caret.node;
     ed_.Layout().SetCheckMode(mode);
-    if (!MoveCaretOffHidden(old)) CreateFirstItemStep(kActionPaste);
+    if (!MoveCaretOffHidden(old)) CreateFirstItemStep(UndoAction::Paste);
     s_.anchor = s_.selStart = s_.selEnd = s_.caret;
     ed_.Layout().SavePositions();
     ed_.Selection().Refresh();
@@ -753,7 +746,7 @@ bool OutlineEditing::CanInsertDateTime() const {
     return s_.ready && s_.outline && EditEnabled() && !ed_.Selection().IsMultiSelection();
 }
 
-void OutlineEditing::InsertDateTime(int32_t kind, const QString& text) {
+void OutlineEditing::InsertDateTime(UndoAction kind, const QString& text) {
     if (!s_.ready || !s_.outline || !CanEdit() || ed_.Selection().IsMultiSelection() || !s_.caret.node) return;
     ed_.Selection().HideCaret();
     Begin(kind, false);

@@ -54,8 +54,8 @@ public:
     void DeleteChecked();
     void UncheckChecked();
     void Sort(bool ascending);
-    // Check mode 0, 1 or 2 with the caret rule for an item it hides.
-    void ChangeCheckMode(int mode);
+    // The check mode with the caret rule for an item it hides.
+    void ChangeCheckMode(::CheckMode mode);
     // Vertical pixels per inch of the window, for point sizes.
     void SetPixelsPerInch(int dpi) { s_.dpiY = dpi > 0 ? dpi : 96; }
     // The node a right click on a marker chose, for the note and drawing commands.
@@ -75,19 +75,19 @@ public:
     // when it ends (empty or unchanged text changes nothing). True when the title changed.
     bool CanEditTitle() const;
     bool ApplyTitle(const QString& text);
-    // Insert Date and Insert Time with the chosen text (kind kActionInsertDate or
-    // kActionInsertTime): the selection gives way to it in one undo step.
+    // Insert Date and Insert Time with the chosen text (kind UndoAction::InsertDate or
+    // UndoAction::InsertTime): the selection gives way to it in one undo step.
     bool CanInsertDateTime() const;
-    void InsertDateTime(int32_t kind, const QString& text);
+    void InsertDateTime(UndoAction kind, const QString& text);
 
     // For the other parts of the editor.
     // node with its subtree goes as one step of kind; the caret to the end of the item
     // shown before it.
-    void DeleteItemAs(Node* node, int32_t kind);
+    void DeleteItemAs(Node* node, UndoAction kind);
     bool ConfirmDeleteItems();
     // Delete and Backspace over a selection: the selected items (after the question) or
     // text go as one step of kind. false when nothing was selected.
-    bool DeleteSelectionAs(int32_t kind);
+    bool DeleteSelectionAs(UndoAction kind);
     // Alt+Up and Alt+Down: the caret's item changes places with its shown sibling.
     void MoveAmongSiblings(bool up);
     void DeleteSelectedItems();
@@ -97,7 +97,7 @@ public:
     void MarkModified();
     // The common ending of an edit: caret at `at`, collapse, scroll bars, caret shown.
     void FinishEdit(const LogicalPos& at);
-    void Begin(int32_t kind, bool merge);
+    void Begin(UndoAction kind, bool merge);
     void End();
     void EraseRunOf(Node* node);
     // False when the group holds records of another kind.
@@ -110,7 +110,7 @@ public:
     // displayed item, else the start of the next; false when no item is displayed.
     bool MoveCaretOffHidden(Node* old);
     // A first item in an undo step of its own (kind), wrapped, with the caret at its end.
-    void CreateFirstItemStep(int32_t kind);
+    void CreateFirstItemStep(UndoAction kind);
 
 private:
     OutlineEditor& ed_;

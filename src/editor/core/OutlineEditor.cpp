@@ -42,7 +42,7 @@ bool OutlineEditor::executeValueCommand(platform::CommandId id, const QVariant& 
 }
 
 void OutlineEditor::Close() {
-    s_.link.reset();
+    if (s_.outline) s_.outline->SetObserver(nullptr);
     s_.index.Clear();
     s_.outline = nullptr;
     s_.ready = false;
@@ -54,20 +54,15 @@ bool OutlineEditor::OpenOutline(COutlineMan* outline) {
     s_.fontCached = false;
     s_.outline = outline;
     if (!s_.outline) return false;
-    s_.link = std::make_unique<OutlineObserverLink>(*s_.outline, layout_);
+    s_.outline->SetObserver(&layout_);
     s_.layoutDirty = true;
     s_.remeasure.fill(true);
     s_.docWidth = 0;
-    s_.checkMode = 1;
+    s_.checkMode = CheckMode::ShowCheckboxes;
     s_.headingLevel = 9;
     s_.headingUnset = false;
     if (!s_.outline->IsNew()) {
-        int mode = s_.outline->GetCheckState();
-        if (mode > 2) {
-            mode = 2;
-            s_.outline->SetCheckState(2);
-        }
-        s_.checkMode = std::max(0, mode);
+        s_.checkMode = s_.outline->GetValidCheckMode();
         const int level = s_.outline->GetHeadingLevel();
         if (level < 0 || level > 9) {
             s_.headingLevel = 9;
@@ -76,8 +71,8 @@ bool OutlineEditor::OpenOutline(COutlineMan* outline) {
             s_.headingLevel = level;
         }
     }
-    s_.metrics.checkboxesShown = s_.checkMode != 0;
-    s_.outline->SetShowChecked(s_.checkMode != 2);
+    s_.metrics.checkboxesShown = s_.checkMode != CheckMode::HideCheckboxes;
+    s_.outline->SetShowChecked(s_.checkMode != CheckMode::HideCheckedItems);
     platform::LogFont lf;
     uint32_t colour = 0;
     s_.outline->GetFont(lf, colour);
@@ -117,7 +112,7 @@ void OutlineEditor::WriteSettingsToHeader(COutlineMan& outline) {
     if (!s_.ready) return;
     const int64_t row = Layout().GlobalRow(s_.caret);
     outline.SetSelectedIndex(static_cast<int>(std::max<int64_t>(0, row)));
-    outline.SetCheckState(s_.checkMode);
+    outline.SetCheckMode(s_.checkMode);
     outline.SetHeadingLevel(s_.headingUnset ? 10 : s_.headingLevel);
 }
 

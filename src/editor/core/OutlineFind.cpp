@@ -100,7 +100,7 @@ QString OutlineFind::SelectedLineText() const {
 void OutlineFind::BeginReplaceStep() {
     if (!s_.ready || !s_.outline) return;
     s_.replaced = false;
-    ed_.Editing().Begin(kActionReplace, false);
+    ed_.Editing().Begin(UndoAction::Replace, false);
 }
 
 void OutlineFind::EndReplaceStep() {

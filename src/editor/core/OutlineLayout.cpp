@@ -98,13 +98,13 @@ int OutlineLayout::RecalcLayout() {
     return s_.docWidth;
 }
 
-void OutlineLayout::SetCheckMode(int mode) {
+void OutlineLayout::SetCheckMode(::CheckMode mode) {
     if (!s_.outline) return;
     SavePositions();
-    s_.checkMode = std::clamp(mode, 0, 2);
-    s_.metrics.checkboxesShown = s_.checkMode != 0;
-    s_.outline->SetShowChecked(s_.checkMode != 2);
-    if (s_.checkMode != 0) s_.outline->RenumberAll();
+    s_.checkMode = mode;
+    s_.metrics.checkboxesShown = s_.checkMode != CheckMode::HideCheckboxes;
+    s_.outline->SetShowChecked(s_.checkMode != CheckMode::HideCheckedItems);
+    if (s_.checkMode != CheckMode::HideCheckboxes) s_.outline->RenumberAll();
     s_.docWidth = 0;
     RebuildIndex();
     ed_.Selection().Refresh();

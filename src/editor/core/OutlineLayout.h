@@ -36,9 +36,8 @@ public:
     const OutlineMetrics& Metrics() const { return s_.metrics; }
     const CTextFont& Font() const { return s_.font; }
     QColor TextColor() const { return s_.textColor; }
-    // Check mode 0 hides the checkboxes, 1 shows them, 2 also hides checked items.
-    void SetCheckMode(int mode);
-    int CheckMode() const { return s_.checkMode; }
+    void SetCheckMode(::CheckMode mode);
+    ::CheckMode CheckMode() const { return s_.checkMode; }
     // --- rows and scrolling -------------------------------------------------------------
     int64_t TotalRows();
     int64_t VerticalPos();

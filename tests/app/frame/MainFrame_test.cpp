@@ -205,12 +205,13 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     frame.show();
     frame.ActiveView()->setFocus();
     COutlineMan& outline = frame.ActiveDocument()->GetOutline();
-    frame.SchemeBox()->setCurrentIndex(numbering::kSchemeLegal);
-    emit frame.SchemeBox()->activated(numbering::kSchemeLegal);
+    const int legal = static_cast<int>(numbering::Scheme::Legal);
+    frame.SchemeBox()->setCurrentIndex(legal);
+    emit frame.SchemeBox()->activated(legal);
     numbering::LevelCodes codes;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     outline.GetNumbering(codes, scheme);
-    EXPECT_EQ(scheme, numbering::kSchemeLegal);
+    EXPECT_EQ(scheme, numbering::Scheme::Legal);
     frame.SizeBox()->setCurrentText(QStringLiteral("0"));
     emit frame.SizeBox()->activated(0);
     ASSERT_FALSE(prompts.texts().empty());
@@ -222,7 +223,7 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     // Focus on the view shows its state in the controls.
     frame.SchemeBox()->setCurrentIndex(0);
     frame.ActiveView()->Editor().Commands().PublishControlState();
-    EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeLegal);
+    EXPECT_EQ(frame.SchemeBox()->currentIndex(), legal);
     EXPECT_EQ(frame.HeadingLevelSlider()->value(), 10);
 }
 
@@ -461,14 +462,15 @@ TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
     frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"a", " b"})));
     frame.show();
-    frame.SchemeBox()->setCurrentIndex(numbering::kSchemeRoman);
-    emit frame.SchemeBox()->activated(numbering::kSchemeRoman);
+    const int roman = static_cast<int>(numbering::Scheme::Roman);
+    frame.SchemeBox()->setCurrentIndex(roman);
+    emit frame.SchemeBox()->activated(roman);
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"c"})));
     const int fresh = frame.SchemeBox()->currentIndex();
-    EXPECT_NE(fresh, numbering::kSchemeRoman);
+    EXPECT_NE(fresh, roman);
     auto* area = frame.findChild<QMdiArea*>();
     area->setActiveSubWindow(area->subWindowList().front());
-    EXPECT_EQ(frame.SchemeBox()->currentIndex(), numbering::kSchemeRoman);
+    EXPECT_EQ(frame.SchemeBox()->currentIndex(), roman);
     area->setActiveSubWindow(area->subWindowList().back());
     EXPECT_EQ(frame.SchemeBox()->currentIndex(), fresh);
 }

@@ -115,12 +115,12 @@ std::vector<Case> Cases() {
         {CommandId::Strikeout, {}, {}, checkedNow(CommandId::Strikeout)},
         {CommandId::FontColor, {}, [](Fixture& f) { f.frame.SetChosenColor(QColor(200, 15, 18)); },
          [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().TextColor(), QColor(200, 15, 18)); }},
-        {CommandId::HideCheckboxes, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(1); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), 0); }},
-        {CommandId::ShowCheckboxes, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(0); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), 1); }},
-        {CommandId::HideCheckedItems, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(1); },
-         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), 2); }},
+        {CommandId::HideCheckboxes, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(CheckMode::ShowCheckboxes); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), CheckMode::HideCheckboxes); }},
+        {CommandId::ShowCheckboxes, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(CheckMode::HideCheckboxes); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), CheckMode::ShowCheckboxes); }},
+        {CommandId::HideCheckedItems, {}, [](Fixture& f) { f.view()->Editor().Layout().SetCheckMode(CheckMode::ShowCheckboxes); },
+         [](Fixture& f, const QStringList&) { EXPECT_EQ(f.view()->Editor().Layout().CheckMode(), CheckMode::HideCheckedItems); }},
         // The slider's steps are the window's tests' (the offscreen groove does not page);
         // here it must leave the outline its focus.
         {CommandId::HeadingLevel, {"alpha", " beta", "  gamma"}, {},

@@ -111,7 +111,7 @@ TEST(CommandsTest, HideCheckedItemsItemMadeForTheCaretIsAStepOfItsOwn) {
     // Undo takes the item away; with nothing left to show, the caret needs an item
     // again, which is no step of its own.
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b* ");
-    EXPECT_EQ(f.view.Layout().CheckMode(), 2);
+    EXPECT_EQ(f.view.Layout().CheckMode(), CheckMode::HideCheckedItems);
     EXPECT_EQ(editortest::CaretText(f.view), ":0");
     f.view.updateCommand(CommandId::Undo, st);
     EXPECT_FALSE(st.enabled);
@@ -337,18 +337,19 @@ TEST(CommandsTest, DividerAndPresetSchemes) {
     Fixture f({"a", " b"});
     FakeControls in;
     f.view.Commands().SetControls(&in);
-    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeNumeric);
+    // The galleries hand over their entries' positions.
+    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Numeric));
     f.view.executeValueCommand(CommandId::LineDivider, 2);
     EXPECT_EQ(f.outline.GetDivider(), u')');
-    EXPECT_EQ(f.view.Commands().DividerEntry(), 2);
+    EXPECT_EQ(f.view.Commands().DividerEntry(), numbering::DividerKind::Paren);
     numbering::LevelCodes codes;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     f.outline.GetNumbering(codes, scheme);
-    EXPECT_EQ(scheme, numbering::kSchemeNumeric);
+    EXPECT_EQ(scheme, numbering::Scheme::Numeric);
     EXPECT_EQ(f.outline.FormatItemNumber(modeltest::Find(f.outline, "a"), f.view.Commands().CurrentNumbering()), "1)");
     f.view.Commands().PublishControlState();
-    EXPECT_EQ(in.shown.schemeEntry, numbering::kSchemeNumeric);
-    EXPECT_EQ(in.shown.dividerEntry, 2);
+    EXPECT_EQ(in.shown.schemeEntry, numbering::Scheme::Numeric);
+    EXPECT_EQ(in.shown.dividerEntry, numbering::DividerKind::Paren);
 }
 
 TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
@@ -356,19 +357,19 @@ TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
     FakeControls in;
     f.view.Commands().SetControls(&in);
     in.custom = {4, 3, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
+    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
     in.custom = {6, 2, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
+    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
     numbering::LevelCodes codes;
-    int scheme = 0;
+    numbering::Scheme scheme = numbering::Scheme::None;
     f.outline.GetNumbering(codes, scheme);
-    EXPECT_EQ(scheme, numbering::kSchemeCustom);
+    EXPECT_EQ(scheme, numbering::Scheme::Custom);
     EXPECT_EQ(codes[0], 6);
     EXPECT_EQ(codes[1], 2);
     // Cancel keeps what there is.
     in.customOk = false;
     in.custom = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeValueCommand(CommandId::LineScheme, numbering::kSchemeCustom);
+    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
     f.outline.GetNumbering(codes, scheme);
     EXPECT_EQ(codes[0], 6);
     EXPECT_EQ(in.customAsked, 3);
@@ -399,7 +400,7 @@ TEST(CommandsTest, HeaderGetsTheCaretRowCheckModeAndHeadingLevel) {
     f.view.executeValueCommand(CommandId::HeadingLevel, 30);
     f.view.WriteSettingsToHeader(f.outline);
     EXPECT_EQ(f.outline.GetSelectedIndex(), 2);
-    EXPECT_EQ(f.outline.GetCheckState(), 0);
+    EXPECT_EQ(f.outline.GetDatabase()->GetCheckState(), 0) << "the header stores HideCheckboxes as 0";
     EXPECT_EQ(f.outline.GetHeadingLevel(), 3);
     // A collapse by key leaves the heading level unset, which the header stores as 10.
     f.view.executeCommand(CommandId::ShowCheckboxes);

@@ -141,10 +141,10 @@ TEST(OutlinePaintTest, HiddenCheckboxesMoveTheNumbersTwentyPixelsLeft) {
     Fixture f({"a", "b"});
     numbering::LevelCodes codes{};
     codes.fill(numbering::kNumeric);
-    f.outline.SetNumbering(codes, numbering::kSchemeNumeric);
+    f.outline.SetNumbering(codes, numbering::Scheme::Numeric);
     f.view.OpenOutline(&f.outline);
     const int shown = f.view.Layout().Metrics().numberLeft[0];
-    f.view.Layout().SetCheckMode(0);
+    f.view.Layout().SetCheckMode(CheckMode::HideCheckboxes);
     EXPECT_EQ(f.view.Layout().Metrics().numberLeft[0], shown - 20);
     // The number "1" is drawn at the new place: some pixel of its column is not window.
     const QImage img = PaintOf(f);

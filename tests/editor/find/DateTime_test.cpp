@@ -125,7 +125,7 @@ TEST(DateTimeDialog, OpensOnTheFirstEntryAndADoubleClickChoosesAtOnce) {
 TEST(InsertDateTime, ReplacesTheSelectionInOneStepAndTypingAfterIsAnother) {
     Window w({"hello world"});
     findtest::Select(w, "hello world", 6, 11);
-    w.view.Editor().Editing().InsertDateTime(kActionInsertDate, QStringLiteral("5.3.26"));
+    w.view.Editor().Editing().InsertDateTime(UndoAction::InsertDate, QStringLiteral("5.3.26"));
     EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
     EXPECT_EQ(w.view.Editor().Selection().Caret().col, 12);
     EXPECT_FALSE(w.view.Editor().Selection().HasSelection());

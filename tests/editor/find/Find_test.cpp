@@ -28,9 +28,11 @@ struct SearchCase {
     const char* text;
     uint32_t flags;
     bool wrap;
-    int checkMode;
+    CheckMode checkMode;
     const char* selected;  // "" for a miss
 };
+
+constexpr CheckMode kShown = CheckMode::ShowCheckboxes, kHideChecked = CheckMode::HideCheckedItems;
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -39,7 +41,7 @@ class SearchTable : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SearchTable, SelectsTheMatchAndShowsIt) {
     const SearchCase& c = GetParam();
     Window w(c.lines);
-    if (c.checkMode != 1) w.view.Editor().Editing().ChangeCheckMode(c.checkMode);
+    if (c.checkMode != CheckMode::ShowCheckboxes) w.view.Editor().Editing().ChangeCheckMode(c.checkMode);
     findtest::PutCaret(w, c.caretItem, c.caretAt);
     LogicalPos hit;
     const bool found = w.view.Editor().Find().SearchAndSelect(QString::fromUtf8(c.text), w.view.Editor().Find().CaretLogical(), c.flags, c.wrap, &hit);
@@ -61,20 +63,20 @@ TEST_P(SearchTable, SelectsTheMatchAndShowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Find, SearchTable,
     ::testing::Values(
-        SearchCase{"AnyLetterCaseWithoutMatchCase", {"one", "say HeLLo"}, "one", 0, "hello", 0, false, 1, "say HeLLo[4,9)"},
-        SearchCase{"MatchCaseSkipsOtherCase", {"Hello", "hello"}, "Hello", 0, "hello", kFindMatchCase, false, 1, "hello[0,5)"},
-        SearchCase{"WholeWordNotInsideAWord", {"concatenate", "the cat."}, "concatenate", 0, "cat", kFindWholeWord, false, 1,
+        SearchCase{"AnyLetterCaseWithoutMatchCase", {"one", "say HeLLo"}, "one", 0, "hello", 0, false, kShown, "say HeLLo[4,9)"},
+        SearchCase{"MatchCaseSkipsOtherCase", {"Hello", "hello"}, "Hello", 0, "hello", kFindMatchCase, false, kShown, "hello[0,5)"},
+        SearchCase{"WholeWordNotInsideAWord", {"concatenate", "the cat."}, "concatenate", 0, "cat", kFindWholeWord, false, kShown,
                    "the cat.[4,7)"},
-        SearchCase{"InsideAWordWithoutWholeWord", {"concatenate", "the cat."}, "concatenate", 0, "cat", 0, false, 1,
+        SearchCase{"InsideAWordWithoutWholeWord", {"concatenate", "the cat."}, "concatenate", 0, "cat", 0, false, kShown,
                    "concatenate[3,6)"},
-        SearchCase{"UpFromAnItemsStartGoesToTheItemAbove", {"x one", "two x"}, "two x", 0, "x", kFindUp, false, 1, "x one[0,1)"},
-        SearchCase{"UpFindsTheNearestHit", {"x y x", "z"}, "z", 0, "x", kFindUp, false, 1, "x y x[4,5)"},
+        SearchCase{"UpFromAnItemsStartGoesToTheItemAbove", {"x one", "two x"}, "two x", 0, "x", kFindUp, false, kShown, "x one[0,1)"},
+        SearchCase{"UpFindsTheNearestHit", {"x y x", "z"}, "z", 0, "x", kFindUp, false, kShown, "x y x[4,5)"},
         SearchCase{"InsideCollapsedItemsOpensTheirAncestors", {"-top", " -mid", "  deep word", "after"}, "top", 0, "word", 0,
-                   false, 1, "deep word[5,9)"},
-        SearchCase{"HiddenCheckedItemsAreSkipped", {"a", "*x hidden", "x shown"}, "a", 0, "x", 0, false, 2, "x shown[0,1)"},
-        SearchCase{"WrapContinuesAtTheSameItemsStart", {"x mid", "none"}, "x mid", 3, "x", 0, true, 1, "x mid[0,1)"},
-        SearchCase{"NoWrapMissesBehindTheCaret", {"x mid", "none"}, "x mid", 3, "x", 0, false, 1, ""},
-        SearchCase{"EmptyTextIsNeverFound", {"abc"}, "abc", 0, "", 0, true, 1, ""}),
+                   false, kShown, "deep word[5,9)"},
+        SearchCase{"HiddenCheckedItemsAreSkipped", {"a", "*x hidden", "x shown"}, "a", 0, "x", 0, false, kHideChecked, "x shown[0,1)"},
+        SearchCase{"WrapContinuesAtTheSameItemsStart", {"x mid", "none"}, "x mid", 3, "x", 0, true, kShown, "x mid[0,1)"},
+        SearchCase{"NoWrapMissesBehindTheCaret", {"x mid", "none"}, "x mid", 3, "x", 0, false, kShown, ""},
+        SearchCase{"EmptyTextIsNeverFound", {"abc"}, "abc", 0, "", 0, true, kShown, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {

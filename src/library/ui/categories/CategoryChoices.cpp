@@ -152,7 +152,7 @@ QString CategoryEditor::deleteQuestion(const CCategoryItem* item) const {
     if (m_roots) {
         for (int r = 0; r < m_roots->GetCount(); ++r) {
             const CFileTreeRoot* root = m_roots->GetAt(r);
-            if (!root || root->GetKind() != kRootOutlines) continue;
+            if (!root || root->GetKind() != RootKind::Outlines) continue;
             for (int i = 0; i < root->GetCount(); ++i)
                 if (const CTreeData* file = root->GetAt(i); file && file->GetCategory() == item->name) ++filed;
         }

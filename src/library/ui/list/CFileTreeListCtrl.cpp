@@ -158,7 +158,7 @@ bool CFileTreeListCtrl::OpenRow(const QModelIndex& index) {
     if (path.isEmpty()) return false;
     const CFileTreeRoot* root = m_model->RootAt(index);
     emit openRequested(path);
-    if (root && root->GetKind() == kRootConflicts) emit conflictOpened(path);
+    if (root && root->GetKind() == RootKind::Conflicts) emit conflictOpened(path);
     return true;
 }
 
@@ -235,7 +235,7 @@ void CFileTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     const filelist::RowRef ref = RefOf(row);
     const int32_t columnId = m_model->ColumnIds()[static_cast<size_t>(hit.column())];
     if (hit.column() != 0) {
-        if (columnId == FileListColumns::kCategory && !ref.isRoot && ref.rootKind == kRootOutlines) {
+        if (columnId == FileListColumns::kCategory && !ref.isRoot && ref.rootKind == RootKind::Outlines) {
             if (!selectionModel()->isSelected(row) && SelectedRows().size() < 2) setCurrentIndex(row);
             emit categoryMenuRequested(row, global);
         }

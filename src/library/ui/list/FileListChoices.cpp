@@ -25,11 +25,11 @@ std::vector<ListCommand> MenuEntries(const RowRef& row, int selectedCount) {
     using C = ListCommand;
     std::vector<C> entries;
     if (row.isRoot) {
-        if (row.rootKind == kRootConflicts) return {};
+        if (row.rootKind == RootKind::Conflicts) return {};
         entries = {C::New};
-    } else if (row.rootKind == kRootOutlines) {
+    } else if (row.rootKind == RootKind::Outlines) {
         entries = {C::Rename, C::SaveAsTemplate, C::Duplicate, C::Delete, C::New};
-    } else if (row.rootKind == kRootTemplates) {
+    } else if (row.rootKind == RootKind::Templates) {
         entries = {C::Rename, C::NewFromTemplate, C::Duplicate, C::Delete, C::New};
     } else {
         entries = {C::Delete};
@@ -64,10 +64,10 @@ bool DropAccepted(const std::vector<RowRef>& dragged, const RowRef& target) {
 DropPlan PlanDrop(const CRootList& roots, const CFileTreeRoot& source, const CFileTreeRoot& target,
                   const QString& sourcePath, const std::optional<QString>& filterCategory) {
     DropPlan plan;
-    plan.copy = source.GetKind() == kRootTemplates;
-    if (plan.copy && target.GetKind() == kRootOutlines) plan.category = filterCategory.value_or(QStringLiteral("Unfiled"));
+    plan.copy = source.GetKind() == RootKind::Templates;
+    if (plan.copy && target.GetKind() == RootKind::Outlines) plan.category = filterCategory.value_or(QStringLiteral("Unfiled"));
     const QString name = QFileInfo(sourcePath).completeBaseName();
-    if (!plan.copy && source.GetKind() == kRootConflicts && target.GetKind() == kRootOutlines) {
+    if (!plan.copy && source.GetKind() == RootKind::Conflicts && target.GetKind() == RootKind::Outlines) {
         // A conflict goes back under its own name; the move itself finds a free one.
         plan.targetPath = target.GetFolder() + name + QStringLiteral(".orv");
         return plan;

@@ -10,8 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "library/CFileTreeRoot.h"
+
 class CRootList;
-class CFileTreeRoot;
 class CTreeData;
 
 namespace filelist {
@@ -34,7 +35,7 @@ QString CommandText(ListCommand command);
 // to itself), whether it is the root row, and for a root row or file row the position
 // of its root in the list.
 struct RowRef {
-    int rootKind = 0;
+    RootKind rootKind = RootKind::Default;
     bool isRoot = false;
     int rootIndex = 0;
 };

@@ -116,21 +116,21 @@ CommandResult FileListCommands::DeleteSelection(const std::vector<const CTreeDat
 }
 
 CommandResult FileListCommands::SaveAsTemplate(const CTreeData& outline) {
-    const CFileTreeRoot* templates = m_roots.FindRoot(kRootTemplates);
+    const CFileTreeRoot* templates = m_roots.FindRoot(RootKind::Templates);
     if (!templates) return {};
     const QString source = outline.GetPath();
     const QString target =
-        NumberedIfTaken(m_roots.MakeFilePath(templates->GetFolder(), NameOf(source), kRootTemplates));
+        NumberedIfTaken(m_roots.MakeFilePath(templates->GetFolder(), NameOf(source), RootKind::Templates));
     if (target.isEmpty()) return {};
     if (!m_roots.CopyAsNew(source, target)) Failed(m_prompter, QString::fromUtf16(kCopyFailed), source, target);
     return {true, {}};
 }
 
 CommandResult FileListCommands::NewFromTemplate(const CTreeData& templateFile, const QString& currentCategory) {
-    const CFileTreeRoot* outlines = m_roots.FindRoot(kRootOutlines);
+    const CFileTreeRoot* outlines = m_roots.FindRoot(RootKind::Outlines);
     if (!outlines) return {};
     const QString source = templateFile.GetPath();
-    const QString target = NumberedIfTaken(m_roots.MakeFilePath(outlines->GetFolder(), NameOf(source), kRootOutlines));
+    const QString target = NumberedIfTaken(m_roots.MakeFilePath(outlines->GetFolder(), NameOf(source), RootKind::Outlines));
     if (target.isEmpty()) return {};
     if (!m_roots.CopyAsNew(source, target, currentCategory)) {
         Failed(m_prompter, QString::fromUtf16(kCopyFailed), source, target);
@@ -141,7 +141,7 @@ CommandResult FileListCommands::NewFromTemplate(const CTreeData& templateFile, c
 }
 
 void FileListCommands::New(const CFileTreeRoot& root) {
-    m_documents.NewDocument(root.GetFolder(), root.GetKind() == kRootTemplates);
+    m_documents.NewDocument(root.GetFolder(), root.GetKind() == RootKind::Templates);
 }
 
 CommandResult FileListCommands::ChangeCategory(const std::vector<const CTreeData*>& files, const QString& category) {

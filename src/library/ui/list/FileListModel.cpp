@@ -65,7 +65,7 @@ void FileListModel::SetListFont(const QFont& font) {
 }
 
 bool FileListModel::Passes(const CFileTreeRoot* root, const CTreeData* file) const {
-    if (m_allCategories || root->GetKind() != kRootOutlines) return true;
+    if (m_allCategories || root->GetKind() != RootKind::Outlines) return true;
     return file->GetCategory() == m_category;
 }
 
@@ -197,7 +197,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == 0) return Icon(kFolderIcon);
             return {};
         case Qt::FontRole: return m_boldFont;
-        case RootKindRole: return root->GetKind();
+        case RootKindRole: return static_cast<int>(root->GetKind());
         case PathRole: return QString();
         default: return {};
         }
@@ -212,7 +212,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole: return file->GetPath();
     case PathRole: return file->GetPath();
-    case RootKindRole: return m_shown[r].root->GetKind();
+    case RootKindRole: return static_cast<int>(m_shown[r].root->GetKind());
     default: return {};
     }
 }
@@ -223,7 +223,7 @@ int FileListModel::WidestText(int column, const QFontMetrics& metrics) const {
     QSet<QString> measured;  // a category recurs in many rows
     int widest = 0;
     for (const ShownRoot& shown : m_shown) {
-        if (id == FileListColumns::kCategory && shown.root->GetKind() == kRootTemplates) continue;  // shown empty
+        if (id == FileListColumns::kCategory && shown.root->GetKind() == RootKind::Templates) continue;  // shown empty
         for (size_t i = 0; i < shown.files.size(); ++i) {
             // Categories straight from the info: a cell's own text costs a path check per row.
             const QString cell = id == FileListColumns::kCategory

@@ -171,7 +171,7 @@ void CFileViewControlBar::RunCommand(int command, const QModelIndex& row) {
         break;
     case ListCommand::MoveToOutlines:
         if (file) {
-            if (CFileTreeRoot* outlines = roots_.FindRoot(kRootOutlines))
+            if (CFileTreeRoot* outlines = roots_.FindRoot(RootKind::Outlines))
                 Apply(commands_->Drop({file->GetPath()}, *outlines, std::nullopt));
         }
         break;

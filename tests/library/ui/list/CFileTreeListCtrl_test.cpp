@@ -309,12 +309,12 @@ TEST_F(FileTreeListCtrlTest, DropsOnAnotherRootAreHandedOn) {
     EXPECT_TRUE(drop({file(1, 0)}, root(0)));
     ASSERT_EQ(dropped.size(), 1);
     EXPECT_EQ(dropped[0].first, QStringList{data_.path("t.ort")});
-    EXPECT_EQ(dropped[0].second, data_.roots().FindRoot(kRootOutlines));
+    EXPECT_EQ(dropped[0].second, data_.roots().FindRoot(RootKind::Outlines));
 
     EXPECT_TRUE(drop({file(0, 0), file(0, 2)}, file(1, 0))) << "onto a file of another root";
     ASSERT_EQ(dropped.size(), 2);
     EXPECT_EQ(dropped[1].first, (QStringList{data_.path("a.orv"), data_.path("c.orv")}));
-    EXPECT_EQ(dropped[1].second, data_.roots().FindRoot(kRootTemplates));
+    EXPECT_EQ(dropped[1].second, data_.roots().FindRoot(RootKind::Templates));
 
     EXPECT_FALSE(drop({file(0, 0)}, file(0, 1))) << "same root";
     EXPECT_FALSE(drop({file(0, 0)}, root(0))) << "its own root";

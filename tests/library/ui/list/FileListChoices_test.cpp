@@ -13,10 +13,10 @@ using namespace filelist;
 using C = ListCommand;
 using listtest::DataFolder;
 
-constexpr RowRef kOutlinesRoot{kRootOutlines, true, 0}, kTemplatesRoot{kRootTemplates, true, 1},
-    kConflictsRoot{kRootConflicts, true, 2};
-constexpr RowRef kOutline{kRootOutlines, false, 0}, kTemplate{kRootTemplates, false, 1},
-    kConflict{kRootConflicts, false, 2};
+constexpr RowRef kOutlinesRoot{RootKind::Outlines, true, 0}, kTemplatesRoot{RootKind::Templates, true, 1},
+    kConflictsRoot{RootKind::Conflicts, true, 2};
+constexpr RowRef kOutline{RootKind::Outlines, false, 0}, kTemplate{RootKind::Templates, false, 1},
+    kConflict{RootKind::Conflicts, false, 2};
 
 struct MenuCase {
     const char* name;
@@ -73,7 +73,7 @@ TEST(FileListChoices, DragPictureLines) {
 }
 
 TEST(FileListChoices, WhatMayBeDraggedAndWhereItLands) {
-    const RowRef otherOutline{kRootOutlines, false, 0};
+    const RowRef otherOutline{RootKind::Outlines, false, 0};
     EXPECT_TRUE(DragAllowed(kOutline, {kOutline, otherOutline}));
     EXPECT_TRUE(DragAllowed(kConflict, {kConflict}));
     EXPECT_FALSE(DragAllowed(kOutlinesRoot, {kOutlinesRoot})) << "roots cannot be dragged";
@@ -95,7 +95,7 @@ TEST(FileListChoices, WhatMayBeDraggedAndWhereItLands) {
 struct DropCase {
     const char* name;
     QString source;                  // relative to the data folder
-    int targetKind;
+    RootKind targetKind;
     std::optional<QString> filter;
     std::vector<listtest::DiskFile> also;  // more files already there
     bool copy;
@@ -144,21 +144,21 @@ TEST_P(Drop, CopiesTemplatesAndMovesTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     FileList, Drop,
     ::testing::Values(
-        DropCase{"TemplateOnOutlinesUnfiltered", "Plan.ort", kRootOutlines, std::nullopt, {},
+        DropCase{"TemplateOnOutlinesUnfiltered", "Plan.ort", RootKind::Outlines, std::nullopt, {},
                  true, "Unfiled", "Plan.orv", "Unfiled", true},
-        DropCase{"TemplateOnOutlinesTakesTheFilter", "Plan.ort", kRootOutlines, "Work", {},
+        DropCase{"TemplateOnOutlinesTakesTheFilter", "Plan.ort", RootKind::Outlines, "Work", {},
                  true, "Work", "Plan.orv", "Work", true},
-        DropCase{"TemplateOnOutlinesNextToItsNamesake", "Plan.ort", kRootOutlines, std::nullopt,
+        DropCase{"TemplateOnOutlinesNextToItsNamesake", "Plan.ort", RootKind::Outlines, std::nullopt,
                  {{"Plan.orv", "Plan", "Home"}}, true, "Unfiled", "Pl-1.orv", "Unfiled", true},
-        DropCase{"OutlineOnTemplatesMovesKeepingItsCategory", "Notes.orv", kRootTemplates, "Work", {},
+        DropCase{"OutlineOnTemplatesMovesKeepingItsCategory", "Notes.orv", RootKind::Templates, "Work", {},
                  false, std::nullopt, "Notes.ort", "Home", false},
-        DropCase{"ConflictBackToOutlines", "Conflicts/Clash.orv", kRootOutlines, std::nullopt, {},
+        DropCase{"ConflictBackToOutlines", "Conflicts/Clash.orv", RootKind::Outlines, std::nullopt, {},
                  false, std::nullopt, "Clash.orv", "Home", false},
-        DropCase{"ConflictBackBesideItsNamesake", "Conflicts/Clash.orv", kRootOutlines, std::nullopt,
+        DropCase{"ConflictBackBesideItsNamesake", "Conflicts/Clash.orv", RootKind::Outlines, std::nullopt,
                  {{"Clash.orv", "Clash", "Home"}}, false, std::nullopt, "Cla-1.orv", "Home", false},
-        DropCase{"NothingLandsOnConflicts", "Notes.orv", kRootConflicts, std::nullopt, {},
+        DropCase{"NothingLandsOnConflicts", "Notes.orv", RootKind::Conflicts, std::nullopt, {},
                  false, std::nullopt, "", "", true},
-        DropCase{"NoTemplateLandsOnConflicts", "Plan.ort", kRootConflicts, std::nullopt, {},
+        DropCase{"NoTemplateLandsOnConflicts", "Plan.ort", RootKind::Conflicts, std::nullopt, {},
                  true, std::nullopt, "", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -141,7 +141,7 @@ TEST_F(FileListCommandsTest, AFileThatCannotBeHandledIsNamedAndLeftAsItWas) {
          [&] { prompter_.push(PromptAnswer::Yes); commands_.DeleteSeveral({&info("Notes.orv")}); }, "could not be deleted"},
         {"save as template", [&] { commands_.SaveAsTemplate(info("Notes.orv")); }, "could not be copied"},
         {"category", [&] { commands_.ChangeCategory({&info("Notes.orv")}, "Work"); }, "could not be changed"},
-        {"drop on templates", [&] { commands_.Drop({notes}, *data_.roots().FindRoot(kRootTemplates), std::nullopt); },
+        {"drop on templates", [&] { commands_.Drop({notes}, *data_.roots().FindRoot(RootKind::Templates), std::nullopt); },
          "could not be"},
     };
     const QByteArray broken = "<OrvelleDoc><Header><Title>Notes";
@@ -210,9 +210,9 @@ TEST_F(FileListCommandsTest, TemplatesAndOutlinesFromEachOther) {
     EXPECT_TRUE(QFile::exists(data_.path("Plan.ort")));
 
     docs_.calls.clear();
-    commands_.New(*data_.roots().FindRoot(kRootTemplates));
-    commands_.New(*data_.roots().FindRoot(kRootOutlines));
-    const QString folder = data_.roots().FindRoot(kRootOutlines)->GetFolder();
+    commands_.New(*data_.roots().FindRoot(RootKind::Templates));
+    commands_.New(*data_.roots().FindRoot(RootKind::Outlines));
+    const QString folder = data_.roots().FindRoot(RootKind::Outlines)->GetFolder();
     EXPECT_EQ(docs_.calls, (QStringList{"new " + folder + " template", "new " + folder + " outline"}));
 }
 
@@ -226,8 +226,8 @@ TEST_F(FileListCommandsTest, CategoryChangesOnlyWhatDiffers) {
 }
 
 TEST_F(FileListCommandsTest, DropsSaveOpenFilesFirstAndSelectASingleResult) {
-    CFileTreeRoot& outlines = *data_.roots().FindRoot(kRootOutlines);
-    CFileTreeRoot& templates = *data_.roots().FindRoot(kRootTemplates);
+    CFileTreeRoot& outlines = *data_.roots().FindRoot(RootKind::Outlines);
+    CFileTreeRoot& templates = *data_.roots().FindRoot(RootKind::Templates);
     EXPECT_EQ(commands_.Drop({data_.path("Plan.ort")}, outlines, "Work"), (CommandResult{true, data_.path("Plan.orv")}));
     EXPECT_EQ(headerOf(data_.path("Plan.orv")).category, "Work");
 
@@ -243,7 +243,7 @@ TEST_F(FileListCommandsTest, DropsSaveOpenFilesFirstAndSelectASingleResult) {
 
     EXPECT_EQ(commands_.Drop({data_.path("Conflicts/Clash.orv")}, outlines, std::nullopt),
               (CommandResult{true, data_.path("Clash.orv")}));
-    EXPECT_EQ(commands_.Drop({data_.path("Notes.orv")}, *data_.roots().FindRoot(kRootConflicts), std::nullopt),
+    EXPECT_EQ(commands_.Drop({data_.path("Notes.orv")}, *data_.roots().FindRoot(RootKind::Conflicts), std::nullopt),
               (CommandResult{true, {}}));
     EXPECT_TRUE(QFile::exists(data_.path("Notes.orv")));
 }

@@ -148,9 +148,9 @@ TEST(FileListModel, RowsTellTheirKindPathAndLook) {
 
     const QModelIndex outlines = model.index(0, 0), templates = model.index(1, 0), conflicts = model.index(2, 0);
     EXPECT_TRUE(model.IsRootRow(outlines));
-    EXPECT_EQ(model.RootAt(conflicts), data.roots().FindRoot(kRootConflicts));
+    EXPECT_EQ(model.RootAt(conflicts), data.roots().FindRoot(RootKind::Conflicts));
     EXPECT_EQ(model.FileAt(outlines), nullptr);
-    EXPECT_EQ(model.data(conflicts, FileListModel::RootKindRole).toInt(), kRootConflicts);
+    EXPECT_EQ(model.data(conflicts, FileListModel::RootKindRole).toInt(), static_cast<int>(RootKind::Conflicts));
     const QFont rootFont = model.data(outlines, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(rootFont.bold());
     EXPECT_EQ(rootFont.pointSize(), 13);
@@ -159,7 +159,7 @@ TEST(FileListModel, RowsTellTheirKindPathAndLook) {
     EXPECT_FALSE(model.IsRootRow(a));
     EXPECT_FALSE(model.data(a, Qt::FontRole).isValid());
     EXPECT_EQ(model.FileAt(t), data.roots().FindFile(data.path("t.ort")));
-    EXPECT_EQ(model.RootAt(c), data.roots().FindRoot(kRootConflicts));
+    EXPECT_EQ(model.RootAt(c), data.roots().FindRoot(RootKind::Conflicts));
     EXPECT_EQ(model.data(c, FileListModel::PathRole).toString(), data.path("Conflicts/c.orv"));
     EXPECT_EQ(model.parent(c), conflicts);
     EXPECT_EQ(model.IndexOfPath(data.path("Conflicts/c.orv")), c);

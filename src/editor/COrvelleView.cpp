@@ -585,17 +585,13 @@ void COrvelleView::TakeFocusBack() {
 void COrvelleView::OpenFindDialog() {
     editor_.Selection().HideCaret();
     CaretChanged();
-    platform::SilentPrompter noDocument;
-    platform::Prompter& prompter = doc_ ? doc_->Host().Prompter() : noDocument;
-    finddialogs::RunFind(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), prompter, this);
+    finddialogs::RunFind(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), Prompts(), this);
     TakeFocusBack();
     editor_.Selection().ShowCaret();
 }
 
 void COrvelleView::OpenReplaceDialog() {
-    platform::SilentPrompter noDocument;
-    platform::Prompter& prompter = doc_ ? doc_->Host().Prompter() : noDocument;
-    finddialogs::RunReplace(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), prompter, this);
+    finddialogs::RunReplace(editor_, searchSettings_, searchUser_ ? searchUser_() : QString(), Prompts(), this);
     TakeFocusBack();
 }
 
@@ -607,10 +603,12 @@ bool COrvelleView::ChooseDate(QString* chosen) {
 
 platform::PromptAnswer COrvelleView::Ask(const QString& text, platform::PromptButtons buttons,
                                          platform::PromptIcon icon) {
-    // The questions go where the document's other questions go: the window's prompter.
-    if (!doc_) return platform::safestAnswer(buttons);
-    return doc_->Host().Prompter().ask(text, buttons, icon);
+    return Prompts().ask(text, buttons, icon);
 }
+
+// The editor's questions and the find dialogs' go where the document's other questions
+// go: the window's prompter; a view without a document asks nobody.
+platform::Prompter& COrvelleView::Prompts() { return doc_ ? doc_->Host().Prompter() : silent_; }
 
 bool COrvelleView::ChooseTime(QString* chosen) {
     const bool ok = finddialogs::ChooseTime(this, chosen);

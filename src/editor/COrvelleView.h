@@ -130,11 +130,13 @@ private:
 
     void UpdateCursor(QPoint client);
     void TakeFocusBack();
+    platform::Prompter& Prompts();
     // Runs the drag of the armed items to its end.
     void StartItemDrag();
 
     OutlineEditor editor_;
     COrvelleDoc* doc_ = nullptr;
+    platform::SilentPrompter silent_;
     ViewActions* actions_ = nullptr;
     CTitleEdit* titleEdit_ = nullptr;
     QPixmap buffer_;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "DumpCommand.h"
+#include "ExchangeCommands.h"
 #include "PrintCommand.h"
 #include "ServeCommand.h"
 #include "SyncModeCommand.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--sync-mode") == 0) return RunSyncModeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return RunPrintCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--export") == 0) return RunExportCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return RunImportCommand(argc, argv);
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
         // Any other option: the usage, naming every mode.
         std::fprintf(stderr,
@@ -144,7 +147,12 @@ int main(int argc, char** argv) {
                      "       orvelle --sync-mode synchronize|desktop-overwrites|handheld-overwrites [--default]\n"
                      "                                       choose the mode of the next sync (and of later ones)\n"
                      "       orvelle --print FILE [--output OUT.pdf]\n"
-                     "                                       print an outline on the default printer or into a PDF file\n",
+                     "                                       print an outline on the default printer or into a PDF file\n"
+                     "       orvelle --export FILE --to opml|md|txt [--output OUT]\n"
+                     "                                       write an outline as OPML, Markdown or text\n"
+                     "       orvelle --import FILE.opml|FILE.md|FILE.txt [--output OUT.orv]\n"
+                     "                                       make an outline of another program's file (into\n"
+                     "                                       the library without --output)\n",
                      ORVELLE_VERSION_TEXT);
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }

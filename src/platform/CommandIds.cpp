@@ -30,6 +30,8 @@ const std::vector<CommandInfo>& commandTable() {
         row(C::SaveAll, "Save All", "Ctrl+Shift+S", "Save every modified document"),
         row(C::DeleteOutline, "Delete Outline", "", "Delete the selected outline files"),
         row(C::Print, "Print", "Ctrl+P", "Print the active document"),
+        row(C::Export, "&Export...", "", "Write the active outline as OPML, Markdown or plain text"),
+        row(C::Import, "I&mport...", "", "Make a new outline of an OPML, Markdown or plain text file"),
         row(C::QuickPrint, "&Quick Print", "", "Print the active document using current options"),
         row(C::PrintPreview, "Print Pre&view", "", "Display full pages"),
         row(C::PrintSetup, "Print Set&up", "", "Change the printer and printing options"),

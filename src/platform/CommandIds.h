@@ -121,6 +121,10 @@ enum class CommandId : int {
     CutItem = 34002,
     PasteItem = 34003,
 
+    // outlines in and out in other programs' formats
+    Export = 34020,
+    Import = 34021,
+
     // find and replace
     Find = 33711,
     FindReplace = 33712,

@@ -895,6 +895,8 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     case CommandId::QuickPrint:
     case CommandId::PrintPreview: st.enabled = ActiveView() && ActiveView()->Editor().IsReady(); return true;
     case CommandId::PrintSetup: st.enabled = true; return true;
+    case CommandId::Export: st.enabled = ActiveView() && ActiveView()->Editor().IsReady(); return true;
+    case CommandId::Import: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
     case CommandId::DeleteOutline:
     case CommandId::EditCategories:
     case CommandId::ShowCabinet:
@@ -940,6 +942,8 @@ bool CMainFrame::executeCommand(CommandId id) {
         return true;
     }
     case CommandId::PrintSetup: printer_->PageSetup(this); return true;
+    case CommandId::Export: ExportWithDialog(); return true;
+    case CommandId::Import: ImportWithDialog(); return true;
     case CommandId::DeleteOutline: filesList_->DeleteSelection(); return true;
     case CommandId::EditCategories: filesList_->EditCategories(); return true;
     case CommandId::ShowCabinet: ShowFilingCabinet(); return true;

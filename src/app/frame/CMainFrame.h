@@ -257,6 +257,11 @@ private:
     // Destroys a document window; its document has agreed or is given up.
     void DestroyWindowQuietly(QMdiSubWindow* window);
     void OpenWithDialog();
+    // Export: the active outline into a file of another program's format the user names.
+    // Import: a new outline in the library made of a file the user chooses, then opened.
+    // Failures are told in a message; nothing is written then.
+    void ExportWithDialog();
+    void ImportWithDialog();
     void ShowWindowList();
     void OpenHelp();
     void SwitchLook(int id);

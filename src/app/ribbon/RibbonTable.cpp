@@ -134,6 +134,8 @@ const std::vector<AppMenuEntry>& applicationMenu() {
             entry(C::SaveAll, "L"),
             entry(C::DeleteOutline, "D", true),
             entry(C::Print, "P", true),
+            entry(C::Export, "E"),
+            entry(C::Import, "M"),
             entry(C::SyncSettings, "Y"),
             entry(C::Undo, "U", true),
             entry(C::Redo, "R"),

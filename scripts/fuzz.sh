@@ -4,7 +4,7 @@
 # scratch copy of its seed corpus (the repository is never written), as many at a time as
 # there are cores. Exits non-zero on any finding; the inputs that found something are
 # kept in build-fuzz/findings/.
-#   ORVELLE_FUZZ_SECONDS  seconds per target (default 60)
+#   ORVELLE_FUZZ_SECONDS  seconds per target (default 60; a target may cap its own lower)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${ORVELLE_FUZZ_SECONDS:-60}
@@ -21,17 +21,21 @@ trap 'rm -rf "$scratch"' EXIT
 findings="$PWD/$build/findings"
 # One target per core at a time; each leaves its exit status in the scratch folder.
 fuzz_one() {
-  local target="$1" name corpus
+  local target="$1" name corpus limit run
   name=${target%_fuzz}
+  # A target's own cap (fuzz-seconds.txt, from fuzz/CMakeLists.txt) shortens its run.
+  run=$seconds
+  limit=$(awk -v t="$target" '$1 == t { print $2 }' "$build/fuzz-seconds.txt" 2>/dev/null)
+  if [ -n "$limit" ] && [ "$limit" -lt "$run" ]; then run=$limit; fi
   corpus="$scratch/$name"
   mkdir -p "$corpus" "$findings/$target"
   if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
-  echo "== $target: ${seconds}s"
+  echo "== $target: ${run}s"
   if (cd "$scratch" &&
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$OLDPWD/tests/lsan.supp" \
-      "$OLDPWD/$build/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+      "$OLDPWD/$build/fuzz/$target" -max_total_time="$run" -timeout=20 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target/" "$corpus" \
         2>"$findings/$target.log"); then
     echo 0 >"$scratch/$target.status"
@@ -65,7 +69,7 @@ done
 report() {
   for target in "${failed[@]}"; do
     echo "== FUZZ FINDING in $target"
-    grep -E -m 40 "ERROR|SUMMARY|WARNING|^    #[0-9]|document reader:|sync reading:|Test unit written|timeout|out-of-memory|leak" \
+    grep -E -m 40 "ERROR|SUMMARY|WARNING|^    #[0-9]|document reader:|sync reading:|opml reader:|markdown reader:|Test unit written|timeout|out-of-memory|leak" \
       "$findings/$target.log" || true
     for input in "$findings/$target"/*; do
       [ -f "$input" ] || continue

@@ -16,12 +16,15 @@ bool IsAsciiPunct(QChar c) {
 
 // One line of text as Markdown reads it back as the same characters: the characters of
 // inline markup escaped, and a start that would begin a block (heading, list, quote)
-// escaped too.
+// escaped too. Blanks at the start of a line would be read as its indentation: they are
+// left out.
 QString EscapeLine(const QString& line) {
     static const QString kInline = QStringLiteral("\\`*_[]<>&~");
     QString out;
     out.reserve(line.size() + 8);
-    for (const QChar c : line) {
+    qsizetype from = 0;
+    while (from < line.size() && (line[from] == u' ' || line[from] == u'\t')) ++from;
+    for (const QChar c : QStringView(line).mid(from)) {
         if (kInline.contains(c)) out += QLatin1Char('\\');
         out += c;
     }

@@ -9,16 +9,19 @@ namespace interchange {
 
 namespace {
 
-QString Text(const char* utf8) { return WithLf(QString::fromUtf8(utf8)); }
-
-// XML 1.0 carries no control characters but TAB and LF (CR is folded into LF before).
-QByteArray XmlSafe(const QString& text) {
+// XML 1.0 carries no control characters but TAB and LF (CR is folded into LF before);
+// the ones a lenient parser lets through are dropped on the way in as on the way out.
+QString WithoutControls(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : WithLf(text))
         if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n') out += c;
-    return out.toUtf8();
+    return out;
 }
+
+QString Text(const char* utf8) { return WithoutControls(QString::fromUtf8(utf8)); }
+
+QByteArray XmlSafe(const QString& text) { return WithoutControls(text).toUtf8(); }
 
 class ByteWriter : public pugi::xml_writer {
 public:
@@ -62,9 +65,9 @@ ExchangeOutline ReadOpml(const QByteArray& bytes, ReadError* error) {
             item.note = Text(n.attribute("_note").value());
             const pugi::xml_attribute status = n.attribute("_status");
             const bool todo = std::strcmp(n.attribute("type").value(), "todo") == 0;
-            statuses = statuses || status || todo;
             item.checked = std::strcmp(status.value(), "checked") == 0 ||
                            std::strcmp(n.attribute("done").value(), "yes") == 0;
+            statuses = statuses || status || todo || item.checked;
             result.items.push_back(std::move(item));
             if (pugi::xml_node child = n.first_child()) {
                 n = child;

@@ -57,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"status attribute", R"(<opml><body><outline text="a" _status="checked"/>
             <outline text="b" _status="unchecked"/></body></opml>)",
                  {"[x] a", "b"}, "", true},
+        // Control characters XML cannot carry are dropped, before the title's blanks are
+        // folded, so a written title reads back as itself.
+        ReadCase{"control characters dropped", "<opml><head><title> a&#1; \x0f b </title></head><body>"
+                 "<outline text=\"x\x01y\" _note=\"n\x0b\"/></body></opml>",
+                 {"xy {n}"}, "a b"},
         ReadCase{"title attribute when no text", R"(<opml><body><outline title="named"/><outline/></body></opml>)",
                  {"named", ""}},
         // What is not an outline element is passed over with what it holds.

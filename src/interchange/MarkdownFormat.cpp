@@ -19,7 +19,8 @@ bool IsAsciiPunct(QChar c) {
 // escaped too. Blanks at the start of a line would be read as its indentation: they are
 // left out.
 QString EscapeLine(const QString& line) {
-    static const QString kInline = QStringLiteral("\\`*_[]<>&~");
+    // "#" too: a heading's closing "#"s would otherwise be read off the end of a title.
+    static const QString kInline = QStringLiteral("\\`*_[]<>&~#");
     QString out;
     out.reserve(line.size() + 8);
     qsizetype from = 0;
@@ -28,7 +29,7 @@ QString EscapeLine(const QString& line) {
         if (kInline.contains(c)) out += QLatin1Char('\\');
         out += c;
     }
-    if (!out.isEmpty() && QStringLiteral("#+-=|").contains(out[0])) {
+    if (!out.isEmpty() && QStringLiteral("+-=|").contains(out[0])) {
         out.prepend(QLatin1Char('\\'));
     } else {
         qsizetype digits = 0;

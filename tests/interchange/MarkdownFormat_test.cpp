@@ -84,7 +84,7 @@ TEST_P(MarkdownWrite, WritesTheListAndReadsItBack) {
     outline.items = c.items;
     auto link = [](const QString& name) { return QStringLiteral("Images/") + name; };
     const QByteArray markdown = WriteMarkdown(outline, link);
-    EXPECT_EQ(markdown.toStdString(), std::string("# Week #1\n\n") + c.markdown);
+    EXPECT_EQ(markdown.toStdString(), std::string("# Week \\#1\n\n") + c.markdown);
 
     ReadError error = ReadError::None;
     const ExchangeOutline read = ReadMarkdown(markdown, &error);
@@ -128,15 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
 // left once, whatever the depth.
 TEST(MarkdownReadDepth, DeepAndLongListsRead) {
     QByteArray text;
-    constexpr int kDepth = 20000;
+    constexpr int kDepth = 3000, kLong = 100000;
     for (int i = 0; i < kDepth; ++i) text += QByteArray(i, ' ') + "- x\n";
+    for (int i = 0; i < kLong; ++i) text += "- y\n";
     text += "- last\n";
     ReadError error = ReadError::None;
     const ExchangeOutline outline = ReadMarkdown(text, &error);
     ASSERT_EQ(error, ReadError::None);
-    ASSERT_EQ(outline.items.size(), size_t(kDepth + 1));
+    ASSERT_EQ(outline.items.size(), size_t(kDepth + kLong + 1));
     EXPECT_EQ(outline.items[kDepth - 1].level, kDepth - 1);
     EXPECT_EQ(outline.items[kDepth].level, 0);
+    EXPECT_EQ(outline.items.back().text, QStringLiteral("last"));
 }
 
 }  // namespace

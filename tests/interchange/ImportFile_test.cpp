@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "interchange/ExchangeFormat.h"
 #include "model/OutlineMan.h"
@@ -126,6 +127,9 @@ TEST(ImportPictures, LinksIntoThePictureFolderBecomePictures) {
     ASSERT_TRUE(original.Open(QStringLiteral(ORVELLE_SOURCE_DIR "/tests/print/data/shopping.orv")));
     const QByteArray markdown = interchange::ExportBytes(original, interchange::Format::Markdown, images, data.path());
     EXPECT_TRUE(markdown.contains("![picture](Images/basket.png)")) << markdown.toStdString();
+    // Written where no folder is known (standard output), the link is the whole path.
+    EXPECT_TRUE(interchange::ExportBytes(original, interchange::Format::Markdown, images, QString())
+                    .contains("![picture](" + QUrl::toPercentEncoding(images + "/basket.png", "/:~") + ")"));
     const QString md = data.filePath(QStringLiteral("shopping.md"));
     WriteFile(md, markdown);
     const ImportOutcome outcome = ImportFile(md, QString(), data.path(), images);

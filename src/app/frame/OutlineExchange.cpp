@@ -41,6 +41,11 @@ void CMainFrame::ExportWithDialog() {
                  : filter == kTextFilter   ? interchange::Format::PlainText
                                            : interchange::Format::Opml;
         path += QLatin1Char('.') + interchange::ExtensionOf(*format);
+        // The dialog asked about the name typed, not about this one.
+        if (QFileInfo::exists(path) &&
+            prompter_.ask(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+                          platform::PromptButtons::YesNo, platform::PromptIcon::Warning) != platform::PromptAnswer::Yes)
+            return;
     }
     const QString data = host_.DataFolder();
     const QString pictures = data.isEmpty() ? QString() : config::JoinFolder(data, config::kImagesFolder);

@@ -75,18 +75,18 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 COrvelleView::~COrvelleView() {
     qApp->removeEventFilter(this);
-    if (doc_) doc_->removeView(&editor_);
+    if (doc_) doc_->RemoveView(&editor_);
     editor_.Close();
 }
 
 bool COrvelleView::OpenDocument(COrvelleDoc* doc) {
     doc_ = doc;
-    doc->addView(&editor_);
+    doc->AddView(&editor_);
     editor_.Editing().SetPixelsPerInch(logicalDpiY());
     editor_.Editing().SetFilingCabinet(doc->IsFilingCabinet());
     editor_.Layout().SetClientSize(viewport()->width(), viewport()->height());
     const bool ok = editor_.OpenOutline(&doc->GetOutline());
-    emit titleChanged(doc->title());
+    emit titleChanged(doc->Title());
     return ok;
 }
 
@@ -201,7 +201,7 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         CaretChanged();
         OfferPrimarySelection();
-        if (doc_) emit titleChanged(doc_->title());
+        if (doc_) emit titleChanged(doc_->Title());
         emit commandStateChanged();
         return;
     }
@@ -232,7 +232,7 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
     editor_.Editing().MouseDown(event->position().toPoint(), event->modifiers(), false);
     if (editor_.Selection().IsMouseSelecting()) selectTimer_.start();
     CaretChanged();
-    if (doc_) emit titleChanged(doc_->title());
+    if (doc_) emit titleChanged(doc_->Title());
     emit commandStateChanged();
 }
 
@@ -436,9 +436,9 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
 }
 
 bool COrvelleView::Execute(platform::CommandId id) {
-    const bool handled = editor_.executeCommand(id);
+    const bool handled = editor_.ExecuteCommand(id);
     CaretChanged();
-    if (doc_) emit titleChanged(doc_->title());
+    if (doc_) emit titleChanged(doc_->Title());
     emit commandStateChanged();
     return handled;
 }
@@ -554,7 +554,7 @@ void COrvelleView::StartTitleEdit() {
     titleEdit_->setFont(f);
     titleEdit_->setGeometry(QRect(QPoint(10, 8), QPoint(viewport()->width() - 1, 41)));
     connect(titleEdit_, &CTitleEdit::applyText, this, [this](const QString& t) {
-        if (editor_.Editing().ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
+        if (editor_.Editing().ApplyTitle(t) && doc_) emit titleChanged(doc_->Title());
     });
     connect(titleEdit_, &CTitleEdit::finished, this, [this] { EndTitleEdit(); });
     titleEdit_->show();
@@ -565,7 +565,7 @@ void COrvelleView::EndTitleEdit() {
     if (!titleEdit_) return;
     CTitleEdit* edit = titleEdit_;
     titleEdit_ = nullptr;
-    if (editor_.Editing().ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
+    if (editor_.Editing().ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->Title());
     edit->hide();
     edit->deleteLater();
     setFocus();
@@ -603,7 +603,7 @@ bool COrvelleView::ChooseDate(QString* chosen) {
 
 platform::PromptAnswer COrvelleView::Ask(const QString& text, platform::PromptButtons buttons,
                                          platform::PromptIcon icon) {
-    return Prompts().ask(text, buttons, icon);
+    return Prompts().Ask(text, buttons, icon);
 }
 
 // The editor's questions and the find dialogs' go where the document's other questions

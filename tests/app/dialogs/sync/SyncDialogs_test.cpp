@@ -98,7 +98,7 @@ TEST_F(SyncPref, ShowsAndKeepsTheModesAnotherProcessWrote) {
         platform::QtSettingsStore desktopStore(root, file);
         CAppSettings desktop(desktopStore);
         config::SetSyncDefaultDirection(desktop, 0);
-        ASSERT_TRUE(desktopStore.flush());
+        ASSERT_TRUE(desktopStore.Flush());
         EXPECT_EQ(config::GetSyncDirection(desktop), 0);  // read, and held, by the desktop
 
         {  // the file as `orvelle --sync-mode` leaves it; written by hand, for a second
@@ -117,7 +117,7 @@ TEST_F(SyncPref, ShowsAndKeepsTheModesAnotherProcessWrote) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
-        ASSERT_TRUE(desktopStore.flush());
+        ASSERT_TRUE(desktopStore.Flush());
 
         platform::QtSettingsStore laterStore(root, file);
         CAppSettings later(laterStore);

@@ -35,21 +35,22 @@ validate() {
   out=$(desktop-file-validate "$1" 2>&1) || { fail "desktop-file-validate failed on $1: $out"; return; }
   [ -z "$out" ] || fail "desktop-file-validate has remarks on $1: $out"
 }
-validate "$dist/orvelle.desktop"
+validate "$dist/com.varnholt.orvelle.desktop"
 
 if ! out=$(cmake --install "$build" --prefix "$prefix" 2>&1); then
   echo "$out"
   echo "FAIL: cmake --install"
   exit 1
 fi
-validate "$prefix/share/applications/orvelle.desktop"
+validate "$prefix/share/applications/com.varnholt.orvelle.desktop"
 
 # --- what lands where ------------------------------------------------------------------
 while IFS= read -r path; do
   [ -s "$prefix/$path" ] || fail "not installed: $path"
 done <<'EOF'
-share/applications/orvelle.desktop
+share/applications/com.varnholt.orvelle.desktop
 share/mime/packages/orvelle.xml
+share/metainfo/com.varnholt.orvelle.metainfo.xml
 share/icons/hicolor/scalable/apps/orvelle.svg
 share/icons/hicolor/scalable/mimetypes/application-x-orvelle-outline.svg
 share/icons/hicolor/scalable/mimetypes/application-x-orvelle-template.svg
@@ -133,7 +134,7 @@ EOF
 update-desktop-database "$prefix/share/applications" >/dev/null 2>&1 || fail "update-desktop-database"
 for type in application/x-orvelle-outline application/x-orvelle-template; do
   got=$(session "$ours" xdg-mime query default "$type" 2>/dev/null)
-  [ "$got" = "orvelle.desktop" ] || fail "the application for $type: '$got'"
+  [ "$got" = "com.varnholt.orvelle.desktop" ] || fail "the application for $type: '$got'"
 done
 
 exit $status

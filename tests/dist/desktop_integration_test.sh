@@ -51,6 +51,7 @@ done <<'EOF'
 share/applications/com.varnholt.orvelle.desktop
 share/mime/packages/orvelle.xml
 share/metainfo/com.varnholt.orvelle.metainfo.xml
+share/man/man1/orvelle.1.gz
 share/icons/hicolor/scalable/apps/orvelle.svg
 share/icons/hicolor/scalable/mimetypes/application-x-orvelle-outline.svg
 share/icons/hicolor/scalable/mimetypes/application-x-orvelle-template.svg
@@ -65,8 +66,10 @@ else
 fi
 
 # The guide is a real, paginated PDF, the same one that sits beside the program in the
-# build tree for the help button.
-guide="$prefix/bin/Orvelle User Guide.pdf"
+# build tree for the help button. The help button looks beside the program's real file,
+# which bin/orvelle links to.
+guide="$(dirname "$(readlink -f "$prefix/bin/orvelle")")/Orvelle User Guide.pdf"
+[ "$guide" = "$(readlink -f "$prefix")/lib/orvelle/Orvelle User Guide.pdf" ] || fail "the guide is looked for at $guide"
 if [ -f "$guide" ]; then
   [ "$(head -c 5 "$guide")" = "%PDF-" ] || fail "the guide is not a PDF"
   size=$(stat -c %s "$guide")
@@ -75,7 +78,7 @@ if [ -f "$guide" ]; then
   [ "$pages" -ge 2 ] || fail "the guide has $pages page(s)"
   cmp -s "$guide" "$(dirname "$program")/Orvelle User Guide.pdf" || fail "no current guide beside the built program"
 else
-  fail "not installed: bin/Orvelle User Guide.pdf"
+  fail "not installed: lib/orvelle/Orvelle User Guide.pdf"
 fi
 
 # Every PNG has the size its folder names.

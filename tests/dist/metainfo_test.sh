@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The catalogue entry that software centres read: valid to appstreamcli, even its pedantic
 # hints, and in step with what it describes: the launcher entry it names, the file types
-# the program registers, the project's version (each version needs its release notes)
-# and the screenshots it points at.
+# the program registers, the project's version (each version needs its release notes),
+# the screenshots it points at and the licence of the package's copyright file.
 #
-#   metainfo_test.sh METAINFO DIST_DIR DOCS_DIR VERSION HOMEPAGE
+#   metainfo_test.sh METAINFO DIST_DIR DOCS_DIR VERSION HOMEPAGE COPYRIGHT
 #
 # Exits 77 (skipped) without appstreamcli (package appstream).
 set -uo pipefail
-metainfo=$1 dist=$2 docs=$3 version=$4 homepage=$5
+metainfo=$1 dist=$2 docs=$3 version=$4 homepage=$5 copyright=$6
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -56,5 +56,11 @@ while read -r width height url; do
 done < <(sed -n 's|^ *<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>$|\1 \2 \3|p' "$metainfo")
 [ "$shots" -gt 0 ] || fail "no screenshots"
 [ "$(grep -c '<image' "$metainfo")" = "$shots" ] || fail "a screenshot's image is not in the form this test reads"
+
+# One licence, in the catalogue entry and in the package's copyright file.
+license=$(sed -n 's|^ *<project_license>\(.*\)</project_license>$|\1|p' "$metainfo")
+copyright_license=$(sed -n 's|^License: ||p' "$copyright" | head -n 1)
+[ -n "$license" ] && [ "$license" = "$copyright_license" ] ||
+  fail "the licence is '$license' here and '$copyright_license' in the copyright file"
 
 exit $status

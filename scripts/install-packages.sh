@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick poppler-utils cups
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
   xclip
+  appstream dpkg-dev file
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

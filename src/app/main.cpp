@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationVersion(QStringLiteral(ORVELLE_VERSION_TEXT));
-    QApplication::setDesktopFileName(QStringLiteral("orvelle"));
+    QApplication::setDesktopFileName(QStringLiteral("com.varnholt.orvelle"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvelle.svg")));
     platform::QtSettingsStore store;
     COrvelleApp orvelle(store);

@@ -365,6 +365,11 @@ void OutlineAccessible::DropGoneItems() {
     keptAtLastSweep_ = items_.size();
 }
 
+void OutlineAccessible::Tell(QAccessibleEvent* event) const {
+    if (teller_) teller_(event);
+    else QAccessible::updateAccessibility(event);
+}
+
 void OutlineAccessible::Notify(bool focusAgain) {
     if (!view_ || !view_->Editor().IsReady()) return;
     DropGoneItems();
@@ -382,7 +387,7 @@ void OutlineAccessible::Notify(bool focusAgain) {
     const bool newFocus = node != toldNode_ || focusAgain;
     if (newFocus) {
         QAccessibleEvent focus(iface, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+        Tell(&focus);
         toldNode_ = node;
     } else {
         if (text != toldText_) {
@@ -396,13 +401,13 @@ void OutlineAccessible::Notify(bool focusAgain) {
             const QString inserted = text.mid(head, text.size() - head - tail);
             if (removed.isEmpty()) {
                 QAccessibleTextInsertEvent ev(iface, head, inserted);
-                QAccessible::updateAccessibility(&ev);
+                Tell(&ev);
             } else if (inserted.isEmpty()) {
                 QAccessibleTextRemoveEvent ev(iface, head, removed);
-                QAccessible::updateAccessibility(&ev);
+                Tell(&ev);
             } else {
                 QAccessibleTextUpdateEvent ev(iface, head, removed, inserted);
-                QAccessible::updateAccessibility(&ev);
+                Tell(&ev);
             }
         }
         QAccessible::State changed;
@@ -411,16 +416,16 @@ void OutlineAccessible::Notify(bool focusAgain) {
         changed.collapsed = changed.expanded;
         if (changed.checked || changed.expanded) {
             QAccessibleStateChangeEvent ev(iface, changed);
-            QAccessible::updateAccessibility(&ev);
+            Tell(&ev);
         }
     }
     if (cursor != toldCursor_ || newFocus) {
         QAccessibleTextCursorEvent ev(iface, cursor);
-        QAccessible::updateAccessibility(&ev);
+        Tell(&ev);
     }
     if (selStart != toldSelStart_ || selEnd != toldSelEnd_) {
         QAccessibleTextSelectionEvent ev(iface, selStart, selEnd);
-        QAccessible::updateAccessibility(&ev);
+        Tell(&ev);
     }
     toldText_ = text;
     toldCursor_ = cursor;

@@ -21,6 +21,7 @@
 #include <QAccessibleWidget>
 #include <QString>
 
+#include <functional>
 #include <unordered_map>
 
 #include "model/OutlineNode.h"
@@ -57,6 +58,9 @@ public:
     void Notify(bool focusAgain);
     // The view lost the focus: the next Notify tells the focus again.
     void ForgetFocus() { toldNode_ = nullptr; }
+    // Where Notify's events go: Qt's bridge to the platform unless a test hears them.
+    using Teller = std::function<void(QAccessibleEvent*)>;
+    void SetTeller(Teller teller) { teller_ = std::move(teller); }
 
     // --- for the items ------------------------------------------------------------------
     COrvelleView* View() const { return view_; }
@@ -70,10 +74,12 @@ public:
 private:
     // Drops the interfaces of items that left the window.
     void DropGoneItems();
+    void Tell(QAccessibleEvent* event) const;
 
     COrvelleView* view_;
     mutable std::unordered_map<const Node*, QAccessible::Id> items_;
     size_t keptAtLastSweep_ = 0;
+    Teller teller_;
 
     // What was last told about the caret's item.
     const Node* toldNode_ = nullptr;

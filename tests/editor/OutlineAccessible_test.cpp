@@ -9,7 +9,12 @@
 #include <QAccessibleTextInterface>
 #include <QTest>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ViewTestSupport.h"
+#include "editor/OutlineAccessible.h"
 
 namespace {
 
@@ -133,5 +138,105 @@ TEST(OutlineAccessibleTest, TheTextInterfaceReadsAndMovesTheCaretAndSelection) {
     EXPECT_EQ(text->cursorPosition(), 12);
     EXPECT_EQ(w.view.Editor().Layout().ToLogical(w.view.Editor().Selection().Caret()).pos, (TextPos{1, 1}));
 }
+
+// What the window tells assistive technology, one line per event. The view tells only
+// while a screen reader listens, which no test display has; the test hears the tree's
+// events itself and asks it to tell after each step, as the view's caret callback does.
+std::vector<std::string> told;
+
+void Hear(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    const std::string who = iface ? iface->text(QAccessible::Name).toStdString() : "?";
+    switch (event->type()) {
+    case QAccessible::Focus: told.push_back("focus " + who); break;
+    case QAccessible::TextCaretMoved:
+        told.push_back("caret " + who + " " + std::to_string(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+        break;
+    case QAccessible::TextInserted: {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        told.push_back("insert " + std::to_string(e->changePosition()) + " " + e->textInserted().toStdString());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        told.push_back("remove " + std::to_string(e->changePosition()) + " " + e->textRemoved().toStdString());
+        break;
+    }
+    case QAccessible::TextSelectionChanged: {
+        auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        told.push_back("select " + std::to_string(e->selectionStart()) + "-" + std::to_string(e->selectionEnd()));
+        break;
+    }
+    case QAccessible::StateChanged: {
+        const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+        const QAccessible::State now = iface ? iface->state() : QAccessible::State();
+        if (changed.checked) told.push_back(std::string(now.checked ? "checked " : "unchecked ") + who);
+        if (changed.expanded) told.push_back(std::string(now.expanded ? "expanded " : "collapsed ") + who);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The steps of a script and what each one tells.
+struct TellCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::function<void(Window&)> step;
+    std::vector<std::string> expected;
+};
+
+class TellsWhatChanged : public ::testing::TestWithParam<TellCase> {};
+
+TEST_P(TellsWhatChanged, AtTheCaretsItem) {
+    const TellCase& c = GetParam();
+    Window w(c.lines);
+    auto* tree = dynamic_cast<OutlineAccessible*>(Tree(w));
+    ASSERT_NE(tree, nullptr);
+    tree->SetTeller(&Hear);
+    tree->Notify(true);
+    told.clear();
+    c.step(w);
+    tree->Notify(false);
+    EXPECT_EQ(told, c.expected);
+}
+
+void Keys(Window& w, std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+    for (const auto& [key, mods] : keys) QTest::keyClick(&w.view, key, mods);
+}
+
+void ClickCheckbox(Window& w, int child) {
+    QAccessibleInterface* item = Tree(w)->child(child);
+    const int y = w.view.viewport()->mapFromGlobal(item->rect().center()).y();
+    for (int x = 0; x < w.view.viewport()->width(); ++x)
+        if (w.view.Editor().Layout().HitTest(QPoint(x, y)).kind == HitResult::Checkbox) {
+            QTest::mouseClick(w.view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 3, y));
+            return;
+        }
+    ADD_FAILURE() << "no checkbox on child " << child;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutlineAccessible, TellsWhatChanged,
+    ::testing::Values(
+        TellCase{"NothingWhenNothingChanged", {"ab", "cd"}, [](Window&) {}, {}},
+        TellCase{"AMoveInTheItemIsTheCaretsNewOffset", {"ab", "cd"},
+                 [](Window& w) { Keys(w, {{Qt::Key_End, Qt::NoModifier}}); }, {"caret ab 2"}},
+        TellCase{"AMoveToAnotherItemMovesTheFocus", {"ab", "cd"},
+                 [](Window& w) { Keys(w, {{Qt::Key_Down, Qt::NoModifier}}); }, {"focus cd", "caret cd 0"}},
+        TellCase{"TypingIsAnInsertionAndTheCaretAfterIt", {"ab", "cd"},
+                 [](Window& w) { QTest::keyClicks(&w.view, "x"); }, {"insert 0 x", "caret xab 1"}},
+        TellCase{"BackspaceIsARemoval", {"ab", "cd"},
+                 [](Window& w) { Keys(w, {{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}}); },
+                 {"remove 1 b", "caret a 1"}},
+        TellCase{"ShiftAndAnArrowSelect", {"ab", "cd"},
+                 [](Window& w) { Keys(w, {{Qt::Key_Right, Qt::ShiftModifier}}); }, {"caret ab 1", "select 0-1"}},
+        TellCase{"AFoldIsTheItemCollapsed", {"ab", " cd"},
+                 [](Window& w) { Keys(w, {{Qt::Key_Minus, Qt::KeypadModifier}}); }, {"collapsed ab"}},
+        TellCase{"ACheckboxOfTheCaretsItemChecksIt", {"ab", "cd"}, [](Window& w) { ClickCheckbox(w, 0); },
+                 {"checked ab"}},
+        TellCase{"ACheckboxElsewhereTakesTheCaretAndTheFocus", {"ab", "cd"}, [](Window& w) { ClickCheckbox(w, 1); },
+                 {"focus cd", "caret cd 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

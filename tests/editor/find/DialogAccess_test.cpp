@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include <functional>
 #include <memory>
 
@@ -33,6 +40,29 @@ TEST(OutlineDialogsAccess, EveryControlIsNamedAndReachedByTab) {
         EXPECT_EQ(dialogaccess::Unnamed(dlg.get()), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(dlg.get()), std::vector<std::string>{});
     }
+}
+
+// The check itself finds a field whose label names nothing and a control that Tab never
+// reaches past a field that keeps the Tab key.
+TEST(OutlineDialogsAccess, TheCheckFindsAnUnnamedFieldAndAControlTabNeverReaches) {
+    QDialog dialog;
+    auto* label = new QLabel(QStringLiteral("&Name:"), &dialog);
+    auto* field = new QLineEdit(&dialog);
+    field->setObjectName(QStringLiteral("field"));
+    auto* notes = new QPlainTextEdit(&dialog);
+    notes->setAccessibleName(QStringLiteral("Notes"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("ok"));
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(field), static_cast<QWidget*>(notes),
+                       static_cast<QWidget*>(ok)})
+        layout->addWidget(w);
+    EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{"QLineEdit 'field'"});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{"QPushButton 'ok'"});
+    label->setBuddy(field);
+    notes->setTabChangesFocus(true);
+    EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{});
 }
 
 }  // namespace

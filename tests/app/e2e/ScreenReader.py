@@ -82,12 +82,30 @@ def heard(event):
 pyatspi.Registry.registerEventListener(heard, "object:text-caret-moved", "focus:")
 
 
+# The program hears of the listener through the registry a moment after it registers: Home
+# and End are pressed in turn until a caret move is heard, then the keys under test.
+warmup = {"presses": 0}
+
+
+def warm_up():
+    if any(kind.startswith("object:text-caret-moved") for kind, _, _ in events):
+        events.clear()
+        press()
+        return False
+    if warmup["presses"] >= 40:
+        stop()
+        return False
+    key = "End" if warmup["presses"] % 2 == 0 else "Home"
+    warmup["presses"] += 1
+    subprocess.run(["xdotool", "key", key], check=True)
+    return True
+
+
 def press():
     for keys in (["ctrl+Home"], ["End"], ["Down"], ["Home", "Right", "Right"]):
         subprocess.run(["xdotool", "key", "--delay", "120"] + keys, check=True)
         time.sleep(0.4)
     GLib.timeout_add(1500, stop)
-    return False
 
 
 def stop():
@@ -95,8 +113,8 @@ def stop():
     return False
 
 
-GLib.timeout_add(300, press)
-GLib.timeout_add(20000, stop)
+GLib.timeout_add(500, warm_up)
+GLib.timeout_add(60000, stop)
 pyatspi.Registry.start()
 for e in events:
     print("event:", e)

@@ -374,6 +374,17 @@ void OutlineAccessible::Notify(bool focusAgain) {
     if (!view_ || !view_->Editor().IsReady()) return;
     DropGoneItems();
     OutlineEditor& ed = view_->Editor();
+    // Which items are selected changed: the tree says so once; each item's state says
+    // whether it is one of them.
+    const bool several = ed.Selection().IsMultiSelection();
+    const Node* first = several ? ed.Selection().SelectionStart().node : nullptr;
+    const Node* last = several ? ed.Selection().SelectionEnd().node : nullptr;
+    if (first != toldFirstSelected_ || last != toldLastSelected_) {
+        toldFirstSelected_ = first;
+        toldLastSelected_ = last;
+        QAccessibleEvent within(view_, QAccessible::SelectionWithin);
+        Tell(&within);
+    }
     Node* node = ed.Selection().Caret().node;
     if (!node || !view_->hasFocus()) return;
     QAccessibleInterface* iface = ItemInterface(node);

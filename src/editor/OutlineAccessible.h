@@ -87,4 +87,7 @@ private:
     int toldCursor_ = -1;
     int toldSelStart_ = 0, toldSelEnd_ = 0;
     bool toldChecked_ = false, toldExpanded_ = false, toldExpandable_ = false;
+    // The first and last items of a selection over several items (null: none).
+    const Node* toldFirstSelected_ = nullptr;
+    const Node* toldLastSelected_ = nullptr;
 };

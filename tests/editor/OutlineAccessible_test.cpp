@@ -167,6 +167,7 @@ void Hear(QAccessibleEvent* event) {
         told.push_back("select " + std::to_string(e->selectionStart()) + "-" + std::to_string(e->selectionEnd()));
         break;
     }
+    case QAccessible::SelectionWithin: told.push_back("selected items changed"); break;
     case QAccessible::StateChanged: {
         const QAccessible::State changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
         const QAccessible::State now = iface ? iface->state() : QAccessible::State();
@@ -231,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"remove 1 b", "caret a 1"}},
         TellCase{"ShiftAndAnArrowSelect", {"ab", "cd"},
                  [](Window& w) { Keys(w, {{Qt::Key_Right, Qt::ShiftModifier}}); }, {"caret ab 1", "select 0-1"}},
+        TellCase{"ShiftAndDownSelectTheItemsAndTheFocusMoves", {"ab", "cd", "ef"},
+                 [](Window& w) { Keys(w, {{Qt::Key_Down, Qt::ShiftModifier}}); },
+                 {"selected items changed", "focus cd", "caret cd 0", "select 0-2"}},
         TellCase{"AFoldIsTheItemCollapsed", {"ab", " cd"},
                  [](Window& w) { Keys(w, {{Qt::Key_Minus, Qt::KeypadModifier}}); }, {"collapsed ab"}},
         TellCase{"ACheckboxOfTheCaretsItemChecksIt", {"ab", "cd"}, [](Window& w) { ClickCheckbox(w, 0); },

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 #include "editor/COrvelleView.h"
 
@@ -12,15 +13,16 @@ namespace {
 
 using Node = COutlineNode;
 
-// An item's text as assistive technology reads it: its hard lines joined with "\n".
-// Offsets count UTF-16 code units, one for each line break.
-QString ItemText(const Node* node) {
+// An item's text as assistive technology reads it: its hard lines joined with "\n", at
+// most `limit` code units of it. Offsets count UTF-16 code units, one for each line break.
+QString ItemText(const Node* node, int limit = std::numeric_limits<int>::max()) {
     const CTextCtrl& t = node->item.text;
     QString out;
-    for (int32_t i = 0; i < t.LineCount(); ++i) {
+    for (int32_t i = 0; i < t.LineCount() && out.size() < limit; ++i) {
         if (i > 0) out += QLatin1Char('\n');
-        if (const char16_t* s = t.LineText(i)) out += QStringView(s, t.LineLength(i));
+        if (const char16_t* s = t.LineText(i)) out += QStringView(s, std::min<qsizetype>(t.LineLength(i), limit - out.size()));
     }
+    if (out.size() > limit) out.truncate(limit);
     return out;
 }
 
@@ -71,9 +73,7 @@ public:
         case QAccessible::Name: {
             // The name is read with every move; the whole text stays in the text interface.
             constexpr int kNameLength = 1000;
-            QString s = ItemText(node_);
-            if (s.size() > kNameLength) s.truncate(kNameLength);
-            return s;
+            return ItemText(node_, kNameLength);
         }
         case QAccessible::Description:
             return QStringLiteral("Level %1").arg(node_->item.level + 1);

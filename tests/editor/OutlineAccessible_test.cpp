@@ -59,6 +59,15 @@ TEST(OutlineAccessibleTest, TheTreeListsTheDisplayedItemsWithTheirLevelsAndState
     EXPECT_EQ(tree->child(1), milk);
 }
 
+TEST(OutlineAccessibleTest, ALongItemIsNamedByItsStartAndReadWholeAsText) {
+    const std::string words(3000, 'w');
+    Window w({words, "short"});
+    QAccessibleInterface* item = Tree(w)->child(0);
+    EXPECT_EQ(item->text(QAccessible::Name), QString(1000, QLatin1Char('w')));
+    EXPECT_EQ(item->textInterface()->characterCount(), 3000);
+    EXPECT_EQ(item->textInterface()->text(0, -1).size(), 3000);
+}
+
 TEST(OutlineAccessibleTest, TheChildrenFollowEditsFoldsAndDeletions) {
     Window w({"Groceries", " Milk", " Bread", "Work"});
     QAccessibleInterface* tree = Tree(w);

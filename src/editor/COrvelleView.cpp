@@ -77,7 +77,9 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 COrvelleView::~COrvelleView() {
-    // Nothing may read the items through an interface once the editor goes.
+    // Nothing may read the items through an interface once the editor goes, and nothing
+    // the editor does on its way out may make a new one.
+    editor_.SetHost(nullptr);
     if (accessible_) accessible_->Detach();
     qApp->removeEventFilter(this);
     if (doc_) doc_->removeView(&editor_);

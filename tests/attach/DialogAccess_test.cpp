@@ -18,12 +18,14 @@ TEST(AttachDialogsAccess, EveryControlIsNamedAndReachedByTab) {
         SCOPED_TRACE("Note");
         CNoteDlg note("Item", "a note", nobody);
         EXPECT_EQ(dialogaccess::Unnamed(&note), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&note), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(&note), std::vector<std::string>{});
     }
     {
         SCOPED_TRACE("Picture");
         CImageDlg picture("Item", home.images, QString(), nobody);
         EXPECT_EQ(dialogaccess::Unnamed(&picture), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&picture), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(&picture), std::vector<std::string>{});
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -34,6 +35,27 @@ inline std::vector<std::string> Unnamed(QWidget* dialog) {
         if (!TakesTab(w, dialog)) continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty()) out.push_back(Describe(w));
+    }
+    return out;
+}
+
+// Labels whose text promises a key (an "&" before a letter) but that lead to no control:
+// each as its text. The key would do nothing.
+inline std::vector<std::string> KeysLeadingNowhere(QWidget* dialog) {
+    std::vector<std::string> out;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(dialog) || label->textFormat() == Qt::RichText) continue;
+        const QString text = label->text();
+        bool promises = false;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&')) continue;
+            if (text[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            promises = true;
+        }
+        if (promises && !label->buddy()) out.push_back(text.toStdString());
     }
     return out;
 }

@@ -38,13 +38,14 @@ TEST(OutlineDialogsAccess, EveryControlIsNamedAndReachedByTab) {
         SCOPED_TRACE(name);
         std::unique_ptr<QWidget> dlg = make();
         EXPECT_EQ(dialogaccess::Unnamed(dlg.get()), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(dlg.get()), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(dlg.get()), std::vector<std::string>{});
     }
 }
 
-// The check itself finds a field whose label names nothing and a control that Tab never
-// reaches past a field that keeps the Tab key.
-TEST(OutlineDialogsAccess, TheCheckFindsAnUnnamedFieldAndAControlTabNeverReaches) {
+// The check itself finds a field whose label names nothing (and whose key leads nowhere)
+// and a control that Tab never reaches past a field that keeps the Tab key.
+TEST(OutlineDialogsAccess, TheCheckFindsAnUnnamedFieldAKeyLeadingNowhereAndAControlTabNeverReaches) {
     QDialog dialog;
     auto* label = new QLabel(QStringLiteral("&Name:"), &dialog);
     auto* field = new QLineEdit(&dialog);
@@ -58,10 +59,12 @@ TEST(OutlineDialogsAccess, TheCheckFindsAnUnnamedFieldAndAControlTabNeverReaches
                        static_cast<QWidget*>(ok)})
         layout->addWidget(w);
     EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{"QLineEdit 'field'"});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dialog), std::vector<std::string>{"&Name:"});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{"QPushButton 'ok'"});
     label->setBuddy(field);
     notes->setTabChangesFocus(true);
     EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dialog), std::vector<std::string>{});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{});
 }
 

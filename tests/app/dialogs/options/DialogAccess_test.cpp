@@ -16,12 +16,14 @@ TEST(OptionsDialogsAccess, EveryControlIsNamedAndReachedByTab) {
         SCOPED_TRACE("Options");
         COptionsPropSheet sheet(prefs);
         EXPECT_EQ(dialogaccess::Unnamed(&sheet), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&sheet), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(&sheet), std::vector<std::string>{});
     }
     {
         SCOPED_TRACE("About");
         CAboutDlg about(QStringLiteral("1.0"));
         EXPECT_EQ(dialogaccess::Unnamed(&about), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&about), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(&about), std::vector<std::string>{});
     }
 }

@@ -57,9 +57,11 @@ protected:
 TEST_F(SyncPref, EveryControlOfTheSyncDialogsIsNamedAndReachedByTab) {
     CSyncPrefDialog dlg(settings);
     EXPECT_EQ(dialogaccess::Unnamed(&dlg), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dlg), std::vector<std::string>{});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&dlg), std::vector<std::string>{});
     CSyncProgressDlg progress;
     EXPECT_EQ(dialogaccess::Unnamed(&progress), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&progress), std::vector<std::string>{});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&progress), std::vector<std::string>{});
 }
 

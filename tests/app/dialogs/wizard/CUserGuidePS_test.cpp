@@ -70,6 +70,7 @@ TEST(UserGuide, EveryControlOfItsPagesIsNamedAndReachedByTab) {
     for (int page = 0; page < 4 && w.currentPage(); ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(dialogaccess::Unnamed(&w), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&w), std::vector<std::string>{});
         EXPECT_EQ(dialogaccess::NotReachedByTab(&w), std::vector<std::string>{});
         QAbstractButton* next = w.button(QWizard::NextButton);
         if (!next || !next->isVisible() || !next->isEnabled()) break;

@@ -99,9 +99,11 @@ TEST(EditCategoriesDialog, EveryControlIsNamedAndReachedByTab) {
     Categories s;
     CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
     EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dialog), std::vector<std::string>{});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{});
     CEditCatName name(QStringLiteral("Work"));
     EXPECT_EQ(dialogaccess::Unnamed(&name), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&name), std::vector<std::string>{});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&name), std::vector<std::string>{});
 }
 

@@ -11,6 +11,7 @@ namespace {
 TEST(FileListDialogsAccess, EveryControlIsNamedAndReachedByTab) {
     CRenameDlg dialog("Rename File Title", "Groceries");
     EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dialog), std::vector<std::string>{});
     EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{});
 }
 

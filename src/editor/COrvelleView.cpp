@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 
+#include <QAccessible>
 #include <QApplication>
 #include <cmath>
 #include <QDrag>
@@ -21,6 +22,7 @@
 #include <QMenu>
 
 #include "editor/CTitleEdit.h"
+#include "editor/OutlineAccessible.h"
 #include "editor/core/OutlineClipboard.h"
 #include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
@@ -37,6 +39,7 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    OutlineAccessible::InstallFactory();
     editor_.SetHost(this);
     caret_w_ = new CaretBar(viewport());
     caret_w_->hide();
@@ -74,6 +77,10 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 COrvelleView::~COrvelleView() {
+    // Nothing may read the items through an interface once the editor goes, and nothing
+    // the editor does on its way out may make a new one.
+    editor_.SetHost(nullptr);
+    if (accessible_) accessible_->Detach();
     qApp->removeEventFilter(this);
     if (doc_) doc_->RemoveView(&editor_);
     editor_.Close();
@@ -108,6 +115,7 @@ void COrvelleView::ScrollStateChanged() {
 }
 
 void COrvelleView::CaretChanged() {
+    TellAssistiveTechnology(false);
     const bool show = editor_.IsReady() && editor_.Selection().HasFocus() && !editor_.Selection().IsCaretHidden() && !editor_.Selection().HasSelection();
     if (!show) {
         blink_.stop();
@@ -157,6 +165,12 @@ void CaretBar::SetColor(const QColor& color) {
 void CaretBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), color_);
+}
+
+void COrvelleView::TellAssistiveTechnology(bool focusAgain) {
+    if (!QAccessible::isActive()) return;
+    if (!accessible_) QAccessible::queryAccessibleInterface(this);
+    if (accessible_) accessible_->Notify(focusAgain);
 }
 
 void COrvelleView::IdleWrapWanted() {
@@ -423,6 +437,11 @@ void COrvelleView::focusInEvent(QFocusEvent* event) {
     editor_.Selection().SetFocus(true);
     if (event->reason() != Qt::PopupFocusReason) editor_.Commands().PublishControlState();
     emit commandStateChanged();
+    // After the window's own focus news, which names the whole outline: then the item.
+    if (QAccessible::isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus()) TellAssistiveTechnology(true);
+        });
 }
 
 void COrvelleView::focusOutEvent(QFocusEvent* event) {
@@ -431,6 +450,7 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason) return;
     qApp->removeEventFilter(this);
     selectTimer_.stop();
+    if (accessible_) accessible_->ForgetFocus();
     editor_.Selection().SetFocus(false);
     emit commandStateChanged();
 }

@@ -23,6 +23,7 @@
 #include "app/dialogs/sync/CSyncPrefDialog.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "platform/MemorySettingsStore.h"
+#include "support/DialogAccess.h"
 #include "platform/QtSettingsStore.h"
 
 namespace {
@@ -52,6 +53,17 @@ protected:
     platform::MemorySettingsStore store;
     CAppSettings settings{store};
 };
+
+TEST_F(SyncPref, EveryControlOfTheSyncDialogsIsNamedAndReachedByTab) {
+    CSyncPrefDialog dlg(settings);
+    EXPECT_EQ(dialogaccess::Unnamed(&dlg), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dlg), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&dlg), std::vector<std::string>{});
+    CSyncProgressDlg progress;
+    EXPECT_EQ(dialogaccess::Unnamed(&progress), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&progress), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&progress), std::vector<std::string>{});
+}
 
 TEST_F(SyncPref, EachColumnOpensAtItsStoredMode) {
     struct Case {

@@ -14,6 +14,7 @@
 #include "library/ui/categories/CEditCatName.h"
 #include "platform/Prompter.h"
 #include "storage/COutlineDatabase.h"
+#include "support/DialogAccess.h"
 
 namespace {
 
@@ -93,6 +94,18 @@ struct Categories {
     CategoryEditor editor{list, &roots, &choices};
     platform::ScriptedPrompter prompter;  // the dialog's questions
 };
+
+TEST(EditCategoriesDialog, EveryControlIsNamedAndReachedByTab) {
+    Categories s;
+    CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
+    EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{});
+    CEditCatName name(QStringLiteral("Work"));
+    EXPECT_EQ(dialogaccess::Unnamed(&name), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&name), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&name), std::vector<std::string>{});
+}
 
 TEST(EditCategoriesDialog, OpensSortedWithoutUnfiledAndRenameDeleteFollowTheSelection) {
     Categories s;

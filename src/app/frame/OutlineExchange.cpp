@@ -25,8 +25,8 @@ void CMainFrame::ExportWithDialog() {
     COrvelleDoc* doc = ActiveDocument();
     if (!view || !doc || !view->Editor().IsReady()) return;
     // Suggested beside the outline (or in the documents folder), named after its title.
-    const QString folder = doc->pathName().isEmpty() ? config::DocumentsFolder() : QFileInfo(doc->pathName()).absolutePath();
-    const QString suggested = folder + QLatin1Char('/') + MakeFileTitle(doc->title()) + QStringLiteral(".opml");
+    const QString folder = doc->PathName().isEmpty() ? config::DocumentsFolder() : QFileInfo(doc->PathName()).absolutePath();
+    const QString suggested = folder + QLatin1Char('/') + MakeFileTitle(doc->Title()) + QStringLiteral(".opml");
     QString filter = kOpmlFilter;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), suggested,
                                                 kOpmlFilter + QStringLiteral(";;") + kMarkdownFilter +
@@ -43,7 +43,7 @@ void CMainFrame::ExportWithDialog() {
         path += QLatin1Char('.') + interchange::ExtensionOf(*format);
         // The dialog asked about the name typed, not about this one.
         if (QFileInfo::exists(path) &&
-            prompter_.ask(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+            prompter_.Ask(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
                           platform::PromptButtons::YesNo, platform::PromptIcon::Warning) != platform::PromptAnswer::Yes)
             return;
     }
@@ -53,7 +53,7 @@ void CMainFrame::ExportWithDialog() {
         interchange::ExportBytes(doc->GetOutline(), *format, pictures, QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        prompter_.ask(interchange::texts::kCannotWrite.arg(path), platform::PromptButtons::Ok,
+        prompter_.Ask(interchange::texts::kCannotWrite.arg(path), platform::PromptButtons::Ok,
                       platform::PromptIcon::Error);
 }
 
@@ -68,11 +68,11 @@ void CMainFrame::ImportWithDialog() {
     const interchange::ImportOutcome outcome = interchange::ImportFile(
         source, QString(), data, config::JoinFolder(data, config::kImagesFolder), host_.OutlinePrefs());
     if (!outcome.error.isEmpty()) {
-        prompter_.ask(outcome.error, platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        prompter_.Ask(outcome.error, platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return;
     }
     RefreshListPane();
     Open(outcome.path);
     if (!outcome.notice.isEmpty())
-        prompter_.ask(outcome.notice, platform::PromptButtons::Ok, platform::PromptIcon::Information);
+        prompter_.Ask(outcome.notice, platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "DumpCommand.h"
+#include "FindCommand.h"
 #include "PrintCommand.h"
 #include "ServeCommand.h"
 #include "SyncModeCommand.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--sync-mode") == 0) return RunSyncModeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return RunPrintCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--find") == 0) return RunFindCommand(argc, argv);
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
         // Any other option: the usage, naming every mode.
         std::fprintf(stderr,
@@ -144,7 +146,9 @@ int main(int argc, char** argv) {
                      "       orvelle --sync-mode synchronize|desktop-overwrites|handheld-overwrites [--default]\n"
                      "                                       choose the mode of the next sync (and of later ones)\n"
                      "       orvelle --print FILE [--output OUT.pdf]\n"
-                     "                                       print an outline on the default printer or into a PDF file\n",
+                     "                                       print an outline on the default printer or into a PDF file\n"
+                     "       orvelle --find WORDS... [--user NAME] [--templates]\n"
+                     "                                       print the items of the library holding every word\n",
                      ORVELLE_VERSION_TEXT);
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }

@@ -291,6 +291,7 @@ struct LibrarySearch::State {
     std::mutex mutex;  // guards what follows, and every call of the sink
     std::vector<std::optional<std::vector<Hit>>> results;
     size_t delivered = 0;
+    std::vector<bool> read;  // by file: whether it read
     int running = 0;
     Summary summary;
 };
@@ -311,6 +312,7 @@ void LibrarySearch::Start(std::vector<LibraryFile> files, Query query, Snapshots
     s.done = std::move(done);
     s.options = options;
     s.results.resize(s.files.size());
+    s.read.assign(s.files.size(), true);
     int threads = options.threads;
     if (threads <= 0) threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     threads = std::max(1, std::min(threads, int(std::max<size_t>(s.files.size(), 1))));
@@ -342,6 +344,7 @@ void LibrarySearch::Work() {
         ++s.summary.files;
         if (!read) ++s.summary.unreadable;
         s.results[i] = std::move(hits);
+        s.read[i] = read;
         // Hand on every file's hits that are next in order.
         while (s.delivered < s.results.size() && s.results[s.delivered]) {
             std::vector<Hit> batch = std::move(*s.results[s.delivered]);
@@ -365,6 +368,8 @@ void LibrarySearch::Work() {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (--s.running == 0) {
         s.summary.cancelled = s.cancel.load() && !s.summary.truncated;
+        for (size_t i = 0; i < s.read.size(); ++i)
+            if (!s.read[i]) s.summary.unreadablePaths << s.files[i].path;
         if (s.done) s.done(s.summary);
         s.finished = true;
     }

@@ -82,6 +82,7 @@ std::vector<LibraryFile> ListLibraryFiles(const QString& dataFolder, bool withTe
 struct Summary {
     int files = 0;       // outlines searched
     int unreadable = 0;  // files passed over: damaged, or not outline documents
+    QStringList unreadablePaths;  // those files, in the order of the list
     int hits = 0;        // hits handed on
     bool truncated = false;  // stopped at the most hits asked for
     bool cancelled = false;

@@ -174,6 +174,7 @@ TEST_F(LibrarySearchTest, DamagedAndForeignFilesArePassedOverAndCounted) {
     // are not the library's.
     EXPECT_EQ(summary.files, 5);
     EXPECT_EQ(summary.unreadable, 2);
+    EXPECT_EQ(summary.unreadablePaths, QStringList({Path("broken.orv"), Path("foreign.orv")}));
     EXPECT_EQ(summary.hits, 4);
     EXPECT_FALSE(summary.truncated);
     EXPECT_FALSE(summary.cancelled);

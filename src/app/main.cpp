@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QListView>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTabBar>
@@ -25,6 +26,8 @@
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/list/FileListModel.h"
 #include "library/ui/pane/CFileViewControlBar.h"
+#include "library/ui/search/CFindAllPane.h"
+#include "library/ui/search/FindAllModel.h"
 #include "platform/QtSettingsStore.h"
 #include "document/COrvelleDoc.h"
 #include "orvelle/Version.h"
@@ -62,8 +65,9 @@ private:
 };
 
 // For tests that drive the window from outside as a person would: keeps a file listing
-// where the ribbon's shown controls, its tabs, the caret and the shown cells of the files
-// list ("cell<TAB>file name/column caption") are on the screen, one line each
+// where the ribbon's shown controls, its tabs, the caret, the shown cells of the files
+// list ("cell<TAB>file name/column caption") and the shown hits of Find in All Outlines
+// ("hit<TAB>file name:item number") are on the screen, one line each
 // ("kind<TAB>name<TAB>x y width height", global pixels), rewritten as they move.
 class ScreenPlaces : public QObject {
 public:
@@ -107,6 +111,17 @@ private:
                         text += Line(QStringLiteral("cell"), name + QLatin1Char('/') + caption, list->viewport(), cell);
                     }
                 }
+            }
+        }
+        if (CFindAllPane* find = frame_->FindAll(); find && find->isVisible()) {
+            QListView* list = find->HitList();
+            const QRect shown = list->viewport()->rect();
+            for (int r = 0; r < find->Model()->Count(); ++r) {
+                const QRect cell = list->visualRect(find->Model()->index(r, 0)).intersected(shown);
+                if (cell.isEmpty()) continue;
+                const librarysearch::Hit* hit = find->Model()->HitAt(r);
+                text += Line(QStringLiteral("hit"), QStringLiteral("%1:%2").arg(QFileInfo(hit->path).fileName()).arg(hit->item),
+                             list->viewport(), cell);
             }
         }
         if (text == written_) return;

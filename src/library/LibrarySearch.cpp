@@ -255,6 +255,43 @@ void SearchSnapshot(const LibraryFile& file, const OutlineSnapshot& outline, con
     }
 }
 
+Snippet MakeSnippet(const QString& text, const std::vector<Mark>& marks, int before, int width) {
+    const int size = int(text.size());
+    int start = marks.empty() ? 0 : std::clamp(marks.front().start - before, 0, size);
+    if (start > 0) {
+        // Begin at a word: after the nearest blank, unless that is past the mark.
+        const int limit = marks.front().start;
+        int s = start;
+        while (s < limit && !text[s - 1].isSpace()) ++s;
+        if (s < limit) start = s;
+    }
+    int end = std::min(size, start + std::max(width, 1));
+    if (!marks.empty()) end = std::max(end, std::min(size, marks.front().start + marks.front().length));
+    if (end > start && end < size && text[end - 1].isHighSurrogate()) ++end;
+    Snippet out;
+    // Where each character of the stretch lands in the shown text.
+    std::vector<int> at(size_t(end - start) + 1, 0);
+    if (start > 0) out.text += QChar(0x2026);
+    for (int i = start; i < end; ++i) {
+        at[size_t(i - start)] = int(out.text.size());
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n') at[size_t(++i - start)] = int(out.text.size());
+            out.text += QStringLiteral(" \u21b5 ");
+        } else {
+            out.text += c;
+        }
+    }
+    at[size_t(end - start)] = int(out.text.size());
+    if (end < size) out.text += QChar(0x2026);
+    for (const Mark& m : marks) {
+        const int from = std::max(m.start, start), to = std::min(m.start + m.length, end);
+        if (from >= to) continue;
+        out.marks.push_back({at[size_t(from - start)], at[size_t(to - start)] - at[size_t(from - start)]});
+    }
+    return out;
+}
+
 std::vector<LibraryFile> ListLibraryFiles(const QString& dataFolder, bool withTemplates) {
     std::vector<LibraryFile> files;
     if (dataFolder.trimmed().isEmpty()) return files;

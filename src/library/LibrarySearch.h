@@ -69,6 +69,15 @@ struct Hit {
     std::vector<Mark> noteMarks;  // the same in note
 };
 
+// A stretch of a hit's text for one line of a list: about `before` characters ahead of
+// the first mark and `width` in all, begun at a word when it is cut, "…" where text
+// was left out, each line break shown as " ↵ ", and the marks that fall inside.
+struct Snippet {
+    QString text;
+    std::vector<Mark> marks;
+};
+Snippet MakeSnippet(const QString& text, const std::vector<Mark>& marks, int before = 30, int width = 120);
+
 // The outlines of the library in dataFolder, each root's files ordered by name: the
 // outlines (*.orv), the templates (*.ort) when asked for, then the "Conflicts" folder's
 // outlines. Hidden files (a name starting with ".") are left out, as the files list

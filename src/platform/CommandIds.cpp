@@ -72,6 +72,8 @@ const std::vector<CommandInfo>& commandTable() {
         row(C::FindNext, "Next", "F3", "Find the next match"),
         row(C::FindPrevious, "Previous", "Shift+F3", "Find the previous match"),
         row(C::Replace, "Replace...", "Ctrl+H"),
+        row(C::FindInAllOutlines, "Find in All Outlines", "Ctrl+Shift+F",
+            "Search the titles, items and notes of every outline"),
 
         viewKey(C::NewItem, "New Item", "Ctrl+Return"),
         row(C::DuplicateItem, "Duplicate Item"),

@@ -14,7 +14,7 @@ using namespace librarysearch;
 
 namespace {
 
-constexpr int kTypingPauseMs = 250;
+constexpr int kTypingPauseMs = 150;
 
 QString Number(int n) { return QLocale().toString(n); }
 

@@ -336,7 +336,9 @@ void CMainFrame::ShowHit(const librarysearch::Hit& hit) {
                 current_ = w;
             }
     } else if (!OpenFile(hit.path)) {
-        Open(hit.path);  // tells the user it could not be opened
+        // Damaged or gone since the search read it.
+        prompter_.ask(QStringLiteral("%1 could not be opened.").arg(hit.path), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
         return;
     }
     COrvelleView* view = ActiveView();

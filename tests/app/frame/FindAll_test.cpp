@@ -1,12 +1,14 @@
 // Find in All Outlines in the main window, offscreen: the command and its key show the
 // pane with the keys in its words' box; a hit chosen in the pane opens its outline (or
-// brings its tab to the front) with the item shown and the word selected; an outline
-// with unsaved changes is searched as the window shows it.
+// brings its tab to the front) with the item shown and the word selected, or says that
+// it cannot be opened; an outline with unsaved changes is searched as the window shows
+// it.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -116,6 +118,15 @@ TEST_F(FindAllWindowTest, AChosenHitOpensItsOutlineWithTheWordSelected) {
     EXPECT_EQ(frame_.Documents().size(), 2u);
     EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->pathName()).fileName(), "Garden.orv");
     EXPECT_EQ(Selected(), "Tomatoes[0,6)");
+
+    // A file damaged since the search read it: the user is told, nothing opens.
+    const librarysearch::Hit trip = *frame_.FindAll()->Model()->HitAt(2);
+    frame_.CloseAllDocuments();
+    ASSERT_TRUE(QFile::resize(library_ + "/Trip.orv", 40));
+    frame_.ShowHit(trip);
+    EXPECT_TRUE(frame_.Documents().empty());
+    EXPECT_EQ(prompts_.texts(), std::vector<QString>({library_ + "/Trip.orv could not be opened."}));
+    Make("Trip.orv", "Trip", {"Train", "Sandwiches with tomato"});
 
     // A title hit shows the outline from its first item.
     ASSERT_EQ(Search("trip"), QStringList({"Trip.orv:0"}));

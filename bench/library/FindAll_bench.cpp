@@ -1,9 +1,11 @@
 // Find in All Outlines over a library of 5,000 outlines holding 1,000,000 items in all
 // (200 each, about 200 MB of files), made once per run in a temporary folder:
-//   find_all_bench [--benchmark_filter=...]
+//   QT_QPA_PLATFORM=offscreen find_all_bench [--benchmark_filter=...]
 // Each run is the whole path from the words to the last hit: listing the library's
 // folders, reading and parsing every file, matching, and making the hits; the hits are
-// handed to a sink that keeps them, as the pane's list does. Counters:
+// handed to a sink that keeps them, as the pane's list does. The Pane cases go through
+// the window's pane itself: from Enter in its words' box to the first row in its list,
+// and to the end of the search with every row in the list. Counters:
 //   first_hit_ms  from the start until the first hit is handed on (wall clock)
 //   cpu_s         CPU time of the whole process (every worker thread) for the search
 //   wall_ms       wall clock of the whole search
@@ -19,11 +21,15 @@
 #include <cstdio>
 #include <random>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "library/LibrarySearch.h"
+#include "library/ui/search/CFindAllPane.h"
+#include "library/ui/search/FindAllModel.h"
 
 namespace {
 
@@ -131,6 +137,58 @@ BENCHMARK(BM_FindAll_TwoWordsLastOutline)->UseManualTime()->Unit(benchmark::kMil
 void BM_FindAll_Title(benchmark::State& state) { Search(state, QStringLiteral("outline 1234"), 1); }
 BENCHMARK(BM_FindAll_Title)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Through the pane: Enter in its words' box, then its list as a person sees it fill.
+void PaneSearch(benchmark::State& state, const QString& words, int expected) {
+    Library& library = TheLibrary();
+    CFindAllPane pane;
+    pane.SetLibrary(library.dir.path());
+    pane.show();
+    double firstHitMs = 0, cpu = 0, wall = 0;
+    for (auto _ : state) {
+        bool finished = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&pane, &CFindAllPane::searchFinished, [&finished] { finished = true; });
+        pane.QueryBox()->setText(words);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        double firstAt = -1;
+        pane.SearchNow();
+        while (!finished) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (firstAt < 0 && pane.Model()->Count() > 0)
+                firstAt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        QObject::disconnect(c);
+        state.SetIterationTime(elapsed);
+        cpu += CpuSeconds() - cpuStart;
+        wall += elapsed * 1000;
+        firstHitMs += firstAt;
+        if (pane.Model()->Count() != expected) state.SkipWithError("wrong number of hits");
+        pane.QueryBox()->clear();
+    }
+    const double n = double(state.iterations());
+    state.counters["first_hit_ms"] = firstHitMs / n;
+    state.counters["cpu_s"] = cpu / n;
+    state.counters["wall_ms"] = wall / n;
+}
+
+void BM_FindAll_Pane_OneWord(benchmark::State& state) { PaneSearch(state, QStringLiteral("zephyr"), 20); }
+BENCHMARK(BM_FindAll_Pane_OneWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A common word: the list stops at its most rows.
+void BM_FindAll_Pane_CommonWord(benchmark::State& state) {
+    PaneSearch(state, QStringLiteral("garden"), CFindAllPane::kMaxHits);
+}
+BENCHMARK(BM_FindAll_Pane_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -145,19 +146,20 @@ void PaneSearch(benchmark::State& state, const QString& words, int expected) {
     pane.show();
     double firstHitMs = 0, cpu = 0, wall = 0;
     for (auto _ : state) {
-        bool finished = false;
-        const QMetaObject::Connection c =
-            QObject::connect(&pane, &CFindAllPane::searchFinished, [&finished] { finished = true; });
+        QEventLoop loop;
         pane.QueryBox()->setText(words);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
         double firstAt = -1;
+        const QMetaObject::Connection c = QObject::connect(&pane, &CFindAllPane::searchFinished, &loop, &QEventLoop::quit);
+        const QMetaObject::Connection rows =
+            QObject::connect(pane.Model(), &QAbstractItemModel::rowsInserted, [&] {
+                if (firstAt < 0)
+                    firstAt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            });
         pane.SearchNow();
-        while (!finished) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            if (firstAt < 0 && pane.Model()->Count() > 0)
-                firstAt = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        }
+        loop.exec();
+        QObject::disconnect(rows);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QObject::disconnect(c);
         state.SetIterationTime(elapsed);

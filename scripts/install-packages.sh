@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick poppler-utils cups
   desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
   xclip
+  appstream dpkg-dev file
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

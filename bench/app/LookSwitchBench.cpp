@@ -41,12 +41,12 @@ QString makeOutline(const QString& name, int items) {
     return path;
 }
 
-void switchLooks(benchmark::State& state, bool dark) {
+void SwitchLooks(benchmark::State& state, bool dark) {
     platform::MemorySettingsStore store;
     CAppSettings settings(store);
     looks::LookManager looks(settings);
-    looks.setDark(dark);
-    looks.applyStored();
+    looks.SetDark(dark);
+    looks.ApplyStored();
     CMainFrame frame(&settings);
     for (const char* name : {"One", "Two", "Three"}) {
         if (!frame.OpenFile(makeOutline(QString::fromLatin1(name), 1000))) {
@@ -63,19 +63,19 @@ void switchLooks(benchmark::State& state, bool dark) {
     double worst = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        looks.switchTo(int(looks::lookTable()[size_t(next)].id));
+        looks.SwitchTo(int(looks::LookTable()[size_t(next)].id));
         QApplication::processEvents();
         frame.repaint();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         worst = std::max(worst, took.count());
-        next = (next + 1) % int(looks::lookTable().size());
+        next = (next + 1) % int(looks::LookTable().size());
     }
     state.counters["max_ms"] = worst;
     state.counters["widgets"] = widgets;
 }
 
-void BM_SwitchLook(benchmark::State& state) { switchLooks(state, false); }
-void BM_SwitchLookDark(benchmark::State& state) { switchLooks(state, true); }
+void BM_SwitchLook(benchmark::State& state) { SwitchLooks(state, false); }
+void BM_SwitchLookDark(benchmark::State& state) { SwitchLooks(state, true); }
 
 BENCHMARK(BM_SwitchLook)->Unit(benchmark::kMillisecond)->Iterations(45);
 BENCHMARK(BM_SwitchLookDark)->Unit(benchmark::kMillisecond)->Iterations(45);

@@ -27,7 +27,7 @@ struct BenchWindow {
         while (view.Editor().Layout().WrapSomeMore(100000)) {
         }
     }
-    ~BenchWindow() { doc.removeView(&view.Editor()); }
+    ~BenchWindow() { doc.RemoveView(&view.Editor()); }
     // The item at a place in document order, or null past the end.
     COutlineNode* Item(int index) {
         COutlineNode* n = doc.GetOutline().GetFirstChild(nullptr);

@@ -104,7 +104,7 @@ struct Window {
         view.Editor().Selection().SetFocus(true);
         Settle();
     }
-    ~Window() { doc.removeView(&view.Editor()); }
+    ~Window() { doc.RemoveView(&view.Editor()); }
     void Settle() {
         view.viewport()->repaint();
         while (view.Editor().Layout().WrapSomeMore(100000)) {
@@ -268,7 +268,7 @@ void BM_MainWindowType(benchmark::State& state) {
         Paint(v);
         state.ResumeTiming();
     }
-    frame.ActiveDocument()->setModified(false);
+    frame.ActiveDocument()->SetModified(false);
 }
 BENCHMARK(BM_MainWindowType)
     ->ArgsProduct({{1, 90, 900}, {0, 1}})
@@ -361,7 +361,7 @@ void BM_RecoveryWhileTyping(benchmark::State& state) {
     state.counters["keys"] = double(keys);
     state.counters["worst_key_ms"] = worstMs;
     state.counters["worst_stall_ms"] = worstStallMs;
-    frame.ActiveDocument()->setModified(false);
+    frame.ActiveDocument()->SetModified(false);
     writer.WaitIdle();
 }
 BENCHMARK(BM_RecoveryWhileTyping)->Arg(1)->Arg(90)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -392,7 +392,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
         view->OpenDocument(doc.get());
         view->viewport()->repaint();
         state.PauseTiming();
-        doc->removeView(&view->Editor());
+        doc->RemoveView(&view->Editor());
         view.reset();
         doc.reset();
         state.ResumeTiming();

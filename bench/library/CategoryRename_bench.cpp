@@ -45,13 +45,13 @@ void BM_RenameCategoryOnDisk(benchmark::State& state) {
     roots.BuildRoots(dir.path());
     roots.ScanAll();
     categories::CategoryChoices choices(list);
-    choices.fill(true);
-    choices.choose(2);
+    choices.Fill(true);
+    choices.Choose(2);
     categories::CategoryEditor editor(list, &roots, &choices);
 
     bool toOffice = true;
     for (auto _ : state) {
-        editor.renameCategory(work, toOffice ? QStringLiteral("Office") : QStringLiteral("Work"));
+        editor.RenameCategory(work, toOffice ? QStringLiteral("Office") : QStringLiteral("Work"));
         toOffice = !toOffice;
     }
     state.counters["outlines rewritten"] = files;

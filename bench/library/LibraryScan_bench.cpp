@@ -42,17 +42,17 @@ struct Folder {
     QTemporaryDir dir;
 };
 
-Folder& manySmall() {
+Folder& ManySmall() {
     static Folder folder(5000, 20, 40);
     return folder;
 }
 
-Folder& fewLarge() {
+Folder& FewLarge() {
     static Folder folder(50, 4000, 120);  // about 1 MB each
     return folder;
 }
 
-void buildAndScan(benchmark::State& state, Folder& folder, int expected) {
+void BuildAndScan(benchmark::State& state, Folder& folder, int expected) {
     for (auto _ : state) {
         CCategoryList categories;
         categories.ResetToUnfiled();
@@ -65,14 +65,14 @@ void buildAndScan(benchmark::State& state, Folder& folder, int expected) {
 }
 
 void BM_BuildRootsAndScan_5000Outlines(benchmark::State& state) {
-    buildAndScan(state, manySmall(), 5000);
+    BuildAndScan(state, ManySmall(), 5000);
 }
 BENCHMARK(BM_BuildRootsAndScan_5000Outlines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BuildRootsAndScan_50OutlinesOf1MB(benchmark::State& state) {
-    QFile f(fewLarge().dir.path() + "/Outline 0.orv");
+    QFile f(FewLarge().dir.path() + "/Outline 0.orv");
     state.counters["file_bytes"] = static_cast<double>(f.size());
-    buildAndScan(state, fewLarge(), 50);
+    BuildAndScan(state, FewLarge(), 50);
 }
 BENCHMARK(BM_BuildRootsAndScan_50OutlinesOf1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -81,9 +81,9 @@ void BM_UpdateFile_In5000(benchmark::State& state) {
     categories.ResetToUnfiled();
     CRootList roots;
     roots.SetCategoryList(&categories);
-    roots.BuildRoots(manySmall().dir.path());
+    roots.BuildRoots(ManySmall().dir.path());
     roots.ScanAll();
-    const QString path = manySmall().dir.path() + "/Outline 2500.orv";
+    const QString path = ManySmall().dir.path() + "/Outline 2500.orv";
     for (auto _ : state) {
         roots.UpdateFile(path);
     }

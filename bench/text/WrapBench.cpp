@@ -45,7 +45,7 @@ struct Fixture {
     Fixture() {
         platform::LogFont lf;
         lf.height = platform::LogHeightFromPoints(11);
-        lf.setFaceName(QStringLiteral("Calibri"));
+        lf.SetFaceName(QStringLiteral("Calibri"));
         font = CTextFont(lf);
         font.Measure(device, 32);
     }

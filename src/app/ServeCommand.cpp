@@ -55,7 +55,7 @@ public:
         if (!user) {
             current_ = nullptr;
             config::SetCurrentUserID(settings_, QString());
-            settings_.Store().flush();
+            settings_.Store().Flush();
             Note(QStringLiteral("no current user"));
             return;
         }
@@ -71,7 +71,7 @@ private:
         prefs_.Load(settings_, user->GetUserKeyName(), user->GetDefaultDataFolder());
         QDir().mkpath(prefs_.GetDataFolder());
         config::SetCurrentUserID(settings_, user->GetDeviceID());
-        settings_.Store().flush();
+        settings_.Store().Flush();
     }
 
     CAppSettings& settings_;
@@ -137,7 +137,7 @@ int RunServeCommand(int& argc, char** argv) {
         sync.SetProgressPauses(false);
         sync.SetPort(port);
         sync.SetReportSink([&store](const COrvelleSync::SessionReport& r) {
-            store.flush();
+            store.Flush();
             const QString line = QStringLiteral("%1\t%2\t%3\t%4\n")
                                      .arg(Field(r.deviceName), Field(r.deviceId), COrvelleSync::ModeName(r.mode),
                                           COrvelleSync::OutcomeText(r.outcome));
@@ -157,6 +157,6 @@ int RunServeCommand(int& argc, char** argv) {
             sync.StopListenerAndWait();
         }
     }
-    store.flush();
+    store.Flush();
     return status;
 }

@@ -48,9 +48,9 @@ int RunSyncModeCommand(int& argc, char** argv) {
     bool written = config::SetSyncDirection(settings, *mode);
     if (asDefault) written = config::SetSyncDefaultDirection(settings, *mode) && written;
     // Written now, not at exit: a serving desktop reads the file when the next sync starts.
-    if (!written || !store.flush()) {
+    if (!written || !store.Flush()) {
         std::fprintf(stderr, "orvelle: cannot write the settings file %s\n",
-                     store.filePath().toLocal8Bit().constData());
+                     store.FilePath().toLocal8Bit().constData());
         return 1;
     }
     const QString line = QStringLiteral("next sync: %1; later syncs: %2\n")

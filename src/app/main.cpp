@@ -50,7 +50,7 @@ public:
                 timespec now{};
                 clock_gettime(CLOCK_REALTIME, &now);
                 for (const COrvelleDoc* doc : window_->Documents())
-                    std::printf("open-outline %s\n", QFile::encodeName(doc->pathName()).constData());
+                    std::printf("open-outline %s\n", QFile::encodeName(doc->PathName()).constData());
                 std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                 std::fflush(stdout);
                 if (quit_) window_->close();
@@ -89,7 +89,7 @@ private:
         for (QToolButton* b : ribbon->findChildren<QToolButton*>())
             if (b->isVisible() && !b->accessibleName().isEmpty())
                 text += Line(QStringLiteral("button"), b->accessibleName(), b, b->rect());
-        QTabBar* tabs = ribbon->tabs();
+        QTabBar* tabs = ribbon->Tabs();
         for (int i = 0; i < tabs->count(); ++i)
             text += Line(QStringLiteral("tab"), tabs->tabText(i).remove(QLatin1Char('&')), tabs, tabs->tabRect(i));
         if (COrvelleView* view = frame_->ActiveView(); view && view->hasFocus() && !view->Editor().Selection().HasSelection())
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationVersion(QStringLiteral(ORVELLE_VERSION_TEXT));
-    QApplication::setDesktopFileName(QStringLiteral("orvelle"));
+    QApplication::setDesktopFileName(QStringLiteral("com.varnholt.orvelle"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvelle.svg")));
     platform::QtSettingsStore store;
     COrvelleApp orvelle(store);

@@ -70,7 +70,7 @@ CImageDlg::CImageDlg(const QString& itemText, const QString& imagesFolder, const
 }
 
 void CImageDlg::Say(const QString& text) {
-    prompter_.ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    prompter_.Ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 QString CImageDlg::AskForPictureFile(QWidget* parent) {

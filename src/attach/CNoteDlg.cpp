@@ -90,7 +90,7 @@ void CNoteDlg::accept() {
 }
 
 void CNoteDlg::OnDelete() {
-    if (prompter_.ask(attachtexts::kDeleteNoteQuestion, platform::PromptButtons::YesNo,
+    if (prompter_.Ask(attachtexts::kDeleteNoteQuestion, platform::PromptButtons::YesNo,
                       platform::PromptIcon::Question) != platform::PromptAnswer::Yes)
         return;
     changed_ = true;

@@ -18,46 +18,46 @@ QString CAppSettings::KeyPath(const QString& section) const {
 }
 
 int32_t CAppSettings::GetInt(const QString& section, const QString& name, int32_t defaultValue) const {
-    return store_.readInt(KeyPath(section), name).value_or(defaultValue);
+    return store_.ReadInt(KeyPath(section), name).value_or(defaultValue);
 }
 
 QString CAppSettings::GetString(const QString& section, const QString& name, const QString& defaultValue) const {
-    return store_.readString(KeyPath(section), name).value_or(defaultValue);
+    return store_.ReadString(KeyPath(section), name).value_or(defaultValue);
 }
 
 std::optional<QByteArray> CAppSettings::GetBinary(const QString& section, const QString& name) const {
-    return store_.readBinary(KeyPath(section), name);
+    return store_.ReadBinary(KeyPath(section), name);
 }
 
 std::optional<int32_t> CAppSettings::FindInt(const QString& section, const QString& name) const {
-    return store_.readInt(KeyPath(section), name);
+    return store_.ReadInt(KeyPath(section), name);
 }
 
 std::optional<QString> CAppSettings::FindString(const QString& section, const QString& name) const {
-    return store_.readString(KeyPath(section), name);
+    return store_.ReadString(KeyPath(section), name);
 }
 
 bool CAppSettings::WriteInt(const QString& section, const QString& name, int32_t value) {
-    return store_.writeInt(KeyPath(section), name, value);
+    return store_.WriteInt(KeyPath(section), name, value);
 }
 
 bool CAppSettings::WriteString(const QString& section, const QString& name, const QString& value) {
-    return store_.writeString(KeyPath(section), name, value);
+    return store_.WriteString(KeyPath(section), name, value);
 }
 
 bool CAppSettings::WriteBinary(const QString& section, const QString& name, const QByteArray& value) {
-    return store_.writeBinary(KeyPath(section), name, value);
+    return store_.WriteBinary(KeyPath(section), name, value);
 }
 
 bool CAppSettings::RemoveSection(const QString& section) {
     if (section.isEmpty()) return false;  // never the whole application key by accident
-    return store_.removeKey(KeyPath(section));
+    return store_.RemoveKey(KeyPath(section));
 }
 
 bool CAppSettings::SectionExists(const QString& section) const {
-    return store_.keyExists(KeyPath(section));
+    return store_.KeyExists(KeyPath(section));
 }
 
 QStringList CAppSettings::Subkeys(const QString& section) const {
-    return store_.subkeys(KeyPath(section));
+    return store_.Subkeys(KeyPath(section));
 }

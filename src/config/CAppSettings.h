@@ -1,7 +1,7 @@
 #pragma once
 // The program's view of the configuration store: every value lives under the application
 // key "Software\Varnholt\Orvelle", in a section (a key below it) such as "Workspace" or a
-// user's key with one of its subkeys ("IPhone - <device>\Preferences").
+// user's key with one of its Subkeys ("IPhone - <device>\Preferences").
 //
 // Every call names its section: there is no "current section" to set and restore, so the
 // sync thread reading "Workspace" can never see a section that the UI thread has switched

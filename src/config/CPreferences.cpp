@@ -21,36 +21,36 @@ const QString CPreferences::kWordExportNotes = QStringLiteral("Word export notes
 const QString CPreferences::kPrintHiddenItems = QStringLiteral("Print hidden items");
 const QString CPreferences::kPrintNotes = QStringLiteral("Print notes");
 
-CPreferences::CPreferences() : m_listFont(DefaultListFont()), m_outlineFont(DefaultOutlineFont()) {}
+CPreferences::CPreferences() : listFont_(DefaultListFont()), outlineFont_(DefaultOutlineFont()) {}
 
 CPreferences::CPreferences(const CPreferences& other) { *this = other; }
 
 CPreferences& CPreferences::operator=(const CPreferences& other) {
     if (this == &other) return *this;
-    m_listFont = other.m_listFont;
-    m_outlineFont = other.m_outlineFont;
-    m_dataFolder = other.m_dataFolder;
-    SetSaveFolder(other.m_saveFolder);
-    m_createNew = other.m_createNew;
-    m_autoChecking = other.m_autoChecking;
-    m_pasteInSingleNode = other.m_pasteInSingleNode;
-    SetAutoSave(other.m_autoSave);
-    m_moveToArchive = other.m_moveToArchive;
-    SetWordExport(other.m_wordExport);
-    m_wordExportNotes = other.m_wordExportNotes;
-    m_printHiddenItems = other.m_printHiddenItems;
-    m_printNotes = other.m_printNotes;
-    m_defaultTextColor = other.m_defaultTextColor;
+    listFont_ = other.listFont_;
+    outlineFont_ = other.outlineFont_;
+    dataFolder_ = other.dataFolder_;
+    SetSaveFolder(other.saveFolder_);
+    createNew_ = other.createNew_;
+    autoChecking_ = other.autoChecking_;
+    pasteInSingleNode_ = other.pasteInSingleNode_;
+    SetAutoSave(other.autoSave_);
+    moveToArchive_ = other.moveToArchive_;
+    SetWordExport(other.wordExport_);
+    wordExportNotes_ = other.wordExportNotes_;
+    printHiddenItems_ = other.printHiddenItems_;
+    printNotes_ = other.printNotes_;
+    defaultTextColor_ = other.defaultTextColor_;
     return *this;
 }
 
-void CPreferences::SetSaveFolder(int32_t value) { m_saveFolder = std::clamp<int32_t>(value, 0, 1); }
-void CPreferences::SetAutoSave(int32_t minutes) { m_autoSave = std::clamp<int32_t>(minutes, 0, 60); }
-void CPreferences::SetWordExport(int32_t value) { m_wordExport = std::clamp<int32_t>(value, 0, 1); }
+void CPreferences::SetSaveFolder(int32_t value) { saveFolder_ = std::clamp<int32_t>(value, 0, 1); }
+void CPreferences::SetAutoSave(int32_t minutes) { autoSave_ = std::clamp<int32_t>(minutes, 0, 60); }
+void CPreferences::SetWordExport(int32_t value) { wordExport_ = std::clamp<int32_t>(value, 0, 1); }
 
-platform::LogFont CPreferences::DefaultListFont() { return platform::defaultGuiFont(); }
+platform::LogFont CPreferences::DefaultListFont() { return platform::DefaultGuiFont(); }
 
-platform::LogFont CPreferences::DefaultOutlineFont() { return DefaultOutlineFont(platform::screenDpiY()); }
+platform::LogFont CPreferences::DefaultOutlineFont() { return DefaultOutlineFont(platform::ScreenDpiY()); }
 
 platform::LogFont CPreferences::DefaultOutlineFont(int dpiY) {
     platform::LogFont font;
@@ -61,17 +61,17 @@ platform::LogFont CPreferences::DefaultOutlineFont(int dpiY) {
     font.clipPrecision = 0;
     font.quality = 2;
     font.pitchAndFamily = 34;  // variable pitch, sans-serif family
-    font.setFaceName(QStringLiteral("Calibri"));
+    font.SetFaceName(QStringLiteral("Calibri"));
     return font;
 }
 
 namespace {
 
-platform::LogFont readFont(const CAppSettings& settings, const QString& section, const QString& name,
+platform::LogFont ReadFont(const CAppSettings& settings, const QString& section, const QString& name,
                            const platform::LogFont& fallback) {
     platform::LogFont font;
     const auto bytes = settings.GetBinary(section, name);
-    if (bytes && platform::LogFont::fromBinary(*bytes, &font)) return font;
+    if (bytes && platform::LogFont::FromBinary(*bytes, &font)) return font;
     return fallback;
 }
 
@@ -81,40 +81,40 @@ void CPreferences::Load(const CAppSettings& settings, const QString& userKey, co
     const QString section = CAppSettings::UserSection(userKey, config::kPreferencesSubkey);
 
     // An empty stored path would point every part at the working folder.
-    m_dataFolder = settings.GetString(section, kPath, QString());
-    if (m_dataFolder.isEmpty()) m_dataFolder = defaultDataFolder;
+    dataFolder_ = settings.GetString(section, kPath, QString());
+    if (dataFolder_.isEmpty()) dataFolder_ = defaultDataFolder;
 
-    m_listFont = readFont(settings, section, kListFont, DefaultListFont());
-    m_outlineFont = readFont(settings, section, kOutlineFont, DefaultOutlineFont());
+    listFont_ = ReadFont(settings, section, kListFont, DefaultListFont());
+    outlineFont_ = ReadFont(settings, section, kOutlineFont, DefaultOutlineFont());
 
     SetSaveFolder(settings.GetInt(section, kSaveFolder, 0));
-    m_createNew = settings.GetInt(section, kCreateNew, m_createNew);
-    m_moveToArchive = settings.GetInt(section, kMoveToArchive, m_moveToArchive);
-    m_autoChecking = settings.GetInt(section, kAutoChecking, m_autoChecking);
+    createNew_ = settings.GetInt(section, kCreateNew, createNew_);
+    moveToArchive_ = settings.GetInt(section, kMoveToArchive, moveToArchive_);
+    autoChecking_ = settings.GetInt(section, kAutoChecking, autoChecking_);
     SetAutoSave(settings.GetInt(section, kAutoSave, 0));
-    m_pasteInSingleNode = settings.GetInt(section, kPasteInSingleNode, m_pasteInSingleNode);
-    SetWordExport(settings.GetInt(section, kWordExport, m_wordExport));
-    m_wordExportNotes = settings.GetInt(section, kWordExportNotes, 0);
-    m_printHiddenItems = settings.GetInt(section, kPrintHiddenItems, 1);
-    m_printNotes = settings.GetInt(section, kPrintNotes, 0);
+    pasteInSingleNode_ = settings.GetInt(section, kPasteInSingleNode, pasteInSingleNode_);
+    SetWordExport(settings.GetInt(section, kWordExport, wordExport_));
+    wordExportNotes_ = settings.GetInt(section, kWordExportNotes, 0);
+    printHiddenItems_ = settings.GetInt(section, kPrintHiddenItems, 1);
+    printNotes_ = settings.GetInt(section, kPrintNotes, 0);
 }
 
 bool CPreferences::Save(CAppSettings& settings, const QString& userKey, const QString& defaultDataFolder) {
     const QString section = CAppSettings::UserSection(userKey, config::kPreferencesSubkey);
-    if (m_dataFolder.isEmpty()) m_dataFolder = defaultDataFolder;
+    if (dataFolder_.isEmpty()) dataFolder_ = defaultDataFolder;
 
-    bool ok = settings.WriteString(section, kPath, m_dataFolder);
-    ok = settings.WriteBinary(section, kListFont, m_listFont.toBinary()) && ok;
-    ok = settings.WriteBinary(section, kOutlineFont, m_outlineFont.toBinary()) && ok;
-    ok = settings.WriteInt(section, kSaveFolder, m_saveFolder) && ok;
-    ok = settings.WriteInt(section, kCreateNew, m_createNew) && ok;
-    ok = settings.WriteInt(section, kMoveToArchive, m_moveToArchive) && ok;
-    ok = settings.WriteInt(section, kAutoChecking, m_autoChecking) && ok;
-    ok = settings.WriteInt(section, kAutoSave, m_autoSave) && ok;
-    ok = settings.WriteInt(section, kPasteInSingleNode, m_pasteInSingleNode) && ok;
-    ok = settings.WriteInt(section, kWordExport, m_wordExport) && ok;
-    ok = settings.WriteInt(section, kWordExportNotes, m_wordExportNotes) && ok;
-    ok = settings.WriteInt(section, kPrintHiddenItems, m_printHiddenItems) && ok;
-    ok = settings.WriteInt(section, kPrintNotes, m_printNotes) && ok;
+    bool ok = settings.WriteString(section, kPath, dataFolder_);
+    ok = settings.WriteBinary(section, kListFont, listFont_.ToBinary()) && ok;
+    ok = settings.WriteBinary(section, kOutlineFont, outlineFont_.ToBinary()) && ok;
+    ok = settings.WriteInt(section, kSaveFolder, saveFolder_) && ok;
+    ok = settings.WriteInt(section, kCreateNew, createNew_) && ok;
+    ok = settings.WriteInt(section, kMoveToArchive, moveToArchive_) && ok;
+    ok = settings.WriteInt(section, kAutoChecking, autoChecking_) && ok;
+    ok = settings.WriteInt(section, kAutoSave, autoSave_) && ok;
+    ok = settings.WriteInt(section, kPasteInSingleNode, pasteInSingleNode_) && ok;
+    ok = settings.WriteInt(section, kWordExport, wordExport_) && ok;
+    ok = settings.WriteInt(section, kWordExportNotes, wordExportNotes_) && ok;
+    ok = settings.WriteInt(section, kPrintHiddenItems, printHiddenItems_) && ok;
+    ok = settings.WriteInt(section, kPrintNotes, printNotes_) && ok;
     return ok;
 }

@@ -37,40 +37,40 @@ public:
     static platform::LogFont DefaultOutlineFont();
     static platform::LogFont DefaultOutlineFont(int dpiY);
 
-    const platform::LogFont& GetListFont() const { return m_listFont; }
-    void SetListFont(const platform::LogFont& font) { m_listFont = font; }
-    const platform::LogFont& GetOutlineFont() const { return m_outlineFont; }
-    void SetOutlineFont(const platform::LogFont& font) { m_outlineFont = font; }
+    const platform::LogFont& GetListFont() const { return listFont_; }
+    void SetListFont(const platform::LogFont& font) { listFont_ = font; }
+    const platform::LogFont& GetOutlineFont() const { return outlineFont_; }
+    void SetOutlineFont(const platform::LogFont& font) { outlineFont_ = font; }
 
     // The current user's data folder: every part reads it here when it needs it.
-    const QString& GetDataFolder() const { return m_dataFolder; }
-    void SetDataFolder(const QString& folder) { m_dataFolder = folder; }
+    const QString& GetDataFolder() const { return dataFolder_; }
+    void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
 
-    int32_t GetSaveFolder() const { return m_saveFolder; }
+    int32_t GetSaveFolder() const { return saveFolder_; }
     void SetSaveFolder(int32_t value);     // kept in 0..1
-    int32_t GetAutoSave() const { return m_autoSave; }
+    int32_t GetAutoSave() const { return autoSave_; }
     void SetAutoSave(int32_t minutes);     // kept in 0..60; 0 = off
-    int32_t GetWordExport() const { return m_wordExport; }
+    int32_t GetWordExport() const { return wordExport_; }
     void SetWordExport(int32_t value);     // kept in 0..1
 
     // Flags: any non-zero value is set; the value is stored as given.
-    int32_t GetCreateNew() const { return m_createNew; }
-    void SetCreateNew(int32_t v) { m_createNew = v; }
-    int32_t GetAutoChecking() const { return m_autoChecking; }
-    void SetAutoChecking(int32_t v) { m_autoChecking = v; }
-    int32_t GetPasteInSingleNode() const { return m_pasteInSingleNode; }
-    void SetPasteInSingleNode(int32_t v) { m_pasteInSingleNode = v; }
-    int32_t GetMoveToArchive() const { return m_moveToArchive; }
-    void SetMoveToArchive(int32_t v) { m_moveToArchive = v; }
-    int32_t GetWordExportNotes() const { return m_wordExportNotes; }
-    void SetWordExportNotes(int32_t v) { m_wordExportNotes = v; }
-    int32_t GetPrintHiddenItems() const { return m_printHiddenItems; }
-    void SetPrintHiddenItems(int32_t v) { m_printHiddenItems = v; }
-    int32_t GetPrintNotes() const { return m_printNotes; }
-    void SetPrintNotes(int32_t v) { m_printNotes = v; }
+    int32_t GetCreateNew() const { return createNew_; }
+    void SetCreateNew(int32_t v) { createNew_ = v; }
+    int32_t GetAutoChecking() const { return autoChecking_; }
+    void SetAutoChecking(int32_t v) { autoChecking_ = v; }
+    int32_t GetPasteInSingleNode() const { return pasteInSingleNode_; }
+    void SetPasteInSingleNode(int32_t v) { pasteInSingleNode_ = v; }
+    int32_t GetMoveToArchive() const { return moveToArchive_; }
+    void SetMoveToArchive(int32_t v) { moveToArchive_ = v; }
+    int32_t GetWordExportNotes() const { return wordExportNotes_; }
+    void SetWordExportNotes(int32_t v) { wordExportNotes_ = v; }
+    int32_t GetPrintHiddenItems() const { return printHiddenItems_; }
+    void SetPrintHiddenItems(int32_t v) { printHiddenItems_ = v; }
+    int32_t GetPrintNotes() const { return printNotes_; }
+    void SetPrintNotes(int32_t v) { printNotes_ = v; }
 
     // Used by the outline view for documents whose font colour is -1; nothing changes it.
-    uint32_t GetDefaultTextColor() const { return m_defaultTextColor; }
+    uint32_t GetDefaultTextColor() const { return defaultTextColor_; }
 
     // Value names in the "Preferences" section.
     static const QString kListFont, kOutlineFont, kPath, kSaveFolder, kCreateNew, kAutoChecking,
@@ -78,18 +78,18 @@ public:
         kPrintHiddenItems, kPrintNotes;
 
 private:
-    platform::LogFont m_listFont;
-    platform::LogFont m_outlineFont;
-    QString m_dataFolder;
-    int32_t m_saveFolder = 0;
-    int32_t m_createNew = 1;
-    int32_t m_autoChecking = 0;
-    int32_t m_pasteInSingleNode = 0;
-    int32_t m_autoSave = 0;
-    int32_t m_moveToArchive = 0;
-    int32_t m_wordExport = 0;
-    int32_t m_wordExportNotes = 0;
-    int32_t m_printHiddenItems = 0;
-    int32_t m_printNotes = 0;
-    uint32_t m_defaultTextColor = 0;
+    platform::LogFont listFont_;
+    platform::LogFont outlineFont_;
+    QString dataFolder_;
+    int32_t saveFolder_ = 0;
+    int32_t createNew_ = 1;
+    int32_t autoChecking_ = 0;
+    int32_t pasteInSingleNode_ = 0;
+    int32_t autoSave_ = 0;
+    int32_t moveToArchive_ = 0;
+    int32_t wordExport_ = 0;
+    int32_t wordExportNotes_ = 0;
+    int32_t printHiddenItems_ = 0;
+    int32_t printNotes_ = 0;
+    uint32_t defaultTextColor_ = 0;
 };

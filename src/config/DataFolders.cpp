@@ -11,12 +11,12 @@ namespace {
 constexpr int kMaxFolderNameBytes = 200;
 constexpr int kFolderPrefixBytes = 180;
 
-void appendHex2(QString& out, char16_t c) {
+void AppendHex2(QString& out, char16_t c) {
     out += QLatin1Char('%');
     out += QStringLiteral("%1").arg(static_cast<unsigned>(c), 2, 16, QLatin1Char('0')).toUpper();
 }
 
-int hexValue(QChar c) {
+int HexValue(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
@@ -59,7 +59,7 @@ QString EncodeDeviceId(const QString& deviceId) {
             continue;
         }
         if (c < 0x20 || c == 0x7F || c == '%' || c == '/' || c == '\\' || c == '~' || (i == 0 && c == '.')) {
-            appendHex2(out, c);
+            AppendHex2(out, c);
             continue;
         }
         out += deviceId[i];
@@ -82,7 +82,7 @@ std::optional<QString> DecodeDeviceId(const QString& encoded) {
             if (i + 5 >= n) return std::nullopt;
             unsigned v = 0;
             for (int k = 2; k <= 5; ++k) {
-                const int h = hexValue(encoded[i + k]);
+                const int h = HexValue(encoded[i + k]);
                 if (h < 0) return std::nullopt;
                 v = v * 16 + static_cast<unsigned>(h);
             }
@@ -91,8 +91,8 @@ std::optional<QString> DecodeDeviceId(const QString& encoded) {
             continue;
         }
         if (i + 2 >= n) return std::nullopt;
-        const int hi = hexValue(encoded[i + 1]);
-        const int lo = hexValue(encoded[i + 2]);
+        const int hi = HexValue(encoded[i + 1]);
+        const int lo = HexValue(encoded[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += QChar(static_cast<char16_t>(hi * 16 + lo));
         i += 2;

@@ -9,33 +9,33 @@ namespace options {
 
 namespace {
 
-int usableDpi(int dpiY) { return dpiY > 0 ? dpiY : 96; }
+int UsableDpi(int dpiY) { return dpiY > 0 ? dpiY : 96; }
 
 }  // namespace
 
 int PointsFromHeight(int32_t height, int dpiY) {
-    return int(std::lround(-double(height) * 72.0 / usableDpi(dpiY)));
+    return int(std::lround(-double(height) * 72.0 / UsableDpi(dpiY)));
 }
 
 QString FontText(const platform::LogFont& font, int dpiY) {
-    return QStringLiteral("%1, %2 pts").arg(font.faceNameString()).arg(PointsFromHeight(font.height, dpiY));
+    return QStringLiteral("%1, %2 pts").arg(font.FaceNameString()).arg(PointsFromHeight(font.height, dpiY));
 }
 
 QFont DialogFontFromLogFont(const platform::LogFont& font, int dpiY) {
     QFont f = platform::FontFromLogFont(font);
-    if (f.pixelSize() > 0) f.setPointSizeF(f.pixelSize() * 72.0 / usableDpi(dpiY));
+    if (f.pixelSize() > 0) f.setPointSizeF(f.pixelSize() * 72.0 / UsableDpi(dpiY));
     return f;
 }
 
 ChosenFont ChosenFontFromDialog(const QFont& font, int dpiY) {
-    const int dpi = usableDpi(dpiY);
+    const int dpi = UsableDpi(dpiY);
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / dpi;
     ChosenFont chosen;
     chosen.font = platform::LogFontFromFont(font);
     chosen.font.height = platform::LogHeightFromPoints(points, dpi);
     // Font dialogs report their size in tenths of a point; the edit shows whole points.
     const long tenths = std::lround(points * 10.0);
-    chosen.text = QStringLiteral("%1, %2 pts").arg(chosen.font.faceNameString()).arg(tenths / 10);
+    chosen.text = QStringLiteral("%1, %2 pts").arg(chosen.font.FaceNameString()).arg(tenths / 10);
     return chosen;
 }
 

@@ -38,11 +38,11 @@ QString CleanPath(const QString& path) {
 
 }  // namespace
 
-void COrvelleDoc::CDocOutline::OnModified(bool modified) { m_doc->SetModified(modified); }
+void COrvelleDoc::CDocOutline::OnModified(bool modified) { doc_->SetModified(modified); }
 
 COrvelleDoc::COrvelleDoc(CDocumentHost& host)
-    : m_host(host), m_outline(this), m_defaultFont(platform::defaultGuiFont()) {
-    m_outline.SetPreferences(host.OutlinePrefs());
+    : host_(host), outline_(this), defaultFont_(platform::DefaultGuiFont()) {
+    outline_.SetPreferences(host.OutlinePrefs());
 }
 
 // A document goes only once its changes were saved or given up (or it never had any).
@@ -51,129 +51,129 @@ COrvelleDoc::~COrvelleDoc() { DropRecoveryCopy(); }
 // --- titles and flags -------------------------------------------------------------------
 
 void COrvelleDoc::SetDocTitle(const QString& text) {
-    if (m_isFilingCabinet) m_title = doctexts::kFilingCabinetTitle;
-    else if (m_title.isEmpty()) m_title = text;
-    Document::setTitle(m_title);
+    if (isFilingCabinet_) docTitle_ = doctexts::kFilingCabinetTitle;
+    else if (docTitle_.isEmpty()) docTitle_ = text;
+    Document::SetTitle(docTitle_);
 }
 
 void COrvelleDoc::SetModified(bool flag) {
-    if (m_isConflict) return;
-    Document::setModified(flag);
+    if (isConflict_) return;
+    Document::SetModified(flag);
     if (flag) ScheduleRecoveryCopy();
     else DropRecoveryCopy();
 }
 
 void COrvelleDoc::SetFilingCabinet(bool flag) {
-    m_isFilingCabinet = flag;
+    isFilingCabinet_ = flag;
     if (flag) SetDocTitle(doctexts::kFilingCabinetTitle);
 }
 
 bool COrvelleDoc::ChangeTitle(const QString& text) {
-    if (m_isFilingCabinet || text.isEmpty() || text == m_title) return false;
-    m_title = text;
-    m_outline.SetTitle(text);
-    Document::setTitle(text);
+    if (isFilingCabinet_ || text.isEmpty() || text == docTitle_) return false;
+    docTitle_ = text;
+    outline_.SetTitle(text);
+    Document::SetTitle(text);
     SetModified(true);
     return true;
 }
 
 void COrvelleDoc::TakeRenamedFile(const QString& title, const QString& path) {
-    m_title = title;
-    m_outline.SetTitle(title);
-    Document::setTitle(title);
-    setPathName(path);
+    docTitle_ = title;
+    outline_.SetTitle(title);
+    Document::SetTitle(title);
+    SetPathName(path);
     // A copy that names the old file would be restored to nowhere.
-    if (isModified()) ScheduleRecoveryCopy();
+    if (IsModified()) ScheduleRecoveryCopy();
 }
 
 // --- new and open -----------------------------------------------------------------------
 
 bool COrvelleDoc::NewDocument() {
     DropRecoveryCopy();
-    m_title.clear();
+    docTitle_.clear();
     // The template titles the window before it asks for the new document; that title is
     // the default one the outline takes.
-    QString defaultTitle = title();
-    if (!Document::newDocument()) return false;
+    QString defaultTitle = Title();
+    if (!Document::NewDocument()) return false;
     if (defaultTitle.isEmpty())
-        defaultTitle = docTemplate() ? docTemplate()->nextUntitledTitle() : doctexts::kUntitled;
+        defaultTitle = Template() ? Template()->NextUntitledTitle() : doctexts::kUntitled;
     SetDocTitle(defaultTitle);
 
-    m_outline.InitNew(true);
-    m_outline.SetTitle(m_title);
+    outline_.InitNew(true);
+    outline_.SetTitle(docTitle_);
     // Replaced at the first save (the outline is still new then); written now so that a
     // new outline never has an empty identifier while it is open.
-    if (COutlineDatabase* db = m_outline.GetDatabase()) db->SetDocUID(UIDToHex(GenerateUID()));
-    m_isTemplate = false;
-    m_isConflict = false;
-    m_newFileFolder.clear();
-    m_outline.SetCategory(doctexts::kUnfiled);
+    if (COutlineDatabase* db = outline_.GetDatabase()) db->SetDocUID(UIDToHex(GenerateUID()));
+    isTemplate_ = false;
+    isConflict_ = false;
+    newFileFolder_.clear();
+    outline_.SetCategory(doctexts::kUnfiled);
     return true;
 }
 
 bool COrvelleDoc::OpenDocument(const QString& path) {
-    if (platform::DocTemplate* t = docTemplate()) {
-        platform::Document* other = t->findOpenDocument(path);
+    if (platform::DocTemplate* t = Template()) {
+        platform::Document* other = t->FindOpenDocument(path);
         if (other && other != this) {
-            if (platform::View* v = other->firstView()) v->activate();
+            if (platform::View* v = other->FirstView()) v->Activate();
             return false;
         }
     }
     // The outline clears itself before it reads; on failure it is left empty and the
     // caller discards (or closes) this document.
-    if (!m_outline.Open(path)) return false;
-    m_isConflict = IsConflictPath(path);
-    m_isTemplate = IsTemplateFile(path);
-    m_newFileFolder.clear();
-    Document::setModified(false);
+    if (!outline_.Open(path)) return false;
+    isConflict_ = IsConflictPath(path);
+    isTemplate_ = IsTemplateFile(path);
+    newFileFolder_.clear();
+    Document::SetModified(false);
     DropRecoveryCopy();
-    setPathName(path);
+    SetPathName(path);
     QString title;
-    m_outline.GetTitle(title);
-    m_title = m_isFilingCabinet ? doctexts::kFilingCabinetTitle : title;
-    Document::setTitle(m_title);
+    outline_.GetTitle(title);
+    docTitle_ = isFilingCabinet_ ? doctexts::kFilingCabinetTitle : title;
+    Document::SetTitle(docTitle_);
     return true;
 }
 
 // --- saving -----------------------------------------------------------------------------
 
 void COrvelleDoc::WriteViewSettings() {
-    if (auto* v = dynamic_cast<OutlineDocumentView*>(firstView())) v->WriteSettingsToHeader(m_outline);
+    if (auto* v = dynamic_cast<OutlineDocumentView*>(FirstView())) v->WriteSettingsToHeader(outline_);
 }
 
 bool COrvelleDoc::SaveDocument(const QString& path) {
-    m_saveHeld = false;
+    saveHeld_ = false;
     if (path.isEmpty()) return false;
-    if (m_host.HoldsSaveTo(path)) {
-        m_saveHeld = true;
-        m_host.SaveHeld(this);
+    if (host_.HoldsSaveTo(path)) {
+        saveHeld_ = true;
+        host_.SaveHeld(this);
         return false;
     }
-    if (!m_isFilingCabinet) WriteViewSettings();
-    m_outline.SetTitle(m_title);
-    if (!m_outline.Save(path)) return false;
-    Document::setModified(false);
+    if (!isFilingCabinet_) WriteViewSettings();
+    outline_.SetTitle(docTitle_);
+    if (!outline_.Save(path)) return false;
+    Document::SetModified(false);
     DropRecoveryCopy();
-    m_outline.SetIsNew(false);
-    setPathName(path);
+    outline_.SetIsNew(false);
+    SetPathName(path);
     // The cabinet is no file the user chose, so it stays out of the recently used list.
-    if (!m_isFilingCabinet) m_host.AddToRecentFiles(path);
-    if (m_host.IsSaveAllRunning()) UpdateLibrary(path);
+    if (!isFilingCabinet_) host_.AddToRecentFiles(path);
+    if (host_.IsSaveAllRunning()) UpdateLibrary(path);
     return true;
 }
 
 QString COrvelleDoc::DocumentExtension() const {
-    const platform::DocTemplate* t = docTemplate();
-    return t && !t->documentExtension().isEmpty() ? t->documentExtension() : config::kOutlineExtension;
+    const platform::DocTemplate* t = Template();
+    return t && !t->DocumentExtension().isEmpty() ? t->DocumentExtension() : config::kOutlineExtension;
 }
 
 QString COrvelleDoc::TemplateExtension() const {
-    const platform::DocTemplate* t = docTemplate();
-    return t && !t->templateExtension().isEmpty() ? t->templateExtension() : config::kTemplateExtension;
+    const platform::DocTemplate* t = Template();
+    return t && !t->TemplateExtension().isEmpty() ? t->TemplateExtension() : config::kTemplateExtension;
 }
 
 QString COrvelleDoc::FolderForNewFile() const {
-    return m_newFileFolder.isEmpty() ? m_host.DataFolder() : m_newFileFolder;
+    return newFileFolder_.isEmpty() ? host_.DataFolder() : newFileFolder_;
 }
 
 bool COrvelleDoc::MakePathFromTitle(QString& path, const QString& title, bool showErrors) {
@@ -181,7 +181,7 @@ bool COrvelleDoc::MakePathFromTitle(QString& path, const QString& title, bool sh
     // to report.
     (void)showErrors;
     const QString fileTitle = MakeFileTitle(title);
-    const QString extension = QStringLiteral(".") + (m_isTemplate ? TemplateExtension() : DocumentExtension());
+    const QString extension = QStringLiteral(".") + (isTemplate_ ? TemplateExtension() : DocumentExtension());
     const QString folder = path.isEmpty() ? FolderForNewFile() : CMyFile(path).Folder();
     // Without a folder the file would land wherever the process happens to run.
     if (folder.isEmpty()) return false;
@@ -192,44 +192,44 @@ bool COrvelleDoc::MakePathFromTitle(QString& path, const QString& title, bool sh
 }
 
 QString COrvelleDoc::PathForSave() {
-    QString path = pathName();
+    QString path = PathName();
     // A saved outline keeps its file name whatever its title has become; renaming the
     // file is the library's business.
-    if (!m_outline.IsNew() && !path.isEmpty()) return path;
-    if (!MakePathFromTitle(path, m_title, false)) return QString();
+    if (!outline_.IsNew() && !path.isEmpty()) return path;
+    if (!MakePathFromTitle(path, docTitle_, false)) return QString();
     return path;
 }
 
 void COrvelleDoc::EnsureCategoryListed() {
-    CCategoryList* categories = m_host.Categories();
+    CCategoryList* categories = host_.Categories();
     if (!categories) return;
     QString category;
-    m_outline.GetCategory(category);
+    outline_.GetCategory(category);
     if (category.isEmpty() || categories->FindByName(category)) return;
     categories->Add(GenerateUID(), category);
-    m_host.RefreshCategoryUI();
+    host_.RefreshCategoryUI();
 }
 
 void COrvelleDoc::UpdateLibrary(const QString& path) {
-    if (CRootList* roots = m_host.Roots()) roots->UpdateFile(path);
+    if (CRootList* roots = host_.Roots()) roots->UpdateFile(path);
 }
 
 void COrvelleDoc::RefreshListAfterSave(const QString& path) {
-    const config::SaveFlags* saving = m_host.Saving();
-    if (!saving || saving->IsRefreshListAfterSave()) m_host.RefreshFileList(path);
+    const config::SaveFlags* saving = host_.Saving();
+    if (!saving || saving->IsRefreshListAfterSave()) host_.RefreshFileList(path);
 }
 
 void COrvelleDoc::ReportSaveFailure(const QString& path) {
-    if (m_saveHeld) return;  // nothing failed: the host has said when it will be saved
-    m_host.Prompter().ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
+    if (saveHeld_) return;  // nothing failed: the host has said when it will be saved
+    host_.Prompter().Ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
                           platform::PromptButtons::Ok, platform::PromptIcon::Error);
 }
 
 bool COrvelleDoc::SaveWithTitle() {
-    m_saveHeld = false;
+    saveHeld_ = false;
     const QString path = PathForSave();
     if (path.isEmpty()) {
-        ReportSaveFailure(m_title);
+        ReportSaveFailure(docTitle_);
         return false;
     }
     if (!IsTemplateFile(path)) EnsureCategoryListed();
@@ -238,7 +238,7 @@ bool COrvelleDoc::SaveWithTitle() {
         return false;
     }
     UpdateLibrary(path);
-    setPathName(path);
+    SetPathName(path);
     RefreshListAfterSave(path);
     return true;
 }
@@ -246,44 +246,44 @@ bool COrvelleDoc::SaveWithTitle() {
 bool COrvelleDoc::SaveCabinet() {
     // Hidden files are told by their name here, so the cabinet keeps whatever name the
     // application gave it; there are no attributes to set around the write.
-    return SaveDocument(pathName());
+    return SaveDocument(PathName());
 }
 
 bool COrvelleDoc::SaveSilently() {
-    if (m_isFilingCabinet) return SaveCabinet();
-    if (m_title.isEmpty()) {
-        m_title = doctexts::kUntitled;
-        Document::setTitle(m_title);
+    if (isFilingCabinet_) return SaveCabinet();
+    if (docTitle_.isEmpty()) {
+        docTitle_ = doctexts::kUntitled;
+        Document::SetTitle(docTitle_);
     }
     const QString path = PathForSave();
     if (path.isEmpty() || !SaveDocument(path)) return false;
     UpdateLibrary(path);
-    setPathName(path);
+    SetPathName(path);
     RefreshListAfterSave(path);
     return true;
 }
 
 bool COrvelleDoc::IsBatchSaveRunning() const {
-    const config::SaveFlags* saving = m_host.Saving();
-    return m_host.IsSaveAllRunning() || m_host.IsAutoSaveRunning() || m_host.IsSyncRunning() ||
+    const config::SaveFlags* saving = host_.Saving();
+    return host_.IsSaveAllRunning() || host_.IsAutoSaveRunning() || host_.IsSyncRunning() ||
            (saving && saving->IsSilentSave());
 }
 
 bool COrvelleDoc::CanClose() {
     if (IsBatchSaveRunning()) {
         // A batch never asks; a save that fails keeps the document open with its changes.
-        return !isModified() || SaveSilently();
+        return !IsModified() || SaveSilently();
     }
-    if (m_isFilingCabinet) {
+    if (isFilingCabinet_) {
         if (SaveCabinet()) return true;
-        ReportSaveFailure(pathName());
+        ReportSaveFailure(PathName());
         return false;
     }
-    if (!isModified()) {
-        if (!pathName().isEmpty()) WriteViewSettings();
+    if (!IsModified()) {
+        if (!PathName().isEmpty()) WriteViewSettings();
         return true;
     }
-    switch (m_host.Prompter().ask(doctexts::kSaveChanges.arg(m_title), platform::PromptButtons::YesNoCancel,
+    switch (host_.Prompter().Ask(doctexts::kSaveChanges.arg(docTitle_), platform::PromptButtons::YesNoCancel,
                                   platform::PromptIcon::Question)) {
     case platform::PromptAnswer::Yes: return SaveWithTitle();
     case platform::PromptAnswer::No: return true;
@@ -292,14 +292,14 @@ bool COrvelleDoc::CanClose() {
 }
 
 bool COrvelleDoc::SaveTo(const QString& path, bool replace) {
-    m_saveHeld = false;
-    QString target = path.isEmpty() ? pathName() : path;
+    saveHeld_ = false;
+    QString target = path.isEmpty() ? PathName() : path;
     if (target.isEmpty()) {
         if (!replace) return false;
         // No file yet: the window title up to its first character a file name cannot
         // hold, in the folder new files go to, under a name no other file has (there is
         // no dialog that could have asked about overwriting).
-        QString name = title();
+        QString name = Title();
         for (int i = 0; i < name.size(); ++i) {
             if (IsForbiddenFileChar(name[i])) {
                 name.truncate(i);
@@ -319,11 +319,11 @@ bool COrvelleDoc::SaveTo(const QString& path, bool replace) {
         }
     }
     const bool existed = FileExists(target);
-    const QString previousPath = pathName();
-    const bool wasNew = m_outline.IsNew();
-    m_host.BeginWaitCursor();
+    const QString previousPath = PathName();
+    const bool wasNew = outline_.IsNew();
+    host_.BeginWaitCursor();
     const bool saved = SaveDocument(target);
-    m_host.EndWaitCursor();
+    host_.EndWaitCursor();
     if (!saved) {
         // The store writes through a temporary file, so a failed save leaves no partial
         // file; should one appear anyway, only a file this save created is removed.
@@ -333,116 +333,116 @@ bool COrvelleDoc::SaveTo(const QString& path, bool replace) {
     }
     // Without replace the file is a copy: the document stays with the file it had.
     if (replace) {
-        setPathName(target);
+        SetPathName(target);
     } else {
-        setPathName(previousPath);
-        m_outline.SetIsNew(wasNew);
+        SetPathName(previousPath);
+        outline_.SetIsNew(wasNew);
     }
     // The files list shows what is on disk, also right after a plain "Save".
     UpdateLibrary(target);
-    if (!m_isFilingCabinet) RefreshListAfterSave(target);
+    if (!isFilingCabinet_) RefreshListAfterSave(target);
     return true;
 }
 
 // --- categories and templates -------------------------------------------------------------
 
 void COrvelleDoc::ReplaceDocCategory(const QString& oldName, const QString& newName) {
-    if (!firstView() || m_isFilingCabinet || m_isTemplate) return;
-    CCategoryList* categories = m_host.Categories();
+    if (!FirstView() || isFilingCabinet_ || isTemplate_) return;
+    CCategoryList* categories = host_.Categories();
     auto listed = [categories](const QString& name) {
         return categories && categories->FindByName(name) != nullptr;
     };
     QString category;
-    m_outline.GetCategory(category);
+    outline_.GetCategory(category);
     if (category == oldName) {
-        m_outline.SetCategory(listed(newName) ? newName : doctexts::kUnfiled);
-        const bool wasModified = isModified();
+        outline_.SetCategory(listed(newName) ? newName : doctexts::kUnfiled);
+        const bool wasModified = IsModified();
         SetModified(true);
-        if (!wasModified && !pathName().isEmpty()) SaveDocument(pathName());
+        if (!wasModified && !PathName().isEmpty()) SaveDocument(PathName());
     } else if (!listed(category)) {
-        m_outline.SetCategory(doctexts::kUnfiled);
+        outline_.SetCategory(doctexts::kUnfiled);
     }
 }
 
 bool COrvelleDoc::SaveAsTemplate() {
     // The cabinet is a scratch pad with a fixed file, never a template.
-    if (m_isFilingCabinet) return false;
-    const bool wasTemplate = m_isTemplate;
-    const bool wasNew = m_outline.IsNew();
-    m_isTemplate = true;
+    if (isFilingCabinet_) return false;
+    const bool wasTemplate = isTemplate_;
+    const bool wasNew = outline_.IsNew();
+    isTemplate_ = true;
 
     // The template's name is the title's; when a file of that name is there already the
     // user decides whether it is replaced. The document's own file, or one another window
     // has open, is never the one replaced: a free numbered name is taken instead.
     const QString extension = QStringLiteral(".") + TemplateExtension();
     QString folder;
-    if (pathName().isEmpty()) {
+    if (PathName().isEmpty()) {
         folder = FolderForNewFile();
     } else {
-        const CRootList* roots = m_host.Roots();
+        const CRootList* roots = host_.Roots();
         const CFileTreeRoot* templates = roots ? roots->FindRoot(RootKind::Templates) : nullptr;
-        folder = templates ? templates->GetFolder() : m_host.DataFolder();
+        folder = templates ? templates->GetFolder() : host_.DataFolder();
     }
     QString path;
     if (!folder.isEmpty()) {
-        path = JoinPath(folder, MakeFileTitle(m_title), extension);
-        platform::Document* open = docTemplate() ? docTemplate()->findOpenDocument(path) : nullptr;
-        const bool own = !pathName().isEmpty() && CleanPath(path) == CleanPath(pathName());
+        path = JoinPath(folder, MakeFileTitle(docTitle_), extension);
+        platform::Document* open = Template() ? Template()->FindOpenDocument(path) : nullptr;
+        const bool own = !PathName().isEmpty() && CleanPath(path) == CleanPath(PathName());
         if (open || own) path = MakeUniquePath(path);
     }
     if (path.isEmpty()) {
-        m_isTemplate = wasTemplate;
+        isTemplate_ = wasTemplate;
         return false;
     }
     if (FileExists(path)) {
         QString text = doctexts::kOverwriteTemplate;
         text.replace(QStringLiteral("%s"), CMyFile(path).FileName());
-        if (m_host.Prompter().ask(text, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+        if (host_.Prompter().Ask(text, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
             platform::PromptAnswer::Yes) {
-            m_isTemplate = wasTemplate;
+            isTemplate_ = wasTemplate;
             return false;
         }
     }
 
     // A template is a new document of its own: a new DocUID and the current category.
     // Should the write fail, the document keeps its own identity for its next save.
-    COutlineDatabase* db = m_outline.GetDatabase();
+    COutlineDatabase* db = outline_.GetDatabase();
     const QString oldUID = db ? db->GetDocUID() : QString();
     const QString oldCategory = db ? db->GetCategory() : QString();
-    m_outline.SetIsNew(true);
+    outline_.SetIsNew(true);
     if (!SaveDocument(path)) {
         if (db) {
             db->SetDocUID(oldUID);
             db->SetCategory(oldCategory);
         }
-        m_outline.SetIsNew(wasNew);
-        m_isTemplate = wasTemplate;
+        outline_.SetIsNew(wasNew);
+        isTemplate_ = wasTemplate;
         ReportSaveFailure(path);
         return false;
     }
-    setPathName(path);
+    SetPathName(path);
     UpdateLibrary(path);
-    m_host.RefreshFileList(path);
-    m_host.ReopenInPlace(this, path);  // may destroy this document
+    host_.RefreshFileList(path);
+    host_.ReopenInPlace(this, path);  // may destroy this document
     return true;
 }
 
 void COrvelleDoc::FollowMovedFile(const QString& newPath) {
-    m_isTemplate = IsTemplateFile(newPath);
-    m_isConflict = IsConflictPath(newPath);
-    setPathName(newPath);
-    if (!isModified()) {
-        auto* view = dynamic_cast<OutlineDocumentView*>(firstView());
+    isTemplate_ = IsTemplateFile(newPath);
+    isConflict_ = IsConflictPath(newPath);
+    SetPathName(newPath);
+    if (!IsModified()) {
+        auto* view = dynamic_cast<OutlineDocumentView*>(FirstView());
         if (view) view->ReloadDocument();
         else OpenDocument(newPath);
-    } else if (COutlineDatabase* db = m_outline.GetDatabase()) {
+    } else if (COutlineDatabase* db = outline_.GetDatabase()) {
         // The moved file got an identity of its own; the changes still to be saved must
         // not take the old one back into it.
         COutlineDatabase moved;
         if (moved.Open(newPath, 0)) db->SetDocUID(moved.GetDocUID());
         ScheduleRecoveryCopy();
     }
-    Document::setTitle(m_title);
+    Document::SetTitle(docTitle_);
 }
 
 // --- recovery copies ----------------------------------------------------------------------
@@ -450,21 +450,21 @@ void COrvelleDoc::FollowMovedFile(const QString& newPath) {
 void COrvelleDoc::ScheduleRecoveryCopy() {
     // The cabinet is saved without a question whenever it closes, and a document from the
     // Conflicts folder never has changes.
-    if (m_isFilingCabinet || m_isConflict) return;
-    recovery::RecoveryWriter* writer = m_host.Recovery();
+    if (isFilingCabinet_ || isConflict_) return;
+    recovery::RecoveryWriter* writer = host_.Recovery();
     if (!writer) return;
     // Started at the first change after a copy and not restarted by later ones: a copy
     // follows every change within the delay, however long the typing goes on, and no
     // outline is copied more often than once a delay.
-    if (!m_recoveryTimer) {
-        m_recoveryTimer = std::make_unique<QTimer>();
-        m_recoveryTimer->setSingleShot(true);
-        m_recoveryTimer->callOnTimeout([this] { OnRecoveryTimer(); });
+    if (!recoveryTimer_) {
+        recoveryTimer_ = std::make_unique<QTimer>();
+        recoveryTimer_->setSingleShot(true);
+        recoveryTimer_->callOnTimeout([this] { OnRecoveryTimer(); });
     }
-    m_lastChange.start();
-    if (!m_recoveryTimer->isActive()) {
-        m_recoveryDue.start();
-        m_recoveryTimer->start(std::max(writer->DelayMs(), m_recoveryIntervalMs));
+    lastChange_.start();
+    if (!recoveryTimer_->isActive()) {
+        recoveryDue_.start();
+        recoveryTimer_->start(std::max(writer->DelayMs(), recoveryIntervalMs_));
     }
 }
 
@@ -477,10 +477,10 @@ constexpr qint64 kLongestWaitMs = 8000;
 }  // namespace
 
 void COrvelleDoc::OnRecoveryTimer() {
-    if (m_recoveryCostMs >= kNoticeableCopyMs && m_lastChange.isValid() && m_recoveryDue.isValid()) {
-        const qint64 quiet = m_lastChange.elapsed();
-        if (quiet < kTypingPauseMs && m_recoveryDue.elapsed() < kLongestWaitMs) {
-            m_recoveryTimer->start(int(kTypingPauseMs - quiet));
+    if (recoveryCostMs_ >= kNoticeableCopyMs && lastChange_.isValid() && recoveryDue_.isValid()) {
+        const qint64 quiet = lastChange_.elapsed();
+        if (quiet < kTypingPauseMs && recoveryDue_.elapsed() < kLongestWaitMs) {
+            recoveryTimer_->start(int(kTypingPauseMs - quiet));
             return;
         }
     }
@@ -488,80 +488,80 @@ void COrvelleDoc::OnRecoveryTimer() {
 }
 
 void COrvelleDoc::WriteRecoveryCopy() {
-    if (m_recoveryTimer) m_recoveryTimer->stop();
-    recovery::RecoveryWriter* writer = m_host.Recovery();
-    if (!writer || !isModified() || m_isFilingCabinet || m_isConflict) return;
-    if (m_recoveryId.isEmpty()) m_recoveryId = recovery::RecoveryStore::NewId();
+    if (recoveryTimer_) recoveryTimer_->stop();
+    recovery::RecoveryWriter* writer = host_.Recovery();
+    if (!writer || !IsModified() || isFilingCabinet_ || isConflict_) return;
+    if (recoveryId_.isEmpty()) recoveryId_ = recovery::RecoveryStore::NewId();
     // All copies of one document stay in one place.
-    if (!m_recoveryWritten) m_recoveryFolder = writer->Folder();
+    if (!recoveryWritten_) recoveryFolder_ = writer->Folder();
     QElapsedTimer clock;
     clock.start();
-    m_outline.SetTitle(m_title);
+    outline_.SetTitle(docTitle_);
     std::string bytes;
-    if (!m_outline.SaveToBytes(bytes)) return;
+    if (!outline_.SaveToBytes(bytes)) return;
     // Making the copy is the only part that holds the window up; a copy that takes long
     // is made less often (at most a fiftieth of the time goes to it).
-    m_recoveryCostMs = clock.elapsed();
-    m_recoveryIntervalMs = int(std::min<qint64>(m_recoveryCostMs * 50, 60000));
+    recoveryCostMs_ = clock.elapsed();
+    recoveryIntervalMs_ = int(std::min<qint64>(recoveryCostMs_ * 50, 60000));
     recovery::RecoveryCopy info;
-    info.id = m_recoveryId;
+    info.id = recoveryId_;
     info.userKey = writer->UserKey();
-    info.originalPath = m_outline.IsNew() ? QString() : pathName();
-    info.title = m_title;
+    info.originalPath = outline_.IsNew() ? QString() : PathName();
+    info.title = docTitle_;
     info.written = QDateTime::currentDateTimeUtc();
-    writer->Write(m_recoveryFolder, std::move(info), std::move(bytes));
-    m_recoveryWritten = true;
+    writer->Write(recoveryFolder_, std::move(info), std::move(bytes));
+    recoveryWritten_ = true;
 }
 
 void COrvelleDoc::DropRecoveryCopy() {
-    if (m_recoveryTimer) m_recoveryTimer->stop();
-    if (!m_recoveryWritten) return;
-    m_recoveryWritten = false;
-    if (recovery::RecoveryWriter* writer = m_host.Recovery()) writer->Remove(m_recoveryFolder, m_recoveryId);
-    else recovery::RecoveryStore(m_recoveryFolder).Remove(m_recoveryId);
+    if (recoveryTimer_) recoveryTimer_->stop();
+    if (!recoveryWritten_) return;
+    recoveryWritten_ = false;
+    if (recovery::RecoveryWriter* writer = host_.Recovery()) writer->Remove(recoveryFolder_, recoveryId_);
+    else recovery::RecoveryStore(recoveryFolder_).Remove(recoveryId_);
 }
 
 bool COrvelleDoc::OpenRecoveredCopy(const recovery::RecoveryCopy& copy) {
-    if (!m_outline.Open(copy.copyPath)) return false;
+    if (!outline_.Open(copy.copyPath)) return false;
     const bool fileThere = !copy.originalPath.isEmpty() && QFileInfo::exists(copy.originalPath);
-    m_isConflict = false;
-    m_newFileFolder.clear();
+    isConflict_ = false;
+    newFileFolder_.clear();
     if (fileThere) {
-        m_isTemplate = IsTemplateFile(copy.originalPath);
-        setPathName(copy.originalPath);
-        m_outline.SetIsNew(false);
+        isTemplate_ = IsTemplateFile(copy.originalPath);
+        SetPathName(copy.originalPath);
+        outline_.SetIsNew(false);
     } else {
         // An outline never saved, or one whose file has gone since: its next save makes a
         // file from its title.
-        m_isTemplate = false;
-        setPathName(QString());
-        m_outline.SetIsNew(true);
+        isTemplate_ = false;
+        SetPathName(QString());
+        outline_.SetIsNew(true);
     }
     QString title;
-    m_outline.GetTitle(title);
+    outline_.GetTitle(title);
     if (title.isEmpty()) title = copy.title.isEmpty() ? doctexts::kUntitled : copy.title;
-    m_title = title;
-    Document::setTitle(m_title);
+    docTitle_ = title;
+    Document::SetTitle(docTitle_);
     // The copy on disk is this document's until its changes are saved or given up.
-    m_recoveryId = copy.id;
-    m_recoveryFolder = QFileInfo(copy.copyPath).absolutePath();
-    m_recoveryWritten = true;
-    Document::setModified(true);
+    recoveryId_ = copy.id;
+    recoveryFolder_ = QFileInfo(copy.copyPath).absolutePath();
+    recoveryWritten_ = true;
+    Document::SetModified(true);
     return true;
 }
 
 void COrvelleDoc::DetachFromFile() {
-    setPathName(QString());
-    m_outline.SetIsNew(true);
-    m_isTemplate = false;
-    if (isModified()) ScheduleRecoveryCopy();
+    SetPathName(QString());
+    outline_.SetIsNew(true);
+    isTemplate_ = false;
+    if (IsModified()) ScheduleRecoveryCopy();
 }
 
 // --- where a file lies --------------------------------------------------------------------
 
 bool COrvelleDoc::IsConflictPath(const QString& path) const {
-    if (const CRootList* roots = m_host.Roots(); roots && roots->IsConflictFile(path)) return true;
-    const QString dataFolder = m_host.DataFolder();
+    if (const CRootList* roots = host_.Roots(); roots && roots->IsConflictFile(path)) return true;
+    const QString dataFolder = host_.DataFolder();
     if (dataFolder.isEmpty()) return false;
     return CleanPath(QFileInfo(path).absolutePath()) ==
            CleanPath(config::JoinFolder(dataFolder, config::kConflictsFolder));

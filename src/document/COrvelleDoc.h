@@ -37,43 +37,43 @@ public:
     // The outline of this document: tells the document when it becomes (un)modified.
     class CDocOutline : public COutlineMan {
     public:
-        explicit CDocOutline(COrvelleDoc* doc) : m_doc(doc) {}
+        explicit CDocOutline(COrvelleDoc* doc) : doc_(doc) {}
         void OnModified(bool modified) override;
 
     private:
-        COrvelleDoc* m_doc;
+        COrvelleDoc* doc_;
     };
 
     // host is not owned and must outlive the document.
     explicit COrvelleDoc(CDocumentHost& host);
     ~COrvelleDoc() override;
 
-    // --- the document flow (the platform layer calls these through its overridables) ---
+    // --- the document flow (overrides of the platform's document) -------------------------
     // The title field takes text only while it is empty (the filing cabinet's is always
     // "Filing Cabinet"); the window title then shows the title field.
     void SetDocTitle(const QString& text);
     // Ignored for a document from the Conflicts folder, which so never asks to be saved.
-    void SetModified(bool flag);
+    void SetModified(bool flag) override;
     // A new outline with one empty item, "Unfiled", a fresh DocUID, titled with the
     // default title the template gave the window.
-    bool NewDocument();
+    bool NewDocument() override;
     // False when another open document has path (that one's window is activated) or the
     // file does not load.
-    bool OpenDocument(const QString& path);
+    bool OpenDocument(const QString& path) override;
     // Writes the outline to path; the document is then saved and no longer new. False
     // also when the host holds saves to path back for now (SaveWasHeld tells).
-    bool SaveDocument(const QString& path);
+    bool SaveDocument(const QString& path) override;
     // The last SaveDocument wrote nothing because the host holds saves back: no failure
     // to report, the host saves the document later.
-    bool SaveWasHeld() const { return m_saveHeld; }
+    bool SaveWasHeld() const { return saveHeld_; }
     // True ("continue") when the document may close.
-    bool CanClose();
+    bool CanClose() override;
     // Save or Save As without a file dialog. An empty path means the current path name;
     // a document without one (and replace set) goes to the new-file folder (else the data
     // folder) under its window title up to the first character a file name cannot hold,
     // numbered when taken. With replace the document takes the path; without it the file
     // is a copy and the document keeps its own. False when nothing could be written.
-    bool SaveTo(const QString& path, bool replace);
+    bool SaveTo(const QString& path, bool replace) override;
 
     // Saves under the current path, or under a path made from the title for a new outline;
     // a category the list lacks is added first. False when the save fails.
@@ -101,16 +101,16 @@ public:
     // Writes the recovery copy now when one is due (what the timer does).
     void WriteRecoveryCopy();
     // The id of the document's recovery copy; empty before the first one.
-    const QString& RecoveryId() const { return m_recoveryId; }
+    const QString& RecoveryId() const { return recoveryId_; }
     // A copy of this document is on disk (or on its way there).
-    bool HasRecoveryCopy() const { return m_recoveryWritten; }
+    bool HasRecoveryCopy() const { return recoveryWritten_; }
 
     // "Save As Template": writes the outline as a template and reopens it in place.
     // Returns true when the template was written; the filing cabinet is never saved as one.
     bool SaveAsTemplate();
 
     // --- titles ----------------------------------------------------------------------------
-    const QString& GetDocTitle() const { return m_title; }
+    const QString& GetDocTitle() const { return docTitle_; }
     // The user edited the title: outline, title field and window follow and the document
     // becomes modified. Empty or unchanged text, and any text for the cabinet, change
     // nothing (false).
@@ -123,30 +123,24 @@ public:
     void FollowMovedFile(const QString& newPath);
 
     // --- kinds and folders -----------------------------------------------------------------
-    bool IsFilingCabinet() const { return m_isFilingCabinet; }
+    bool IsFilingCabinet() const { return isFilingCabinet_; }
     // Marks the document as the filing cabinet and gives it the cabinet's title.
     void SetFilingCabinet(bool flag);
-    bool IsTemplate() const { return m_isTemplate; }
-    bool IsConflict() const { return m_isConflict; }
-    const QString& GetNewFileFolder() const { return m_newFileFolder; }
-    void SetNewFileFolder(const QString& folder) { m_newFileFolder = folder; }
-    const platform::LogFont& GetDefaultFont() const { return m_defaultFont; }
+    bool IsTemplate() const { return isTemplate_; }
+    bool IsConflict() const { return isConflict_; }
+    const QString& GetNewFileFolder() const { return newFileFolder_; }
+    void SetNewFileFolder(const QString& folder) { newFileFolder_ = folder; }
+    const platform::LogFont& GetDefaultFont() const { return defaultFont_; }
 
-    CDocOutline& GetOutline() { return m_outline; }
-    const CDocOutline& GetOutline() const { return m_outline; }
-    CDocumentHost& Host() const { return m_host; }
+    CDocOutline& GetOutline() { return outline_; }
+    const CDocOutline& GetOutline() const { return outline_; }
+    CDocumentHost& Host() const { return host_; }
 
     // --- platform overridables -------------------------------------------------------------
-    void setTitle(const QString& title) override { SetDocTitle(title); }
-    void setModified(bool modified) override { SetModified(modified); }
-    bool newDocument() override { return NewDocument(); }
-    bool openDocument(const QString& path) override { return OpenDocument(path); }
-    bool saveDocument(const QString& path) override { return SaveDocument(path); }
-    bool canClose() override { return CanClose(); }
-    bool saveTo(const QString& path, bool replace) override { return SaveTo(path, replace); }
+    void SetTitle(const QString& title) override { SetDocTitle(title); }
 
 protected:
-    void deleteContents() override { m_outline.Clear(); }
+    void DeleteContents() override { outline_.Clear(); }
 
 private:
     void WriteViewSettings();
@@ -171,25 +165,25 @@ private:
     // noticeably, at the next pause in the typing (but never much later).
     void OnRecoveryTimer();
 
-    CDocumentHost& m_host;
-    CDocOutline m_outline;
-    platform::LogFont m_defaultFont;
-    bool m_isFilingCabinet = false;
-    QString m_title;
-    bool m_isTemplate = false;
-    QString m_newFileFolder;
-    bool m_isConflict = false;
-    bool m_saveHeld = false;
+    CDocumentHost& host_;
+    CDocOutline outline_;
+    platform::LogFont defaultFont_;
+    bool isFilingCabinet_ = false;
+    QString docTitle_;
+    bool isTemplate_ = false;
+    QString newFileFolder_;
+    bool isConflict_ = false;
+    bool saveHeld_ = false;
 
-    std::unique_ptr<QTimer> m_recoveryTimer;
-    QString m_recoveryId;
-    QString m_recoveryFolder;
-    bool m_recoveryWritten = false;
+    std::unique_ptr<QTimer> recoveryTimer_;
+    QString recoveryId_;
+    QString recoveryFolder_;
+    bool recoveryWritten_ = false;
     // The time between copies: the writer's delay, longer for an outline whose copy takes
     // long to make, so that making copies never takes a noticeable share of the UI thread.
-    int m_recoveryIntervalMs = 0;
+    int recoveryIntervalMs_ = 0;
     // How long the last copy took to make; since the last change; since a copy became due.
-    qint64 m_recoveryCostMs = 0;
-    QElapsedTimer m_lastChange;
-    QElapsedTimer m_recoveryDue;
+    qint64 recoveryCostMs_ = 0;
+    QElapsedTimer lastChange_;
+    QElapsedTimer recoveryDue_;
 };

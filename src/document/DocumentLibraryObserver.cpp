@@ -4,9 +4,9 @@
 #include "document/COrvelleDoc.h"
 
 void CDocumentLibraryObserver::OnFileMoved(const QString& oldPath, const QString& newPath) {
-    if (auto* doc = dynamic_cast<COrvelleDoc*>(m_docs.findOpenDocument(oldPath))) doc->FollowMovedFile(newPath);
+    if (auto* doc = dynamic_cast<COrvelleDoc*>(docs_.FindOpenDocument(oldPath))) doc->FollowMovedFile(newPath);
 }
 
 void CDocumentLibraryObserver::OnFileRenamed(const QString& oldPath, const QString& newPath, const QString& title) {
-    if (auto* doc = dynamic_cast<COrvelleDoc*>(m_docs.findOpenDocument(oldPath))) doc->TakeRenamedFile(title, newPath);
+    if (auto* doc = dynamic_cast<COrvelleDoc*>(docs_.FindOpenDocument(oldPath))) doc->TakeRenamedFile(title, newPath);
 }

@@ -11,11 +11,11 @@ class DocTemplate;
 class CDocumentLibraryObserver : public CLibraryObserver {
 public:
     // docs is not owned and must outlive the observer.
-    explicit CDocumentLibraryObserver(platform::DocTemplate& docs) : m_docs(docs) {}
+    explicit CDocumentLibraryObserver(platform::DocTemplate& docs) : docs_(docs) {}
 
     void OnFileMoved(const QString& oldPath, const QString& newPath) override;
     void OnFileRenamed(const QString& oldPath, const QString& newPath, const QString& title) override;
 
 private:
-    platform::DocTemplate& m_docs;
+    platform::DocTemplate& docs_;
 };

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 
+#include <QAccessible>
 #include <QApplication>
 #include <cmath>
 #include <QDrag>
@@ -21,6 +22,7 @@
 #include <QMenu>
 
 #include "editor/CTitleEdit.h"
+#include "editor/OutlineAccessible.h"
 #include "editor/core/OutlineClipboard.h"
 #include "editor/find/FindDialogs.h"
 #include "platform/QtFont.h"
@@ -37,6 +39,7 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    OutlineAccessible::InstallFactory();
     editor_.SetHost(this);
     caret_w_ = new CaretBar(viewport());
     caret_w_->hide();
@@ -74,19 +77,23 @@ COrvelleView::COrvelleView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 COrvelleView::~COrvelleView() {
+    // Nothing may read the items through an interface once the editor goes, and nothing
+    // the editor does on its way out may make a new one.
+    editor_.SetHost(nullptr);
+    if (accessible_) accessible_->Detach();
     qApp->removeEventFilter(this);
-    if (doc_) doc_->removeView(&editor_);
+    if (doc_) doc_->RemoveView(&editor_);
     editor_.Close();
 }
 
 bool COrvelleView::OpenDocument(COrvelleDoc* doc) {
     doc_ = doc;
-    doc->addView(&editor_);
+    doc->AddView(&editor_);
     editor_.Editing().SetPixelsPerInch(logicalDpiY());
     editor_.Editing().SetFilingCabinet(doc->IsFilingCabinet());
     editor_.Layout().SetClientSize(viewport()->width(), viewport()->height());
     const bool ok = editor_.OpenOutline(&doc->GetOutline());
-    emit titleChanged(doc->title());
+    emit titleChanged(doc->Title());
     return ok;
 }
 
@@ -108,6 +115,7 @@ void COrvelleView::ScrollStateChanged() {
 }
 
 void COrvelleView::CaretChanged() {
+    TellAssistiveTechnology(false);
     const bool show = editor_.IsReady() && editor_.Selection().HasFocus() && !editor_.Selection().IsCaretHidden() && !editor_.Selection().HasSelection();
     if (!show) {
         blink_.stop();
@@ -159,6 +167,12 @@ void CaretBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), color_);
 }
 
+void COrvelleView::TellAssistiveTechnology(bool focusAgain) {
+    if (!QAccessible::isActive()) return;
+    if (!accessible_) QAccessible::queryAccessibleInterface(this);
+    if (accessible_) accessible_->Notify(focusAgain);
+}
+
 void COrvelleView::IdleWrapWanted() {
     if (!idleWrap_.isActive()) idleWrap_.start();
 }
@@ -201,7 +215,7 @@ void COrvelleView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         CaretChanged();
         OfferPrimarySelection();
-        if (doc_) emit titleChanged(doc_->title());
+        if (doc_) emit titleChanged(doc_->Title());
         emit commandStateChanged();
         return;
     }
@@ -232,7 +246,7 @@ void COrvelleView::mousePressEvent(QMouseEvent* event) {
     editor_.Editing().MouseDown(event->position().toPoint(), event->modifiers(), false);
     if (editor_.Selection().IsMouseSelecting()) selectTimer_.start();
     CaretChanged();
-    if (doc_) emit titleChanged(doc_->title());
+    if (doc_) emit titleChanged(doc_->Title());
     emit commandStateChanged();
 }
 
@@ -423,6 +437,11 @@ void COrvelleView::focusInEvent(QFocusEvent* event) {
     editor_.Selection().SetFocus(true);
     if (event->reason() != Qt::PopupFocusReason) editor_.Commands().PublishControlState();
     emit commandStateChanged();
+    // After the window's own focus news, which names the whole outline: then the item.
+    if (QAccessible::isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus()) TellAssistiveTechnology(true);
+        });
 }
 
 void COrvelleView::focusOutEvent(QFocusEvent* event) {
@@ -431,14 +450,15 @@ void COrvelleView::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason) return;
     qApp->removeEventFilter(this);
     selectTimer_.stop();
+    if (accessible_) accessible_->ForgetFocus();
     editor_.Selection().SetFocus(false);
     emit commandStateChanged();
 }
 
 bool COrvelleView::Execute(platform::CommandId id) {
-    const bool handled = editor_.executeCommand(id);
+    const bool handled = editor_.ExecuteCommand(id);
     CaretChanged();
-    if (doc_) emit titleChanged(doc_->title());
+    if (doc_) emit titleChanged(doc_->Title());
     emit commandStateChanged();
     return handled;
 }
@@ -554,7 +574,7 @@ void COrvelleView::StartTitleEdit() {
     titleEdit_->setFont(f);
     titleEdit_->setGeometry(QRect(QPoint(10, 8), QPoint(viewport()->width() - 1, 41)));
     connect(titleEdit_, &CTitleEdit::applyText, this, [this](const QString& t) {
-        if (editor_.Editing().ApplyTitle(t) && doc_) emit titleChanged(doc_->title());
+        if (editor_.Editing().ApplyTitle(t) && doc_) emit titleChanged(doc_->Title());
     });
     connect(titleEdit_, &CTitleEdit::finished, this, [this] { EndTitleEdit(); });
     titleEdit_->show();
@@ -565,7 +585,7 @@ void COrvelleView::EndTitleEdit() {
     if (!titleEdit_) return;
     CTitleEdit* edit = titleEdit_;
     titleEdit_ = nullptr;
-    if (editor_.Editing().ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->title());
+    if (editor_.Editing().ApplyTitle(edit->text()) && doc_) emit titleChanged(doc_->Title());
     edit->hide();
     edit->deleteLater();
     setFocus();
@@ -603,7 +623,7 @@ bool COrvelleView::ChooseDate(QString* chosen) {
 
 platform::PromptAnswer COrvelleView::Ask(const QString& text, platform::PromptButtons buttons,
                                          platform::PromptIcon icon) {
-    return Prompts().ask(text, buttons, icon);
+    return Prompts().Ask(text, buttons, icon);
 }
 
 // The editor's questions and the find dialogs' go where the document's other questions

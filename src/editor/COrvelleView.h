@@ -16,6 +16,7 @@ class QMenu;
 class CAppSettings;
 class COrvelleDoc;
 class CTitleEdit;
+class OutlineAccessible;
 class QAction;
 class QWidget;
 
@@ -127,12 +128,16 @@ protected:
 
 private:
     using ContextMenuKind = OutlineEditing::ContextMenuKind;
+    // The accessible interface sets and clears accessible_ itself.
+    friend class OutlineAccessible;
 
     void UpdateCursor(QPoint client);
     void TakeFocusBack();
     platform::Prompter& Prompts();
     // Runs the drag of the armed items to its end.
     void StartItemDrag();
+    // Tells assistive technology, when any listens, what changed at the caret.
+    void TellAssistiveTechnology(bool focusAgain);
 
     OutlineEditor editor_;
     COrvelleDoc* doc_ = nullptr;
@@ -147,4 +152,5 @@ private:
     bool syncingBars_ = false;
     CAppSettings* searchSettings_ = nullptr;
     std::function<QString()> searchUser_;
+    OutlineAccessible* accessible_ = nullptr;  // owned by Qt's accessibility cache
 };

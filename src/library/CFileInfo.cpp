@@ -9,7 +9,7 @@
 
 namespace {
 
-QDateTime toLocalSeconds(const QDateTime& t) {
+QDateTime ToLocalSeconds(const QDateTime& t) {
     if (!t.isValid()) return QDateTime();
     QDateTime local = t.toLocalTime();
     local.setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
@@ -18,44 +18,44 @@ QDateTime toLocalSeconds(const QDateTime& t) {
 
 }  // namespace
 
-CFileInfo::CFileInfo(const QString& path) : m_path(path) {
+CFileInfo::CFileInfo(const QString& path) : path_(path) {
     Refresh();
 }
 
 bool CFileInfo::Refresh() {
-    const QFileInfo fi(m_path);
+    const QFileInfo fi(path_);
     if (!fi.exists()) {
-        m_attributes = 0;
-        m_size = 0;
-        m_created = m_accessed = m_modified = QDateTime();
+        attributes_ = 0;
+        size_ = 0;
+        created_ = accessed_ = modified_ = QDateTime();
         return false;
     }
     uint32_t attributes = 0;
     if (!(fi.permissions() & QFileDevice::WriteOwner)) attributes |= kAttrReadOnly;
     if (fi.fileName().startsWith(QLatin1Char('.'))) attributes |= kAttrHidden;
     if (fi.isDir()) attributes |= kAttrDirectory;
-    m_attributes = attributes ? attributes : kAttrNormal;
-    m_size = fi.isDir() ? 0 : fi.size();
+    attributes_ = attributes ? attributes : kAttrNormal;
+    size_ = fi.isDir() ? 0 : fi.size();
     QDateTime created = fi.birthTime();
     if (!created.isValid()) created = fi.metadataChangeTime();
-    m_created = toLocalSeconds(created);
-    m_accessed = toLocalSeconds(fi.lastRead());
-    m_modified = toLocalSeconds(fi.lastModified());
+    created_ = ToLocalSeconds(created);
+    accessed_ = ToLocalSeconds(fi.lastRead());
+    modified_ = ToLocalSeconds(fi.lastModified());
     return true;
 }
 
 bool CTreeData::ReadHeader(platform::Prompter* tellUser, CCategoryList* categories) {
     // A scan reads only the headers; a document without Title or Category is not listed.
     OutlineHeader header;
-    if (!header.Read(m_path) || !header.HasTitle() || !header.HasCategory()) {
+    if (!header.Read(path_) || !header.HasTitle() || !header.HasCategory()) {
         if (tellUser) {
-            tellUser->ask(QStringLiteral("%1 : file %2").arg(QStringLiteral("Unknown exception"), m_path),
+            tellUser->Ask(QStringLiteral("%1 : file %2").arg(QStringLiteral("Unknown exception"), path_),
                           platform::PromptButtons::Ok, platform::PromptIcon::Error);
         }
         return false;
     }
-    m_category = header.Category();
-    m_title = header.Title();
-    if (categories && !categories->FindByName(m_category)) categories->Add(GenerateUID(), m_category);
+    category_ = header.Category();
+    title_ = header.Title();
+    if (categories && !categories->FindByName(category_)) categories->Add(GenerateUID(), category_);
     return true;
 }

@@ -28,22 +28,22 @@ public:
     // Re-reads the facts from the file system; false when the file is gone.
     bool Refresh();
 
-    const QString& GetPath() const { return m_path; }
-    uint32_t GetAttributes() const { return m_attributes; }
-    int64_t GetSize() const { return m_size; }
+    const QString& GetPath() const { return path_; }
+    uint32_t GetAttributes() const { return attributes_; }
+    int64_t GetSize() const { return size_; }
     // Local time, whole seconds; invalid when unknown.
-    const QDateTime& GetCreated() const { return m_created; }
-    const QDateTime& GetAccessed() const { return m_accessed; }
-    const QDateTime& GetModified() const { return m_modified; }
-    bool IsReadOnly() const { return (m_attributes & kAttrReadOnly) != 0; }
+    const QDateTime& GetCreated() const { return created_; }
+    const QDateTime& GetAccessed() const { return accessed_; }
+    const QDateTime& GetModified() const { return modified_; }
+    bool IsReadOnly() const { return (attributes_ & kAttrReadOnly) != 0; }
 
 protected:
-    QString m_path;
-    uint32_t m_attributes = 0;
-    int64_t m_size = 0;
-    QDateTime m_created;
-    QDateTime m_accessed;
-    QDateTime m_modified;
+    QString path_;
+    uint32_t attributes_ = 0;
+    int64_t size_ = 0;
+    QDateTime created_;
+    QDateTime accessed_;
+    QDateTime modified_;
 };
 
 class CTreeData : public CFileInfo {
@@ -57,12 +57,12 @@ public:
     // then told "Unknown exception : file <path>". The file is never written.
     bool ReadHeader(platform::Prompter* tellUser, CCategoryList* categories = nullptr);
 
-    const QString& GetCategory() const { return m_category; }
-    const QString& GetTitle() const { return m_title; }
-    void SetCategory(const QString& category) { m_category = category; }
-    void SetTitle(const QString& title) { m_title = title; }
+    const QString& GetCategory() const { return category_; }
+    const QString& GetTitle() const { return title_; }
+    void SetCategory(const QString& category) { category_ = category; }
+    void SetTitle(const QString& title) { title_ = title; }
 
 private:
-    QString m_category;
-    QString m_title;
+    QString category_;
+    QString title_;
 };

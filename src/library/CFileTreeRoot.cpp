@@ -8,43 +8,43 @@
 
 #include "library/FileNames.h"
 
-CFileInfoArray::CFileInfoArray() { m_files.reserve(100); }
+CFileInfoArray::CFileInfoArray() { files_.reserve(100); }
 CFileInfoArray::~CFileInfoArray() = default;
 
 void CFileInfoArray::SetFolder(const QString& folder) {
-    m_folder = folder;
-    if (!m_folder.endsWith(QLatin1Char('/'))) m_folder += QLatin1Char('/');
+    folder_ = folder;
+    if (!folder_.endsWith(QLatin1Char('/'))) folder_ += QLatin1Char('/');
 }
 
 bool CFileInfoArray::Accepts(const QString& path) const {
-    return ExtensionMatches(path, m_extensions);
+    return ExtensionMatches(path, extensions_);
 }
 
 CTreeData* CFileInfoArray::GetAt(int i) const {
     if (i < 0 || i >= GetCount()) return nullptr;
-    return m_files[static_cast<size_t>(i)].get();
+    return files_[static_cast<size_t>(i)].get();
 }
 
 CTreeData* CFileInfoArray::Find(const QString& path) const {
-    for (const auto& f : m_files) {
+    for (const auto& f : files_) {
         if (f->GetPath() == path) return f.get();
     }
     return nullptr;
 }
 
 int CFileInfoArray::IndexOf(const CTreeData* info) const {
-    for (size_t i = 0; i < m_files.size(); ++i) {
-        if (m_files[i].get() == info) return static_cast<int>(i);
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (files_[i].get() == info) return static_cast<int>(i);
     }
     return -1;
 }
 
-void CFileInfoArray::RemoveAll() { m_files.clear(); }
+void CFileInfoArray::RemoveAll() { files_.clear(); }
 
 bool CFileInfoArray::Remove(const QString& path) {
-    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+    for (auto it = files_.begin(); it != files_.end(); ++it) {
         if ((*it)->GetPath() == path) {
-            m_files.erase(it);
+            files_.erase(it);
             return true;
         }
     }
@@ -54,12 +54,12 @@ bool CFileInfoArray::Remove(const QString& path) {
 int CFileTreeRoot::Scan() {
     RemoveAll();
     int count = 0;
-    QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator it(folder_, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         const QString name = it.fileName();
         if (name.startsWith(QLatin1Char('.'))) continue;  // hidden
-        const QString path = m_folder + name;
+        const QString path = folder_ + name;
         if (!Accepts(path)) continue;
         if (it.fileInfo().isDir()) continue;
         if (AddFile(path)) ++count;
@@ -69,9 +69,9 @@ int CFileTreeRoot::Scan() {
 
 CTreeData* CFileTreeRoot::AddFile(const QString& path) {
     auto info = std::make_unique<CTreeData>(path);
-    if (!info->ReadHeader(nullptr, m_categories)) return nullptr;
-    m_files.push_back(std::move(info));
-    return m_files.back().get();
+    if (!info->ReadHeader(nullptr, categories_)) return nullptr;
+    files_.push_back(std::move(info));
+    return files_.back().get();
 }
 
 bool CFileTreeRoot::Update(const QString& path) {
@@ -97,36 +97,36 @@ void CFileTreeRoot::SortBy(SortOrder order) {
                            order == SortOrder::CategoryAscending;
     // Descending compares b < a: a comparator that also holds for equal keys breaks the
     // sort's contract and can run past the vector.
-    std::stable_sort(m_files.begin(), m_files.end(), [&](const Info& a, const Info& b) {
+    std::stable_sort(files_.begin(), files_.end(), [&](const Info& a, const Info& b) {
         const int c = QString::compare(key(a), key(b), Qt::CaseInsensitive);
         return ascending ? c < 0 : c > 0;
     });
 }
 
 void CFileTreeRoot::SortByTitle(bool ascending) {
-    *m_lastSortOrder = ascending ? SortOrder::TitleAscending : SortOrder::TitleDescending;
-    SortBy(*m_lastSortOrder);
+    *lastSortOrder_ = ascending ? SortOrder::TitleAscending : SortOrder::TitleDescending;
+    SortBy(*lastSortOrder_);
 }
 
 void CFileTreeRoot::SortByFileName(bool ascending) {
-    *m_lastSortOrder = ascending ? SortOrder::FileNameAscending : SortOrder::FileNameDescending;
-    SortBy(*m_lastSortOrder);
+    *lastSortOrder_ = ascending ? SortOrder::FileNameAscending : SortOrder::FileNameDescending;
+    SortBy(*lastSortOrder_);
 }
 
 void CFileTreeRoot::SortByCategory(bool ascending) {
-    *m_lastSortOrder = ascending ? SortOrder::CategoryAscending : SortOrder::CategoryDescending;
-    if (m_kind == RootKind::Templates) return;
-    SortBy(*m_lastSortOrder);
+    *lastSortOrder_ = ascending ? SortOrder::CategoryAscending : SortOrder::CategoryDescending;
+    if (kind_ == RootKind::Templates) return;
+    SortBy(*lastSortOrder_);
 }
 
 void CFileTreeRoot::Resort() {
-    switch (*m_lastSortOrder) {
+    switch (*lastSortOrder_) {
     case SortOrder::None: return;
     case SortOrder::CategoryAscending:
     case SortOrder::CategoryDescending:
-        if (m_kind == RootKind::Templates) return;
+        if (kind_ == RootKind::Templates) return;
         break;
     default: break;
     }
-    SortBy(*m_lastSortOrder);
+    SortBy(*lastSortOrder_);
 }

@@ -37,13 +37,13 @@ public:
 
     // Stores the folder, with a "/" appended when it does not end with one.
     void SetFolder(const QString& folder);
-    const QString& GetFolder() const { return m_folder; }
-    void SetExtensions(const QStringList& extensions) { m_extensions = extensions; }
-    const QStringList& GetExtensions() const { return m_extensions; }
+    const QString& GetFolder() const { return folder_; }
+    void SetExtensions(const QStringList& extensions) { extensions_ = extensions; }
+    const QStringList& GetExtensions() const { return extensions_; }
     // The extension of path (after its dot) is one of this root's, letter case ignored.
     bool Accepts(const QString& path) const;
 
-    int GetCount() const { return static_cast<int>(m_files.size()); }
+    int GetCount() const { return static_cast<int>(files_.size()); }
     CTreeData* GetAt(int i) const;  // null outside 0..GetCount()-1
     // The info of exactly that path, or null.
     CTreeData* Find(const QString& path) const;
@@ -54,21 +54,21 @@ public:
     bool Remove(const QString& path);
 
 protected:
-    QString m_folder;
-    QStringList m_extensions;
-    std::vector<std::unique_ptr<CTreeData>> m_files;
+    QString folder_;
+    QStringList extensions_;
+    std::vector<std::unique_ptr<CTreeData>> files_;
 };
 
 class CFileTreeRoot : public CFileInfoArray {
 public:
     CFileTreeRoot() = default;
 
-    void SetName(const QString& name) { m_name = name; }
-    const QString& GetName() const { return m_name; }
-    void SetKind(RootKind kind) { m_kind = kind; }
-    RootKind GetKind() const { return m_kind; }
+    void SetName(const QString& name) { name_ = name; }
+    const QString& GetName() const { return name_; }
+    void SetKind(RootKind kind) { kind_ = kind; }
+    RootKind GetKind() const { return kind_; }
     // Header reads register unknown categories here (not owned; may be null).
-    void SetCategoryList(CCategoryList* categories) { m_categories = categories; }
+    void SetCategoryList(CCategoryList* categories) { categories_ = categories; }
 
     // Replaces the infos by those of the accepted, visible files of the folder, in the
     // folder's listing order. Files whose header cannot be read are left out silently.
@@ -88,17 +88,17 @@ public:
     void Resort();
 
     // The order this root or one sharing its order was last sorted in (None before).
-    SortOrder LastSortOrder() const { return *m_lastSortOrder; }
+    SortOrder LastSortOrder() const { return *lastSortOrder_; }
     // Keeps the last order in *shared (not owned; it must outlive the root), so that the
     // roots of one library follow each other's sort; by default a root keeps its own.
-    void ShareSortOrder(SortOrder* shared) { m_lastSortOrder = shared ? shared : &m_ownSortOrder; }
+    void ShareSortOrder(SortOrder* shared) { lastSortOrder_ = shared ? shared : &ownSortOrder_; }
 
 private:
     void SortBy(SortOrder order);
 
-    QString m_name;
-    RootKind m_kind = RootKind::Default;
-    CCategoryList* m_categories = nullptr;
-    SortOrder m_ownSortOrder = SortOrder::None;
-    SortOrder* m_lastSortOrder = &m_ownSortOrder;
+    QString name_;
+    RootKind kind_ = RootKind::Default;
+    CCategoryList* categories_ = nullptr;
+    SortOrder ownSortOrder_ = SortOrder::None;
+    SortOrder* lastSortOrder_ = &ownSortOrder_;
 };

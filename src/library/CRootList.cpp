@@ -12,13 +12,13 @@
 
 namespace {
 
-QString cleanFolder(const QString& folder) {
+QString CleanFolder(const QString& folder) {
     QString f = QDir::cleanPath(folder);
     if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
     return f;
 }
 
-void addOwnerWrite(const QString& path) {
+void AddOwnerWrite(const QString& path) {
     QFile f(path);
     const auto perms = f.permissions();
     if (!(perms & QFileDevice::WriteOwner)) f.setPermissions(perms | QFileDevice::WriteOwner);
@@ -28,7 +28,7 @@ void addOwnerWrite(const QString& path) {
 // saves it in place. The copy is removed when it cannot be read or written, so a failed
 // operation leaves nothing behind.
 template <typename Change>
-bool adjustCopy(const QString& path, Change change) {
+bool AdjustCopy(const QString& path, Change change) {
     COutlineDatabase db;
     if (!db.Open(path, 0)) {
         QFile::remove(path);
@@ -49,8 +49,8 @@ CRootList::CRootList() = default;
 CRootList::~CRootList() = default;
 
 void CRootList::SetCategoryList(CCategoryList* categories) {
-    m_categories = categories;
-    for (auto& r : m_roots) r->SetCategoryList(categories);
+    categories_ = categories;
+    for (auto& r : roots_) r->SetCategoryList(categories);
 }
 
 CFileTreeRoot* CRootList::AddRoot(const QString& name, const QString& folder, const QString& extension, RootKind kind) {
@@ -59,74 +59,74 @@ CFileTreeRoot* CRootList::AddRoot(const QString& name, const QString& folder, co
     root->SetFolder(folder);
     root->SetExtensions({extension});
     root->SetKind(kind);
-    root->SetCategoryList(m_categories);
-    root->ShareSortOrder(&m_lastSortOrder);
+    root->SetCategoryList(categories_);
+    root->ShareSortOrder(&lastSortOrder_);
     if (!FileExists(folder)) QDir().mkdir(folder);
-    m_roots.push_back(std::move(root));
-    return m_roots.back().get();
+    roots_.push_back(std::move(root));
+    return roots_.back().get();
 }
 
 void CRootList::BuildRoots(const QString& dataFolder) {
     ClearRoots();
-    m_dataFolder = dataFolder;
+    dataFolder_ = dataFolder;
     // An empty folder would make the working folder (or "/") the library.
     if (dataFolder.trimmed().isEmpty()) return;
-    const QString folder = cleanFolder(dataFolder);
+    const QString folder = CleanFolder(dataFolder);
     AddRoot(QStringLiteral("Outlines"), folder, config::kOutlineExtension, RootKind::Outlines);
     AddRoot(QStringLiteral("Templates"), folder, config::kTemplateExtension, RootKind::Templates);
     const QString conflicts = folder + config::kConflictsFolder;
     if (QFileInfo(conflicts).isDir()) {
-        m_conflictsFolder = conflicts;
+        conflictsFolder_ = conflicts;
         AddRoot(QStringLiteral("Conflicts"), conflicts, config::kOutlineExtension, RootKind::Conflicts);
     }
 }
 
 void CRootList::ClearRoots() {
-    m_roots.clear();
-    m_conflictsFolder.clear();
+    roots_.clear();
+    conflictsFolder_.clear();
 }
 
 void CRootList::ScanAll() {
-    for (auto& r : m_roots) r->Scan();
+    for (auto& r : roots_) r->Scan();
 }
 
 CFileTreeRoot* CRootList::GetAt(int i) const {
     if (i < 0 || i >= GetCount()) return nullptr;
-    return m_roots[static_cast<size_t>(i)].get();
+    return roots_[static_cast<size_t>(i)].get();
 }
 
 CFileTreeRoot* CRootList::FindRoot(RootKind kind) const {
-    for (const auto& r : m_roots) {
+    for (const auto& r : roots_) {
         if (r->GetKind() == kind) return r.get();
     }
     return nullptr;
 }
 
 CFileTreeRoot* CRootList::FindRootOf(const QString& path) const {
-    const QString folder = cleanFolder(CMyFile(path).Folder());
-    for (const auto& r : m_roots) {
+    const QString folder = CleanFolder(CMyFile(path).Folder());
+    for (const auto& r : roots_) {
         if (r->GetFolder() == folder && r->Accepts(path)) return r.get();
     }
     return nullptr;
 }
 
 CTreeData* CRootList::FindFile(const QString& path) const {
-    for (const auto& r : m_roots) {
+    for (const auto& r : roots_) {
         if (CTreeData* info = r->Find(path)) return info;
     }
     return nullptr;
 }
 
 void CRootList::UpdateFile(const QString& path) {
-    const QString folder = cleanFolder(CMyFile(path).Folder());
-    for (const auto& r : m_roots) {
+    const QString folder = CleanFolder(CMyFile(path).Folder());
+    for (const auto& r : roots_) {
         if (r->GetFolder() == folder && r->Update(path)) return;
     }
 }
 
 bool CRootList::IsConflictFile(const QString& path) const {
-    const QString folder = cleanFolder(CMyFile(path).Folder());
-    for (const auto& r : m_roots) {
+    const QString folder = CleanFolder(CMyFile(path).Folder());
+    for (const auto& r : roots_) {
         if (r->GetFolder() == folder) return r->GetKind() == RootKind::Conflicts;
     }
     return false;
@@ -143,14 +143,14 @@ QString CRootList::MakeFilePath(const QString& rootFolder, const QString& title,
 
 bool CRootList::DuplicateFile(const QString& source, const QString& target, const QString& title) {
     if (target.isEmpty() || FileExists(target) || !QFile::copy(source, target)) return false;
-    const bool ok = adjustCopy(target, [&](COutlineDatabase& db) { db.SetTitle(title); });
+    const bool ok = AdjustCopy(target, [&](COutlineDatabase& db) { db.SetTitle(title); });
     UpdateFile(target);
     return ok;
 }
 
 bool CRootList::CopyAsNew(const QString& source, const QString& target, const std::optional<QString>& category) {
     if (target.isEmpty() || FileExists(target) || !QFile::copy(source, target)) return false;
-    const bool ok = adjustCopy(target, [&](COutlineDatabase& db) {
+    const bool ok = AdjustCopy(target, [&](COutlineDatabase& db) {
         if (category) db.SetCategory(*category);
         db.SetDocUID(UIDToHex(GenerateUID()));
     });
@@ -161,9 +161,9 @@ bool CRootList::CopyAsNew(const QString& source, const QString& target, const st
 bool CRootList::MoveToRoot(const QString& source, QString& target, const QString& /*category*/) {
     const CMyFile from(source);
     const CMyFile to(target);
-    addOwnerWrite(QDir::cleanPath(to.Folder()));
-    addOwnerWrite(QDir::cleanPath(from.Folder()));
-    addOwnerWrite(source);
+    AddOwnerWrite(QDir::cleanPath(to.Folder()));
+    AddOwnerWrite(QDir::cleanPath(from.Folder()));
+    AddOwnerWrite(source);
 
     // The target's own extension decides, not a ".orv" somewhere in its folder names.
     const RootKind kind = IsTemplateFile(target) ? RootKind::Templates : RootKind::Outlines;
@@ -172,7 +172,7 @@ bool CRootList::MoveToRoot(const QString& source, QString& target, const QString
     target = final;
 
     if (FileExists(final) || !QFile::copy(source, final)) return false;
-    if (!adjustCopy(final, [](COutlineDatabase& db) { db.SetDocUID(UIDToHex(GenerateUID())); })) {
+    if (!AdjustCopy(final, [](COutlineDatabase& db) { db.SetDocUID(UIDToHex(GenerateUID())); })) {
         UpdateFile(final);
         return false;
     }
@@ -182,7 +182,7 @@ bool CRootList::MoveToRoot(const QString& source, QString& target, const QString
         UpdateFile(final);
         return false;
     }
-    if (m_observer) m_observer->OnFileMoved(source, final);
+    if (observer_) observer_->OnFileMoved(source, final);
     UpdateFile(source);
     UpdateFile(final);
     return true;
@@ -195,7 +195,7 @@ bool CRootList::RemoveFile(const QString& path) {
     db.GetText(QStringLiteral("//OrvelleDoc/Header/DocUID"), uid);
     uid = uid.trimmed();
     // A document never saved has no DocUID and nothing for the handheld to delete.
-    if (!uid.isEmpty() && !CDeletedOutlinesDatabase::RecordDeletion(m_dataFolder, uid)) return false;
+    if (!uid.isEmpty() && !CDeletedOutlinesDatabase::RecordDeletion(dataFolder_, uid)) return false;
     const bool removed = QFile::remove(path);
     UpdateFile(path);
     return removed;
@@ -217,16 +217,16 @@ bool CRootList::RenameFile(CTreeData* info, CFileTreeRoot* root, const QString& 
 
     bool ok = true;
     if (newPath != oldPath) ok = !FileExists(newPath) && QFile::rename(oldPath, newPath);
-    if (ok && m_observer) m_observer->OnFileRenamed(oldPath, newPath, trimmed);
+    if (ok && observer_) observer_->OnFileRenamed(oldPath, newPath, trimmed);
     UpdateFile(oldPath);
     if (newPath != oldPath) UpdateFile(newPath);
     return ok;
 }
 
 void CRootList::ReplaceCategory(const QString& oldName, const QString& newName) {
-    ReplaceCategoryInFolder(m_dataFolder, config::kOutlineExtension, oldName, newName);
-    if (!m_defaultDataFolder.isEmpty() && cleanFolder(m_defaultDataFolder) != cleanFolder(m_dataFolder)) {
-        ReplaceCategoryInFolder(m_defaultDataFolder, config::kOutlineExtension, oldName, newName);
+    ReplaceCategoryInFolder(dataFolder_, config::kOutlineExtension, oldName, newName);
+    if (!defaultDataFolder_.isEmpty() && CleanFolder(defaultDataFolder_) != CleanFolder(dataFolder_)) {
+        ReplaceCategoryInFolder(defaultDataFolder_, config::kOutlineExtension, oldName, newName);
     }
     ScanAll();
 }

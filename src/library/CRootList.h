@@ -40,8 +40,8 @@ public:
     void SetCategoryList(CCategoryList* categories);
     // The current user's default data folder, which category replacement also covers
     // when it differs from the data folder.
-    void SetDefaultDataFolder(const QString& folder) { m_defaultDataFolder = folder; }
-    void SetObserver(CLibraryObserver* observer) { m_observer = observer; }
+    void SetDefaultDataFolder(const QString& folder) { defaultDataFolder_ = folder; }
+    void SetObserver(CLibraryObserver* observer) { observer_ = observer; }
 
     // Replaces the roots by Outlines and Templates in dataFolder, and Conflicts when
     // dataFolder/Conflicts exists. A missing root folder is created (one level). An empty
@@ -50,13 +50,13 @@ public:
     void ClearRoots();
     void ScanAll();
 
-    const QString& GetDataFolder() const { return m_dataFolder; }
+    const QString& GetDataFolder() const { return dataFolder_; }
     // The order any of this library's roots was last sorted in; it outlives a rebuild of
     // the roots, and another library keeps its own.
-    SortOrder LastSortOrder() const { return m_lastSortOrder; }
+    SortOrder LastSortOrder() const { return lastSortOrder_; }
     // Empty when there is no Conflicts root.
-    const QString& GetConflictsFolder() const { return m_conflictsFolder; }
-    int GetCount() const { return static_cast<int>(m_roots.size()); }
+    const QString& GetConflictsFolder() const { return conflictsFolder_; }
+    int GetCount() const { return static_cast<int>(roots_.size()); }
     CFileTreeRoot* GetAt(int i) const;
     CFileTreeRoot* FindRoot(RootKind kind) const;
     // The root listing path (its folder and extension), or null.
@@ -96,11 +96,11 @@ public:
 private:
     CFileTreeRoot* AddRoot(const QString& name, const QString& folder, const QString& extension, RootKind kind);
 
-    std::vector<std::unique_ptr<CFileTreeRoot>> m_roots;
-    QString m_dataFolder;
-    QString m_defaultDataFolder;
-    QString m_conflictsFolder;
-    CCategoryList* m_categories = nullptr;
-    CLibraryObserver* m_observer = nullptr;
-    SortOrder m_lastSortOrder = SortOrder::None;
+    std::vector<std::unique_ptr<CFileTreeRoot>> roots_;
+    QString dataFolder_;
+    QString defaultDataFolder_;
+    QString conflictsFolder_;
+    CCategoryList* categories_ = nullptr;
+    CLibraryObserver* observer_ = nullptr;
+    SortOrder lastSortOrder_ = SortOrder::None;
 };

@@ -4,17 +4,17 @@
 #include <QStringList>
 
 void CMyFile::SetPath(const QString& path) {
-    m_drive.clear();
+    drive_.clear();
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    m_directory = slash >= 0 ? path.left(slash + 1) : QString();
+    directory_ = slash >= 0 ? path.left(slash + 1) : QString();
     const QString file = path.mid(slash + 1);
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) {
-        m_name = file.left(dot);
-        m_extension = file.mid(dot);
+        name_ = file.left(dot);
+        extension_ = file.mid(dot);
     } else {
-        m_name = file;
-        m_extension.clear();
+        name_ = file;
+        extension_.clear();
     }
 }
 
@@ -29,7 +29,7 @@ QString JoinPath(const QString& folder, const QString& name, const QString& exte
 
 namespace {
 
-QString cutToLength(const QString& text, int max) {
+QString CutToLength(const QString& text, int max) {
     if (text.size() <= max) return text;
     int n = max;
     if (n > 0 && text[n - 1].isHighSurrogate()) --n;
@@ -48,7 +48,7 @@ QString MakeFileTitle(const QString& text) {
         if (out.isEmpty() && c == QLatin1Char('.')) continue;
         out += c;
     }
-    out = cutToLength(out, kMaxFileTitleLength);
+    out = CutToLength(out, kMaxFileTitleLength);
     if (out.trimmed().isEmpty()) return QStringLiteral("Unfiled");
     return out;
 }
@@ -58,14 +58,14 @@ namespace {
 // The numbering of MakeNumberedName; a candidate whose twin in secondFolder exists is
 // taken as well, so a search over two folders moves on instead of offering the same
 // candidate again and again.
-QString numberedName(const QString& path, const QString& excluded, const QString& secondFolder) {
+QString NumberedName(const QString& path, const QString& excluded, const QString& secondFolder) {
     const CMyFile file(path);
     const QString& name = file.Name();
     const qsizetype length = name.size();
     for (int n = 1; n <= 1000000; ++n) {
         const qsizetype digits = QString::number(n).size();
         const qsizetype keep = length - digits - 1;
-        const QString base = keep > 0 ? cutToLength(name, static_cast<int>(keep)) : QString();
+        const QString base = keep > 0 ? CutToLength(name, static_cast<int>(keep)) : QString();
         const QString numbered = base + QLatin1Char('-') + QString::number(n);
         const QString candidate = file.Drive() + file.Directory() + numbered + file.Extension();
         if (!excluded.isEmpty() && candidate == excluded) return candidate;
@@ -80,14 +80,14 @@ QString numberedName(const QString& path, const QString& excluded, const QString
 }  // namespace
 
 QString MakeNumberedName(const QString& path, const QString& excluded) {
-    return numberedName(path, excluded, QString());
+    return NumberedName(path, excluded, QString());
 }
 
 QString MakeUniquePath(const QString& path, const QString& secondFolder, const QString& excluded) {
     CMyFile file(path);
     QString p = path;
     if (file.Name().size() > kMaxFileTitleLength) {
-        p = JoinPath(file.Drive() + file.Directory(), cutToLength(file.Name(), kMaxFileTitleLength), file.Extension());
+        p = JoinPath(file.Drive() + file.Directory(), CutToLength(file.Name(), kMaxFileTitleLength), file.Extension());
         file.SetPath(p);
     }
     const bool hasTwin = !secondFolder.isEmpty();
@@ -95,7 +95,7 @@ QString MakeUniquePath(const QString& path, const QString& secondFolder, const Q
     if (!FileExists(p) && !(hasTwin && FileExists(twin))) return p;
     // One call finds a name free in both folders (or the excluded path), so no loop over
     // the twin is needed.
-    return numberedName(p, excluded, secondFolder);
+    return NumberedName(p, excluded, secondFolder);
 }
 
 bool IsTemplateFile(const QString& path) {

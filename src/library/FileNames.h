@@ -16,22 +16,22 @@ public:
     explicit CMyFile(const QString& path) { SetPath(path); }
     void SetPath(const QString& path);
 
-    const QString& Drive() const { return m_drive; }
-    const QString& Directory() const { return m_directory; }
-    const QString& Name() const { return m_name; }
-    const QString& Extension() const { return m_extension; }
+    const QString& Drive() const { return drive_; }
+    const QString& Directory() const { return directory_; }
+    const QString& Name() const { return name_; }
+    const QString& Extension() const { return extension_; }
     // Drive + directory: the folder, ending with "/" unless it is empty.
-    QString Folder() const { return m_drive + m_directory; }
+    QString Folder() const { return drive_ + directory_; }
     // The extension without its dot.
-    QString ExtensionWithoutDot() const { return m_extension.mid(1); }
-    QString FileName() const { return m_name + m_extension; }
-    QString Path() const { return m_drive + m_directory + m_name + m_extension; }
+    QString ExtensionWithoutDot() const { return extension_.mid(1); }
+    QString FileName() const { return name_ + extension_; }
+    QString Path() const { return drive_ + directory_ + name_ + extension_; }
 
 private:
-    QString m_drive;
-    QString m_directory;
-    QString m_name;
-    QString m_extension;
+    QString drive_;
+    QString directory_;
+    QString name_;
+    QString extension_;
 };
 
 // The longest file title the library makes (in UTF-16 units).

@@ -58,7 +58,7 @@ struct Numbering {
 
 // Names as the custom numbering dialog lists the codes (index = code).
 const std::array<const char*, 7>& LevelCodeNames();
-// Names of the scheme gallery entries (index = the scheme's number).
+// Names of the scheme gallery Entries (index = the scheme's number).
 const std::array<const char*, 7>& SchemeNames();
 
 // Replaces every code above 6 by 0; false when it replaced any.

@@ -3,26 +3,26 @@
 bool ModelRecordset::RemoveRecord(COutlineRecord* record) {
     const int n = GetCount();
     int i = record ? record->index : -1;
-    if (i < 0 || i >= n || m_records[static_cast<size_t>(i)].get() != record) {
+    if (i < 0 || i >= n || records_[static_cast<size_t>(i)].get() != record) {
         // A record whose index was not kept (added by someone else): find it once and
         // carry on in constant time from then on.
         i = -1;
         for (int k = 0; k < n; ++k)
-            if (m_records[static_cast<size_t>(k)].get() == record) { i = k; break; }
+            if (records_[static_cast<size_t>(k)].get() == record) { i = k; break; }
         if (i < 0) return false;
     }
     if (i != n - 1) {
-        m_records[static_cast<size_t>(i)] = std::move(m_records.back());
-        m_records[static_cast<size_t>(i)]->index = i;
+        records_[static_cast<size_t>(i)] = std::move(records_.back());
+        records_[static_cast<size_t>(i)]->index = i;
     }
-    m_records.pop_back();
+    records_.pop_back();
     return true;
 }
 
 void ModelRecordset::BeginReorder(int n) {
     EndReorder();
-    old_ = std::move(m_records);
-    m_records.clear();
+    old_ = std::move(records_);
+    records_.clear();
     Reserve(n);
 }
 
@@ -54,7 +54,7 @@ void ModelRecordset::EndReorder() {
 ModelDatabase::ModelDatabase() {
     // The base constructor made its recordset before this class existed; replace the
     // (still empty) one with ours.
-    m_recordset = std::make_unique<ModelRecordset>();
+    recordset_ = std::make_unique<ModelRecordset>();
 }
 
 std::unique_ptr<CDBRecordset> ModelDatabase::CreateRecordset() { return std::make_unique<ModelRecordset>(); }

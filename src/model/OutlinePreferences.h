@@ -33,7 +33,7 @@ public:
     DefaultOutlinePreferences() {
         font.height = -15;
         font.weight = 400;
-        font.setFaceName(QStringLiteral("Calibri"));
+        font.SetFaceName(QStringLiteral("Calibri"));
     }
 
     platform::LogFont OutlineFont() const override { return font; }

@@ -143,9 +143,9 @@ struct CommandInfo {
 };
 
 // Every command once, in menu order.
-const std::vector<CommandInfo>& commandTable();
+const std::vector<CommandInfo>& AllCommands();
 // The row of id; null for a number that is no command.
-const CommandInfo* commandInfo(CommandId id);
+const CommandInfo* InfoOf(CommandId id);
 
 // What a target says about a command before it is shown: enabled, checked, and a text
 // that replaces the table's (the undo and redo texts name their step).
@@ -154,7 +154,7 @@ struct CommandState {
     bool checked = false;
     bool hasText = false;
     QString text;
-    void setText(const QString& t) {
+    void SetText(const QString& t) {
         text = t;
         hasText = true;
     }
@@ -164,13 +164,13 @@ class CommandTarget {
 public:
     virtual ~CommandTarget() = default;
     // Fills state and answers true when this target handles id; false passes id on.
-    virtual bool updateCommand(CommandId id, CommandState& state) = 0;
+    virtual bool UpdateCommand(CommandId id, CommandState& state) = 0;
     // Carries id out (doing nothing when its guard fails) and answers true when this
     // target handles id; false passes it on.
-    virtual bool executeCommand(CommandId id) = 0;
+    virtual bool ExecuteCommand(CommandId id) = 0;
     // A command given with its value (the face a font box chose, the position a slider
     // took): as executeCommand. Targets without such commands pass it on.
-    virtual bool executeValueCommand(CommandId id, const QVariant& value) {
+    virtual bool ExecuteValueCommand(CommandId id, const QVariant& value) {
         (void)id;
         (void)value;
         return false;
@@ -186,13 +186,13 @@ public:
     explicit CommandRouter(Chain chain) : chain_(std::move(chain)) {}
 
     // The state of the first target that handles id; disabled when none does.
-    CommandState update(CommandId id) const;
+    CommandState Update(CommandId id) const;
     // True when a target handled id.
-    bool execute(CommandId id) const;
+    bool Execute(CommandId id) const;
     // id with its value, to the first target that takes it with a value.
-    bool execute(CommandId id, const QVariant& value) const;
+    bool Execute(CommandId id, const QVariant& value) const;
     // The target that handles id, or null.
-    CommandTarget* handler(CommandId id) const;
+    CommandTarget* Handler(CommandId id) const;
 
 private:
     Chain chain_;

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-QString cleanPath(const QString& path) {
+QString CleanPath(const QString& path) {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
@@ -27,64 +27,64 @@ DocTemplate::DocTemplate(QString documentExtension, QString templateExtension,
 
 DocTemplate::~DocTemplate() = default;
 
-QString DocTemplate::nextUntitledTitle() {
+QString DocTemplate::NextUntitledTitle() {
     return untitledBase_ + QString::number(++untitledCount_);
 }
 
-Document* DocTemplate::newDocument() {
+Document* DocTemplate::NewDocument() {
     if (!factory_) return nullptr;
     std::unique_ptr<Document> doc = factory_();
     if (!doc) return nullptr;
     doc->template_ = this;
     // The title is known before newDocument runs, so a document may take it as its own.
-    doc->setTitle(nextUntitledTitle());
-    if (!doc->newDocument()) return nullptr;
+    doc->SetTitle(NextUntitledTitle());
+    if (!doc->NewDocument()) return nullptr;
     documents_.push_back(std::move(doc));
     return documents_.back().get();
 }
 
-Document* DocTemplate::openDocumentFile(const QString& path) {
-    if (Document* open = findOpenDocument(path)) {
-        if (View* v = open->firstView()) v->activate();
+Document* DocTemplate::OpenDocumentFile(const QString& path) {
+    if (Document* open = FindOpenDocument(path)) {
+        if (View* v = open->FirstView()) v->Activate();
         return open;
     }
     if (!factory_) return nullptr;
     std::unique_ptr<Document> doc = factory_();
     if (!doc) return nullptr;
     doc->template_ = this;
-    if (!doc->openDocument(path)) return nullptr;
-    doc->setPathName(path);
+    if (!doc->OpenDocument(path)) return nullptr;
+    doc->SetPathName(path);
     documents_.push_back(std::move(doc));
     return documents_.back().get();
 }
 
-Document* DocTemplate::adopt(std::unique_ptr<Document> doc) {
+Document* DocTemplate::Adopt(std::unique_ptr<Document> doc) {
     if (!doc) return nullptr;
     doc->template_ = this;
     documents_.push_back(std::move(doc));
     return documents_.back().get();
 }
 
-Document* DocTemplate::findOpenDocument(const QString& path) const {
-    const QString wanted = cleanPath(path);
+Document* DocTemplate::FindOpenDocument(const QString& path) const {
+    const QString wanted = CleanPath(path);
     if (wanted.isEmpty()) return nullptr;
     for (const auto& d : documents_)
-        if (cleanPath(d->pathName()) == wanted) return d.get();
+        if (CleanPath(d->PathName()) == wanted) return d.get();
     return nullptr;
 }
 
-bool DocTemplate::closeDocument(Document* doc) {
-    if (!doc || !doc->canClose()) return false;
-    removeDocument(doc);
+bool DocTemplate::CloseDocument(Document* doc) {
+    if (!doc || !doc->CanClose()) return false;
+    RemoveDocument(doc);
     return true;
 }
 
-void DocTemplate::removeDocument(Document* doc) {
+void DocTemplate::RemoveDocument(Document* doc) {
     auto it = std::find_if(documents_.begin(), documents_.end(),
                            [doc](const auto& d) { return d.get() == doc; });
     if (it != documents_.end()) documents_.erase(it);
 }
 
-void DocTemplate::closeAll() { documents_.clear(); }
+void DocTemplate::CloseAll() { documents_.clear(); }
 
 }  // namespace platform

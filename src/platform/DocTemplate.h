@@ -23,31 +23,31 @@ public:
     DocTemplate(const DocTemplate&) = delete;
     DocTemplate& operator=(const DocTemplate&) = delete;
 
-    const QString& documentExtension() const { return documentExtension_; }
-    const QString& templateExtension() const { return templateExtension_; }
+    const QString& DocumentExtension() const { return documentExtension_; }
+    const QString& TemplateExtension() const { return templateExtension_; }
 
-    // A new untitled document: created, newDocument() run, titled with the next number of
+    // A new untitled document: created, NewDocument() run, titled with the next number of
     // the untitled counter. Returns null (and keeps nothing) when any step fails.
-    Document* newDocument();
+    Document* NewDocument();
     // Opens path. An already open document for the path is activated and returned
     // instead of a second one; returns null when the document does not open.
-    Document* openDocumentFile(const QString& path);
+    Document* OpenDocumentFile(const QString& path);
     // Takes ownership of a document made elsewhere (for example one opened by hand).
-    Document* adopt(std::unique_ptr<Document> doc);
+    Document* Adopt(std::unique_ptr<Document> doc);
 
     // The open document whose path name is path (exact comparison after cleaning), or null.
-    Document* findOpenDocument(const QString& path) const;
-    const std::vector<std::unique_ptr<Document>>& documents() const { return documents_; }
+    Document* FindOpenDocument(const QString& path) const;
+    const std::vector<std::unique_ptr<Document>>& Documents() const { return documents_; }
 
     // Asks doc whether it may close; closes and destroys it when it may.
-    bool closeDocument(Document* doc);
+    bool CloseDocument(Document* doc);
     // Destroys doc without asking.
-    void removeDocument(Document* doc);
+    void RemoveDocument(Document* doc);
     // Closes every document without asking.
-    void closeAll();
+    void CloseAll();
 
     // "Untitled1", "Untitled2", ... in the order they are asked for.
-    QString nextUntitledTitle();
+    QString NextUntitledTitle();
 
 private:
     QString documentExtension_;

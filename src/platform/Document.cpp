@@ -7,7 +7,7 @@
 namespace platform {
 
 View::~View() {
-    if (document_) document_->removeView(this);
+    if (document_) document_->RemoveView(this);
 }
 
 Document::Document() = default;
@@ -16,59 +16,59 @@ Document::~Document() {
     for (View* v : views_) v->document_ = nullptr;
 }
 
-void Document::setTitle(const QString& title) { title_ = title; }
+void Document::SetTitle(const QString& title) { title_ = title; }
 
-void Document::setPathName(const QString& path) { pathName_ = path; }
+void Document::SetPathName(const QString& path) { pathName_ = path; }
 
-void Document::setModified(bool modified) { modified_ = modified; }
+void Document::SetModified(bool modified) { modified_ = modified; }
 
-void Document::addView(View* view) {
+void Document::AddView(View* view) {
     if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
-    if (view->document_) view->document_->removeView(view);
+    if (view->document_) view->document_->RemoveView(view);
     views_.push_back(view);
     view->document_ = this;
 }
 
-void Document::removeView(View* view) {
+void Document::RemoveView(View* view) {
     auto it = std::find(views_.begin(), views_.end(), view);
     if (it == views_.end()) return;
     views_.erase(it);
     view->document_ = nullptr;
 }
 
-void Document::updateAllViews(View* sender, int hint, void* object) {
+void Document::UpdateAllViews(View* sender, int hint, void* object) {
     // A view may close itself in onUpdate; walk a copy.
     const std::vector<View*> views = views_;
     for (View* v : views)
-        if (v != sender) v->onUpdate(sender, hint, object);
+        if (v != sender) v->OnUpdate(sender, hint, object);
 }
 
-bool Document::newDocument() {
-    deleteContents();
+bool Document::NewDocument() {
+    DeleteContents();
     pathName_.clear();
     modified_ = false;
     return true;
 }
 
-bool Document::openDocument(const QString& path) {
-    deleteContents();
+bool Document::OpenDocument(const QString& path) {
+    DeleteContents();
     modified_ = false;
     pathName_ = path;
     return true;
 }
 
-bool Document::saveDocument(const QString& path) {
+bool Document::SaveDocument(const QString& path) {
     modified_ = false;
     pathName_ = path;
     return true;
 }
 
-bool Document::canClose() { return true; }
+bool Document::CanClose() { return true; }
 
-bool Document::saveTo(const QString& path, bool replace) {
+bool Document::SaveTo(const QString& path, bool replace) {
     const QString target = path.isEmpty() ? pathName_ : path;
     if (target.isEmpty()) return false;
-    if (!saveDocument(target)) return false;
+    if (!SaveDocument(target)) return false;
     if (replace) pathName_ = target;
     return true;
 }

@@ -19,38 +19,38 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    const QString& title() const { return title_; }
-    virtual void setTitle(const QString& title);
+    const QString& Title() const { return title_; }
+    virtual void SetTitle(const QString& title);
 
     // The file the document was read from or last saved to; empty for a new document.
-    const QString& pathName() const { return pathName_; }
-    virtual void setPathName(const QString& path);
+    const QString& PathName() const { return pathName_; }
+    virtual void SetPathName(const QString& path);
 
-    bool isModified() const { return modified_; }
-    virtual void setModified(bool modified);
+    bool IsModified() const { return modified_; }
+    virtual void SetModified(bool modified);
 
-    void addView(View* view);
-    void removeView(View* view);
-    const std::vector<View*>& views() const { return views_; }
-    View* firstView() const { return views_.empty() ? nullptr : views_.front(); }
+    void AddView(View* view);
+    void RemoveView(View* view);
+    const std::vector<View*>& Views() const { return views_; }
+    View* FirstView() const { return views_.empty() ? nullptr : views_.front(); }
     // Calls onUpdate on every view except sender.
-    void updateAllViews(View* sender, int hint = 0, void* object = nullptr);
+    void UpdateAllViews(View* sender, int hint = 0, void* object = nullptr);
 
-    DocTemplate* docTemplate() const { return template_; }
+    DocTemplate* Template() const { return template_; }
 
     // The flow. Each returns false on failure and leaves the document usable.
     // Base behaviour: new clears the contents, the path and the modified flag; open and
     // save only record the path; canClose asks nothing.
-    virtual bool newDocument();
-    virtual bool openDocument(const QString& path);
-    virtual bool saveDocument(const QString& path);
-    virtual bool canClose();
+    virtual bool NewDocument();
+    virtual bool OpenDocument(const QString& path);
+    virtual bool SaveDocument(const QString& path);
+    virtual bool CanClose();
     // Save or Save As without a file dialog: an empty path means the current path name.
-    virtual bool saveTo(const QString& path, bool replace);
+    virtual bool SaveTo(const QString& path, bool replace);
 
 protected:
     // Drops the document's contents before it is refilled.
-    virtual void deleteContents() {}
+    virtual void DeleteContents() {}
 
 private:
     friend class DocTemplate;

@@ -4,19 +4,19 @@
 
 namespace platform {
 
-void LogFont::setFaceName(const QString& name) {
+void LogFont::SetFaceName(const QString& name) {
     faceName.fill(0);
     const int n = std::min<int>(name.size(), kFaceSize - 1);
     for (int i = 0; i < n; ++i) faceName[i] = name.at(i).unicode();
 }
 
-QString LogFont::faceNameString() const {
+QString LogFont::FaceNameString() const {
     int n = 0;
     while (n < kFaceSize && faceName[n] != 0) ++n;
     return QString(reinterpret_cast<const QChar*>(faceName.data()), n);
 }
 
-QByteArray LogFont::toBinary() const {
+QByteArray LogFont::ToBinary() const {
     QByteArray out(kBinarySize, '\0');
     auto* p = reinterpret_cast<uchar*>(out.data());
     const int32_t longs[5] = {height, width, escapement, orientation, weight};
@@ -28,7 +28,7 @@ QByteArray LogFont::toBinary() const {
     return out;
 }
 
-bool LogFont::fromBinary(const QByteArray& bytes, LogFont* out) {
+bool LogFont::FromBinary(const QByteArray& bytes, LogFont* out) {
     if (bytes.size() != kBinarySize || !out) return false;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     LogFont f;

@@ -29,13 +29,13 @@ struct LogFont {
     std::array<char16_t, kFaceSize> faceName{};  // always zero-terminated
 
     // Stores at most 31 characters; a longer name is cut.
-    void setFaceName(const QString& name);
-    QString faceNameString() const;
+    void SetFaceName(const QString& name);
+    QString FaceNameString() const;
 
     // Little-endian 92-byte form: five 32-bit fields, eight bytes, 32 UTF-16 units.
-    QByteArray toBinary() const;
+    QByteArray ToBinary() const;
     // False (and *out untouched) when the value is not exactly 92 bytes.
-    static bool fromBinary(const QByteArray& bytes, LogFont* out);
+    static bool FromBinary(const QByteArray& bytes, LogFont* out);
 
     bool operator==(const LogFont& other) const = default;
 };

@@ -5,16 +5,16 @@ namespace platform {
 MemorySettingsStore::MemorySettingsStore() = default;
 MemorySettingsStore::~MemorySettingsStore() = default;
 
-bool MemorySettingsStore::Node::holdsSomething() const {
+bool MemorySettingsStore::Node::HoldsSomething() const {
     if (!values.empty()) return true;
     for (const auto& [name, child] : children) {
-        if (child->holdsSomething()) return true;
+        if (child->HoldsSomething()) return true;
     }
     return false;
 }
 
-const MemorySettingsStore::Node* MemorySettingsStore::find(const QString& key) const {
-    const QStringList parts = splitKey(key);
+const MemorySettingsStore::Node* MemorySettingsStore::Find(const QString& key) const {
+    const QStringList parts = SplitKey(key);
     if (parts.isEmpty()) return nullptr;
     const Node* node = &root_;
     for (const QString& p : parts) {
@@ -25,8 +25,8 @@ const MemorySettingsStore::Node* MemorySettingsStore::find(const QString& key) c
     return node;
 }
 
-MemorySettingsStore::Node* MemorySettingsStore::findOrCreate(const QString& key) {
-    const QStringList parts = splitKey(key);
+MemorySettingsStore::Node* MemorySettingsStore::FindOrCreate(const QString& key) {
+    const QStringList parts = SplitKey(key);
     if (parts.isEmpty()) return nullptr;
     Node* node = &root_;
     for (const QString& p : parts) {
@@ -37,44 +37,44 @@ MemorySettingsStore::Node* MemorySettingsStore::findOrCreate(const QString& key)
     return node;
 }
 
-bool MemorySettingsStore::keyExists(const QString& key) const {
+bool MemorySettingsStore::KeyExists(const QString& key) const {
     std::lock_guard lock(mutex_);
-    const Node* node = find(key);
-    return node && node->holdsSomething();
+    const Node* node = Find(key);
+    return node && node->HoldsSomething();
 }
 
-QStringList MemorySettingsStore::subkeys(const QString& key) const {
+QStringList MemorySettingsStore::Subkeys(const QString& key) const {
     std::lock_guard lock(mutex_);
     QStringList out;
-    if (const Node* node = find(key)) {
+    if (const Node* node = Find(key)) {
         for (const auto& [name, child] : node->children) {
-            if (child->holdsSomething()) out << name;
+            if (child->HoldsSomething()) out << name;
         }
     }
     return out;
 }
 
-QStringList MemorySettingsStore::valueNames(const QString& key) const {
+QStringList MemorySettingsStore::ValueNames(const QString& key) const {
     std::lock_guard lock(mutex_);
     QStringList out;
-    if (const Node* node = find(key)) {
+    if (const Node* node = Find(key)) {
         for (const auto& [name, value] : node->values) out << name;
     }
     return out;
 }
 
-std::optional<MemorySettingsStore::Value> MemorySettingsStore::read(const QString& key,
+std::optional<MemorySettingsStore::Value> MemorySettingsStore::Read(const QString& key,
                                                                     const QString& name) const {
     std::lock_guard lock(mutex_);
-    const Node* node = find(key);
+    const Node* node = Find(key);
     if (!node) return std::nullopt;
     auto it = node->values.find(name);
     if (it == node->values.end()) return std::nullopt;
     return it->second;
 }
 
-std::optional<int32_t> MemorySettingsStore::readInt(const QString& key, const QString& name) const {
-    const auto v = read(key, name);
+std::optional<int32_t> MemorySettingsStore::ReadInt(const QString& key, const QString& name) const {
+    const auto v = Read(key, name);
     if (!v) return std::nullopt;
     if (const auto* i = std::get_if<int32_t>(&*v)) return *i;
     if (const auto* s = std::get_if<QString>(&*v)) {
@@ -85,43 +85,43 @@ std::optional<int32_t> MemorySettingsStore::readInt(const QString& key, const QS
     return std::nullopt;
 }
 
-std::optional<QString> MemorySettingsStore::readString(const QString& key, const QString& name) const {
-    const auto v = read(key, name);
+std::optional<QString> MemorySettingsStore::ReadString(const QString& key, const QString& name) const {
+    const auto v = Read(key, name);
     if (!v) return std::nullopt;
     if (const auto* s = std::get_if<QString>(&*v)) return *s;
     if (const auto* i = std::get_if<int32_t>(&*v)) return QString::number(*i);
     return std::nullopt;
 }
 
-std::optional<QByteArray> MemorySettingsStore::readBinary(const QString& key, const QString& name) const {
-    const auto v = read(key, name);
+std::optional<QByteArray> MemorySettingsStore::ReadBinary(const QString& key, const QString& name) const {
+    const auto v = Read(key, name);
     if (!v) return std::nullopt;
     if (const auto* b = std::get_if<QByteArray>(&*v)) return *b;
     return std::nullopt;
 }
 
-bool MemorySettingsStore::write(const QString& key, const QString& name, Value value) {
+bool MemorySettingsStore::Write(const QString& key, const QString& name, Value value) {
     if (name.isEmpty()) return false;
     std::lock_guard lock(mutex_);
-    Node* node = findOrCreate(key);
+    Node* node = FindOrCreate(key);
     if (!node) return false;
     node->values[name] = std::move(value);
     return true;
 }
 
-bool MemorySettingsStore::writeInt(const QString& key, const QString& name, int32_t value) {
-    return write(key, name, value);
+bool MemorySettingsStore::WriteInt(const QString& key, const QString& name, int32_t value) {
+    return Write(key, name, value);
 }
-bool MemorySettingsStore::writeString(const QString& key, const QString& name, const QString& value) {
-    return write(key, name, value);
+bool MemorySettingsStore::WriteString(const QString& key, const QString& name, const QString& value) {
+    return Write(key, name, value);
 }
-bool MemorySettingsStore::writeBinary(const QString& key, const QString& name, const QByteArray& value) {
-    return write(key, name, value);
+bool MemorySettingsStore::WriteBinary(const QString& key, const QString& name, const QByteArray& value) {
+    return Write(key, name, value);
 }
 
-bool MemorySettingsStore::removeValue(const QString& key, const QString& name) {
+bool MemorySettingsStore::RemoveValue(const QString& key, const QString& name) {
     std::lock_guard lock(mutex_);
-    const QStringList parts = splitKey(key);
+    const QStringList parts = SplitKey(key);
     if (parts.isEmpty()) return false;
     Node* node = &root_;
     for (const QString& p : parts) {
@@ -133,9 +133,9 @@ bool MemorySettingsStore::removeValue(const QString& key, const QString& name) {
     return true;
 }
 
-bool MemorySettingsStore::removeKey(const QString& key) {
+bool MemorySettingsStore::RemoveKey(const QString& key) {
     std::lock_guard lock(mutex_);
-    const QStringList parts = splitKey(key);
+    const QStringList parts = SplitKey(key);
     if (parts.isEmpty()) return false;
     Node* parent = &root_;
     for (int i = 0; i + 1 < parts.size(); ++i) {

@@ -16,30 +16,30 @@ public:
     MemorySettingsStore();
     ~MemorySettingsStore() override;
 
-    bool keyExists(const QString& key) const override;
-    QStringList subkeys(const QString& key) const override;
-    QStringList valueNames(const QString& key) const override;
-    std::optional<int32_t> readInt(const QString& key, const QString& name) const override;
-    std::optional<QString> readString(const QString& key, const QString& name) const override;
-    std::optional<QByteArray> readBinary(const QString& key, const QString& name) const override;
-    bool writeInt(const QString& key, const QString& name, int32_t value) override;
-    bool writeString(const QString& key, const QString& name, const QString& value) override;
-    bool writeBinary(const QString& key, const QString& name, const QByteArray& value) override;
-    bool removeValue(const QString& key, const QString& name) override;
-    bool removeKey(const QString& key) override;
-    bool flush() override { return true; }
+    bool KeyExists(const QString& key) const override;
+    QStringList Subkeys(const QString& key) const override;
+    QStringList ValueNames(const QString& key) const override;
+    std::optional<int32_t> ReadInt(const QString& key, const QString& name) const override;
+    std::optional<QString> ReadString(const QString& key, const QString& name) const override;
+    std::optional<QByteArray> ReadBinary(const QString& key, const QString& name) const override;
+    bool WriteInt(const QString& key, const QString& name, int32_t value) override;
+    bool WriteString(const QString& key, const QString& name, const QString& value) override;
+    bool WriteBinary(const QString& key, const QString& name, const QByteArray& value) override;
+    bool RemoveValue(const QString& key, const QString& name) override;
+    bool RemoveKey(const QString& key) override;
+    bool Flush() override { return true; }
 
 private:
     using Value = std::variant<int32_t, QString, QByteArray>;
     struct Node {
         std::map<QString, Value> values;
         std::map<QString, std::unique_ptr<Node>> children;
-        bool holdsSomething() const;
+        bool HoldsSomething() const;
     };
-    const Node* find(const QString& key) const;
-    Node* findOrCreate(const QString& key);
-    std::optional<Value> read(const QString& key, const QString& name) const;
-    bool write(const QString& key, const QString& name, Value value);
+    const Node* Find(const QString& key) const;
+    Node* FindOrCreate(const QString& key);
+    std::optional<Value> Read(const QString& key, const QString& name) const;
+    bool Write(const QString& key, const QString& name, Value value);
 
     mutable std::mutex mutex_;
     Node root_;

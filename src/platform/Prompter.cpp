@@ -2,7 +2,7 @@
 
 namespace platform {
 
-PromptAnswer safestAnswer(PromptButtons buttons) {
+PromptAnswer SafestAnswer(PromptButtons buttons) {
     switch (buttons) {
     case PromptButtons::Ok: return PromptAnswer::Ok;
     case PromptButtons::OkCancel: return PromptAnswer::Cancel;
@@ -14,15 +14,15 @@ PromptAnswer safestAnswer(PromptButtons buttons) {
     return PromptAnswer::Cancel;
 }
 
-PromptAnswer ScriptedPrompter::ask(const QString& text, PromptButtons buttons, PromptIcon icon) {
+PromptAnswer ScriptedPrompter::Ask(const QString& text, PromptButtons buttons, PromptIcon icon) {
     asked_.push_back({text, buttons, icon});
-    if (answers_.empty()) return safestAnswer(buttons);
+    if (answers_.empty()) return SafestAnswer(buttons);
     const PromptAnswer a = answers_.front();
     answers_.pop_front();
     return a;
 }
 
-std::vector<QString> ScriptedPrompter::texts() const {
+std::vector<QString> ScriptedPrompter::Texts() const {
     std::vector<QString> out;
     out.reserve(asked_.size());
     for (const auto& q : asked_) out.push_back(q.text);

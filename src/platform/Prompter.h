@@ -20,19 +20,19 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     // Shows text with the given buttons and waits for the answer.
-    virtual PromptAnswer ask(const QString& text, PromptButtons buttons,
+    virtual PromptAnswer Ask(const QString& text, PromptButtons buttons,
                              PromptIcon icon = PromptIcon::None) = 0;
 };
 
 // The safest answer a set of buttons offers.
-PromptAnswer safestAnswer(PromptButtons buttons);
+PromptAnswer SafestAnswer(PromptButtons buttons);
 
 // Answers every question with its safest answer (Cancel when offered, else No, else Ok),
 // so what runs without anyone to ask never hangs and never agrees to overwrite or
 // discard anything.
 class SilentPrompter : public Prompter {
 public:
-    PromptAnswer ask(const QString&, PromptButtons buttons, PromptIcon) override { return safestAnswer(buttons); }
+    PromptAnswer Ask(const QString&, PromptButtons buttons, PromptIcon) override { return SafestAnswer(buttons); }
 };
 
 // Answers from a queue and keeps every text it was asked, for tests.
@@ -44,11 +44,11 @@ public:
         PromptIcon icon;
     };
 
-    void push(PromptAnswer answer) { answers_.push_back(answer); }
-    PromptAnswer ask(const QString& text, PromptButtons buttons, PromptIcon icon) override;
-    const std::vector<Question>& asked() const { return asked_; }
-    std::vector<QString> texts() const;
-    void clear() { asked_.clear(); answers_.clear(); }
+    void Push(PromptAnswer answer) { answers_.push_back(answer); }
+    PromptAnswer Ask(const QString& text, PromptButtons buttons, PromptIcon icon) override;
+    const std::vector<Question>& Asked() const { return asked_; }
+    std::vector<QString> Texts() const;
+    void Clear() { asked_.clear(); answers_.clear(); }
 
 private:
     std::deque<PromptAnswer> answers_;

@@ -24,7 +24,7 @@ int32_t LogHeightFromPoints(double points, int dpi) {
 
 QFont FontFromLogFont(const LogFont& lf) {
     QFont font;
-    const QString face = lf.faceNameString();
+    const QString face = lf.FaceNameString();
     if (!face.isEmpty()) font.setFamily(face);
     switch (lf.pitchAndFamily & kFamilyMask) {
     case kRoman: font.setStyleHint(QFont::Serif); break;
@@ -78,7 +78,7 @@ LogFont LogFontFromFont(const QFont& font) {
     default: break;
     }
     lf.pitchAndFamily = uint8_t(family | (font.fixedPitch() ? kFixedPitch : 0));
-    lf.setFaceName(font.family());
+    lf.SetFaceName(font.family());
     return lf;
 }
 

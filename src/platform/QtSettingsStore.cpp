@@ -8,16 +8,16 @@
 
 namespace platform {
 
-QString QtSettingsStore::defaultRootKey() {
+QString QtSettingsStore::DefaultRootKey() {
     return QStringLiteral("Software\\Varnholt\\Orvelle");
 }
 
-QString QtSettingsStore::defaultFilePath() {
+QString QtSettingsStore::DefaultFilePath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return base + QStringLiteral("/Varnholt/Orvelle.ini");
 }
 
-QtSettingsStore::QtSettingsStore() : QtSettingsStore(defaultRootKey(), defaultFilePath()) {}
+QtSettingsStore::QtSettingsStore() : QtSettingsStore(DefaultRootKey(), DefaultFilePath()) {}
 
 QtSettingsStore::QtSettingsStore(const QString& rootKey, const QString& iniFilePath)
     : rootKey_(rootKey), settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)) {}
@@ -27,11 +27,11 @@ QtSettingsStore::~QtSettingsStore() {
     settings_->sync();
 }
 
-QString QtSettingsStore::filePath() const {
+QString QtSettingsStore::FilePath() const {
     return settings_->fileName();
 }
 
-QString QtSettingsStore::escapeName(const QString& name) {
+QString QtSettingsStore::EscapeName(const QString& name) {
     QString out;
     out.reserve(name.size());
     for (QChar c : name) {
@@ -45,7 +45,7 @@ QString QtSettingsStore::escapeName(const QString& name) {
     return out;
 }
 
-QString QtSettingsStore::unescapeName(const QString& name) {
+QString QtSettingsStore::UnescapeName(const QString& name) {
     QString out;
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -60,27 +60,27 @@ QString QtSettingsStore::unescapeName(const QString& name) {
     return out;
 }
 
-std::optional<QString> QtSettingsStore::groupOf(const QString& key) const {
+std::optional<QString> QtSettingsStore::GroupOf(const QString& key) const {
     if (key == rootKey_) return QString();
     const QString prefix = rootKey_ + QLatin1Char('\\');
     if (!key.startsWith(prefix)) return std::nullopt;
-    const QStringList parts = splitKey(key.mid(prefix.size()));
+    const QStringList parts = SplitKey(key.mid(prefix.size()));
     if (parts.isEmpty()) return std::nullopt;
     QStringList escaped;
     escaped.reserve(parts.size());
-    for (const QString& p : parts) escaped << escapeName(p);
+    for (const QString& p : parts) escaped << EscapeName(p);
     return escaped.join(QLatin1Char('/'));
 }
 
-std::optional<QString> QtSettingsStore::valueKeyOf(const QString& key, const QString& name) const {
+std::optional<QString> QtSettingsStore::ValueKeyOf(const QString& key, const QString& name) const {
     if (name.isEmpty()) return std::nullopt;
-    const auto group = groupOf(key);
+    const auto group = GroupOf(key);
     if (!group) return std::nullopt;
-    return group->isEmpty() ? escapeName(name) : *group + QLatin1Char('/') + escapeName(name);
+    return group->isEmpty() ? EscapeName(name) : *group + QLatin1Char('/') + EscapeName(name);
 }
 
-bool QtSettingsStore::keyExists(const QString& key) const {
-    const auto group = groupOf(key);
+bool QtSettingsStore::KeyExists(const QString& key) const {
+    const auto group = GroupOf(key);
     if (!group) return false;
     std::lock_guard lock(mutex_);
     settings_->beginGroup(*group);
@@ -89,26 +89,26 @@ bool QtSettingsStore::keyExists(const QString& key) const {
     return exists;
 }
 
-QStringList QtSettingsStore::childNames(const QString& key, QStringList (QSettings::*children)() const) const {
-    const auto group = groupOf(key);
+QStringList QtSettingsStore::ChildNames(const QString& key, QStringList (QSettings::*children)() const) const {
+    const auto group = GroupOf(key);
     if (!group) return {};
     QStringList out;
     {
         std::lock_guard lock(mutex_);
         settings_->beginGroup(*group);
-        for (const QString& child : (settings_.get()->*children)()) out << unescapeName(child);
+        for (const QString& child : (settings_.get()->*children)()) out << UnescapeName(child);
         settings_->endGroup();
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-QStringList QtSettingsStore::subkeys(const QString& key) const { return childNames(key, &QSettings::childGroups); }
+QStringList QtSettingsStore::Subkeys(const QString& key) const { return ChildNames(key, &QSettings::childGroups); }
 
-QStringList QtSettingsStore::valueNames(const QString& key) const { return childNames(key, &QSettings::childKeys); }
+QStringList QtSettingsStore::ValueNames(const QString& key) const { return ChildNames(key, &QSettings::childKeys); }
 
-std::optional<int32_t> QtSettingsStore::readInt(const QString& key, const QString& name) const {
-    const auto k = valueKeyOf(key, name);
+std::optional<int32_t> QtSettingsStore::ReadInt(const QString& key, const QString& name) const {
+    const auto k = ValueKeyOf(key, name);
     if (!k) return std::nullopt;
     QVariant v;
     {
@@ -136,8 +136,8 @@ std::optional<int32_t> QtSettingsStore::readInt(const QString& key, const QStrin
     }
 }
 
-std::optional<QString> QtSettingsStore::readString(const QString& key, const QString& name) const {
-    const auto k = valueKeyOf(key, name);
+std::optional<QString> QtSettingsStore::ReadString(const QString& key, const QString& name) const {
+    const auto k = ValueKeyOf(key, name);
     if (!k) return std::nullopt;
     QVariant v;
     {
@@ -160,8 +160,8 @@ std::optional<QString> QtSettingsStore::readString(const QString& key, const QSt
     }
 }
 
-std::optional<QByteArray> QtSettingsStore::readBinary(const QString& key, const QString& name) const {
-    const auto k = valueKeyOf(key, name);
+std::optional<QByteArray> QtSettingsStore::ReadBinary(const QString& key, const QString& name) const {
+    const auto k = ValueKeyOf(key, name);
     if (!k) return std::nullopt;
     QVariant v;
     {
@@ -172,8 +172,8 @@ std::optional<QByteArray> QtSettingsStore::readBinary(const QString& key, const 
     return v.toByteArray();
 }
 
-bool QtSettingsStore::writeVariant(const QString& key, const QString& name, const QVariant& value) {
-    const auto k = valueKeyOf(key, name);
+bool QtSettingsStore::WriteVariant(const QString& key, const QString& name, const QVariant& value) {
+    const auto k = ValueKeyOf(key, name);
     if (!k) return false;
     std::lock_guard lock(mutex_);
     if (!settings_->isWritable()) return false;
@@ -181,18 +181,18 @@ bool QtSettingsStore::writeVariant(const QString& key, const QString& name, cons
     return true;
 }
 
-bool QtSettingsStore::writeInt(const QString& key, const QString& name, int32_t value) {
-    return writeVariant(key, name, QVariant(static_cast<int>(value)));
+bool QtSettingsStore::WriteInt(const QString& key, const QString& name, int32_t value) {
+    return WriteVariant(key, name, QVariant(static_cast<int>(value)));
 }
-bool QtSettingsStore::writeString(const QString& key, const QString& name, const QString& value) {
-    return writeVariant(key, name, QVariant(value));
+bool QtSettingsStore::WriteString(const QString& key, const QString& name, const QString& value) {
+    return WriteVariant(key, name, QVariant(value));
 }
-bool QtSettingsStore::writeBinary(const QString& key, const QString& name, const QByteArray& value) {
-    return writeVariant(key, name, QVariant(value));
+bool QtSettingsStore::WriteBinary(const QString& key, const QString& name, const QByteArray& value) {
+    return WriteVariant(key, name, QVariant(value));
 }
 
-bool QtSettingsStore::removeValue(const QString& key, const QString& name) {
-    const auto k = valueKeyOf(key, name);
+bool QtSettingsStore::RemoveValue(const QString& key, const QString& name) {
+    const auto k = ValueKeyOf(key, name);
     if (!k) return false;
     std::lock_guard lock(mutex_);
     if (!settings_->contains(*k)) return true;
@@ -206,8 +206,8 @@ bool QtSettingsStore::removeValue(const QString& key, const QString& name) {
     return true;
 }
 
-bool QtSettingsStore::removeKey(const QString& key) {
-    const auto group = groupOf(key);
+bool QtSettingsStore::RemoveKey(const QString& key) {
+    const auto group = GroupOf(key);
     if (!group) return false;
     std::lock_guard lock(mutex_);
     if (group->isEmpty()) {
@@ -222,7 +222,7 @@ bool QtSettingsStore::removeKey(const QString& key) {
     return true;
 }
 
-bool QtSettingsStore::flush() {
+bool QtSettingsStore::Flush() {
     std::lock_guard lock(mutex_);
     settings_->sync();
     return settings_->status() == QSettings::NoError;

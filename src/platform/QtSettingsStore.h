@@ -20,41 +20,41 @@ namespace platform {
 class QtSettingsStore : public SettingsStore {
 public:
     // The program's own key and file: organisation "Varnholt", application "Orvelle".
-    static QString defaultRootKey();
+    static QString DefaultRootKey();
     // <XDG config folder>/Varnholt/Orvelle.ini, looked up anew at every call so a changed
     // environment (tests) is followed.
-    static QString defaultFilePath();
+    static QString DefaultFilePath();
 
-    // The program's store: defaultRootKey() in defaultFilePath().
+    // The program's store: DefaultRootKey() in DefaultFilePath().
     QtSettingsStore();
     QtSettingsStore(const QString& rootKey, const QString& iniFilePath);
     ~QtSettingsStore() override;
 
-    QString filePath() const;
+    QString FilePath() const;
 
-    bool keyExists(const QString& key) const override;
-    QStringList subkeys(const QString& key) const override;
-    QStringList valueNames(const QString& key) const override;
-    std::optional<int32_t> readInt(const QString& key, const QString& name) const override;
-    std::optional<QString> readString(const QString& key, const QString& name) const override;
-    std::optional<QByteArray> readBinary(const QString& key, const QString& name) const override;
-    bool writeInt(const QString& key, const QString& name, int32_t value) override;
-    bool writeString(const QString& key, const QString& name, const QString& value) override;
-    bool writeBinary(const QString& key, const QString& name, const QByteArray& value) override;
-    bool removeValue(const QString& key, const QString& name) override;
-    bool removeKey(const QString& key) override;
-    bool flush() override;
+    bool KeyExists(const QString& key) const override;
+    QStringList Subkeys(const QString& key) const override;
+    QStringList ValueNames(const QString& key) const override;
+    std::optional<int32_t> ReadInt(const QString& key, const QString& name) const override;
+    std::optional<QString> ReadString(const QString& key, const QString& name) const override;
+    std::optional<QByteArray> ReadBinary(const QString& key, const QString& name) const override;
+    bool WriteInt(const QString& key, const QString& name, int32_t value) override;
+    bool WriteString(const QString& key, const QString& name, const QString& value) override;
+    bool WriteBinary(const QString& key, const QString& name, const QByteArray& value) override;
+    bool RemoveValue(const QString& key, const QString& name) override;
+    bool RemoveKey(const QString& key) override;
+    bool Flush() override;
 
-    static QString escapeName(const QString& name);
-    static QString unescapeName(const QString& name);
+    static QString EscapeName(const QString& name);
+    static QString UnescapeName(const QString& name);
 
 private:
     // The QSettings group of a key path: "" for the root; nullopt when not held here.
-    std::optional<QString> groupOf(const QString& key) const;
-    std::optional<QString> valueKeyOf(const QString& key, const QString& name) const;
-    bool writeVariant(const QString& key, const QString& name, const class QVariant& value);
+    std::optional<QString> GroupOf(const QString& key) const;
+    std::optional<QString> ValueKeyOf(const QString& key, const QString& name) const;
+    bool WriteVariant(const QString& key, const QString& name, const class QVariant& value);
     // The unescaped names of key's subgroups or values (children picks which), sorted.
-    QStringList childNames(const QString& key, QStringList (QSettings::*children)() const) const;
+    QStringList ChildNames(const QString& key, QStringList (QSettings::*children)() const) const;
 
     QString rootKey_;
     mutable std::mutex mutex_;

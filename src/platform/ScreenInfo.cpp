@@ -9,7 +9,7 @@
 
 namespace platform {
 
-int screenDpiY() {
+int ScreenDpiY() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const int dpi = qRound(screen->logicalDotsPerInchY());
@@ -19,7 +19,7 @@ int screenDpiY() {
     return 96;
 }
 
-LogFont defaultGuiFont() {
+LogFont DefaultGuiFont() {
     QString face = QStringLiteral("Sans Serif");
     double points = 9.0;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -28,9 +28,9 @@ LogFont defaultGuiFont() {
         if (f.pointSizeF() > 0) points = f.pointSizeF();
     }
     LogFont font;
-    font.height = -static_cast<int32_t>(std::lround(points * screenDpiY() / 72.0));
+    font.height = -static_cast<int32_t>(std::lround(points * ScreenDpiY() / 72.0));
     font.weight = 400;
-    font.setFaceName(face);
+    font.SetFaceName(face);
     return font;
 }
 

@@ -8,10 +8,10 @@
 namespace platform {
 
 // Vertical logical dots per inch of the primary screen; 96 when there is none.
-int screenDpiY();
+int ScreenDpiY();
 
 // The desktop's general-purpose UI font as a font record (height in pixels at
-// screenDpiY(), weight 400, the rest zero); "Sans Serif" at 9 points without a GUI.
-LogFont defaultGuiFont();
+// ScreenDpiY(), weight 400, the rest zero); "Sans Serif" at 9 points without a GUI.
+LogFont DefaultGuiFont();
 
 }  // namespace platform

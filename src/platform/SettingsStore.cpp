@@ -2,7 +2,7 @@
 
 namespace platform {
 
-QStringList SettingsStore::splitKey(const QString& key) {
+QStringList SettingsStore::SplitKey(const QString& key) {
     if (key.isEmpty()) return {};
     QStringList parts = key.split(QLatin1Char('\\'));
     for (const QString& p : parts) {

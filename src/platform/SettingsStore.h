@@ -29,31 +29,31 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
 
-    virtual bool keyExists(const QString& key) const = 0;
+    virtual bool KeyExists(const QString& key) const = 0;
     // Names of the direct subkeys of key that exist, sorted.
-    virtual QStringList subkeys(const QString& key) const = 0;
+    virtual QStringList Subkeys(const QString& key) const = 0;
     // Names of the values held directly by key, sorted.
-    virtual QStringList valueNames(const QString& key) const = 0;
+    virtual QStringList ValueNames(const QString& key) const = 0;
 
-    virtual std::optional<int32_t> readInt(const QString& key, const QString& name) const = 0;
-    virtual std::optional<QString> readString(const QString& key, const QString& name) const = 0;
-    virtual std::optional<QByteArray> readBinary(const QString& key, const QString& name) const = 0;
+    virtual std::optional<int32_t> ReadInt(const QString& key, const QString& name) const = 0;
+    virtual std::optional<QString> ReadString(const QString& key, const QString& name) const = 0;
+    virtual std::optional<QByteArray> ReadBinary(const QString& key, const QString& name) const = 0;
 
     // False when the key path is not one the store can hold; the value is then not written.
-    virtual bool writeInt(const QString& key, const QString& name, int32_t value) = 0;
-    virtual bool writeString(const QString& key, const QString& name, const QString& value) = 0;
-    virtual bool writeBinary(const QString& key, const QString& name, const QByteArray& value) = 0;
+    virtual bool WriteInt(const QString& key, const QString& name, int32_t value) = 0;
+    virtual bool WriteString(const QString& key, const QString& name, const QString& value) = 0;
+    virtual bool WriteBinary(const QString& key, const QString& name, const QByteArray& value) = 0;
 
     // Removing what does not exist succeeds.
-    virtual bool removeValue(const QString& key, const QString& name) = 0;
+    virtual bool RemoveValue(const QString& key, const QString& name) = 0;
     // Removes the key with all its values and subkeys.
-    virtual bool removeKey(const QString& key) = 0;
+    virtual bool RemoveKey(const QString& key) = 0;
 
     // Writes pending changes to permanent storage; false when that failed.
-    virtual bool flush() = 0;
+    virtual bool Flush() = 0;
 
     // Splits a key path into its components; empty when the path has an empty component.
-    static QStringList splitKey(const QString& key);
+    static QStringList SplitKey(const QString& key);
 };
 
 }  // namespace platform

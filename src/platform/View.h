@@ -10,15 +10,15 @@ class View {
 public:
     virtual ~View();
 
-    // The document this view shows; set by Document::addView, cleared by removeView.
-    Document* document() const { return document_; }
+    // The document this view shows; set by Document::AddView, cleared by removeView.
+    Document* Doc() const { return document_; }
 
-    // Called by Document::updateAllViews for every view except the sender.
-    virtual void onUpdate(View* sender, int hint, void* object) {
+    // Called by Document::UpdateAllViews for every view except the sender.
+    virtual void OnUpdate(View* sender, int hint, void* object) {
         (void)sender; (void)hint; (void)object;
     }
     // Asks the window that holds this view to come to the front.
-    virtual void activate() {}
+    virtual void Activate() {}
 
 private:
     friend class Document;

@@ -56,7 +56,7 @@ QPrinter& COutlinePrinter::Printer() {
 }
 
 void COutlinePrinter::Fail(const QString& text, QWidget*) {
-    prompter_->ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    prompter_->Ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }
 
 bool COutlinePrinter::EnsurePdfFile(const QString& title, QWidget* parent) {

@@ -18,29 +18,29 @@ const QString kCategoriesPath = QStringLiteral("//OrvelleCategories/Categories")
 
 CCategoryItem* CCategoryList::GetAt(int i) const {
     if (i < 0 || i >= GetCount()) return nullptr;
-    return m_items[static_cast<size_t>(i)].get();
+    return items_[static_cast<size_t>(i)].get();
 }
 
 CCategoryItem* CCategoryList::Add(const OutlineUID& uid, const QString& name) {
-    m_items.push_back(std::make_unique<CCategoryItem>(uid, name));
-    return m_items.back().get();
+    items_.push_back(std::make_unique<CCategoryItem>(uid, name));
+    return items_.back().get();
 }
 
 CCategoryItem* CCategoryList::FindByName(const QString& name) const {
-    for (const auto& item : m_items)
+    for (const auto& item : items_)
         if (item->name == name) return item.get();
     return nullptr;
 }
 
 CCategoryItem* CCategoryList::FindByUID(const OutlineUID& uid) const {
-    for (const auto& item : m_items)
+    for (const auto& item : items_)
         if (item->uid == uid) return item.get();
     return nullptr;
 }
 
 int CCategoryList::IndexOf(const CCategoryItem* item) const {
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].get() == item) return static_cast<int>(i);
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return static_cast<int>(i);
     return -1;
 }
 
@@ -53,10 +53,10 @@ bool CCategoryList::Remove(CCategoryItem* item) {
 
 void CCategoryList::RemoveAt(int i) {
     if (i < 0 || i >= GetCount()) return;
-    m_items.erase(m_items.begin() + i);
+    items_.erase(items_.begin() + i);
 }
 
-void CCategoryList::RemoveAll() { m_items.clear(); }
+void CCategoryList::RemoveAll() { items_.clear(); }
 
 void CCategoryList::ResetToUnfiled() {
     RemoveAll();
@@ -77,7 +77,7 @@ std::unique_ptr<CDBRecord> CCategoryRecordset::CreateRecord() {
     return r;
 }
 
-CCategoryDatabase::CCategoryDatabase() { m_recordset = CCategoryDatabase::CreateRecordset(); }
+CCategoryDatabase::CCategoryDatabase() { recordset_ = CCategoryDatabase::CreateRecordset(); }
 
 CCategoryDatabase::~CCategoryDatabase() = default;
 

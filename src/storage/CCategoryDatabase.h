@@ -29,7 +29,7 @@ public:
 // removed or the list is cleared.
 class CCategoryList {
 public:
-    int GetCount() const { return static_cast<int>(m_items.size()); }
+    int GetCount() const { return static_cast<int>(items_.size()); }
     // Null when i is out of range.
     CCategoryItem* GetAt(int i) const;
     // Appends a category; returns it.
@@ -46,7 +46,7 @@ public:
     void ResetToUnfiled();
 
 private:
-    std::vector<std::unique_ptr<CCategoryItem>> m_items;
+    std::vector<std::unique_ptr<CCategoryItem>> items_;
 };
 
 class CCategoryRecord : public CDBRecord {

@@ -28,20 +28,20 @@ void CDeletedOutlinesDatabase::AddDeleted(const QString& uid) {
 }
 
 bool CDeletedOutlinesDatabase::NextDeleted(QString& uid) {
-    if (!m_cursorTaken) {
-        m_cursor = GetItems(QStringLiteral("Deleted"));
-        m_next = 0;
-        m_cursorTaken = true;
+    if (!cursorTaken_) {
+        cursor_ = GetItems(QStringLiteral("Deleted"));
+        next_ = 0;
+        cursorTaken_ = true;
     }
-    if (m_next >= m_cursor.size()) return false;
-    uid = ElementText(m_cursor[m_next++]);
+    if (next_ >= cursor_.size()) return false;
+    uid = ElementText(cursor_[next_++]);
     return true;
 }
 
 void CDeletedOutlinesDatabase::RewindDeleted() {
-    m_cursor.clear();
-    m_next = 0;
-    m_cursorTaken = false;
+    cursor_.clear();
+    next_ = 0;
+    cursorTaken_ = false;
 }
 
 bool CDeletedOutlinesDatabase::Contains(const QString& uid) const {

@@ -31,7 +31,7 @@ public:
     // the next NextDeleted.
     bool NextDeleted(QString& uid);
     void RewindDeleted();
-    // True when uid is among the Deleted entries (exact comparison).
+    // True when uid is among the Deleted Entries (exact comparison).
     bool Contains(const QString& uid) const;
 
     // dataFolder + "/DeletedFiles.xml".
@@ -46,7 +46,7 @@ protected:
     QString DocumentElementName() const override;
 
 private:
-    std::vector<CDBElement> m_cursor;
-    size_t m_next = 0;
-    bool m_cursorTaken = false;
+    std::vector<CDBElement> cursor_;
+    size_t next_ = 0;
+    bool cursorTaken_ = false;
 };

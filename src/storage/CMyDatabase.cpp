@@ -27,39 +27,39 @@ CDBRecordset::~CDBRecordset() { RemoveAll(); }
 CDBRecord* CDBRecordset::AddNew() {
     std::unique_ptr<CDBRecord> record = CreateRecord();
     if (!record) return nullptr;
-    record->index = static_cast<int32_t>(m_records.size());
-    m_records.push_back(std::move(record));
-    return m_records.back().get();
+    record->index = static_cast<int32_t>(records_.size());
+    records_.push_back(std::move(record));
+    return records_.back().get();
 }
 
 CDBRecord* CDBRecordset::GetAt(int i) const {
     if (i < 0 || i >= GetCount()) return nullptr;
-    return m_records[static_cast<size_t>(i)].get();
+    return records_[static_cast<size_t>(i)].get();
 }
 
 void CDBRecordset::RemoveAt(int i) {
     if (i < 0 || i >= GetCount()) return;
-    m_records.erase(m_records.begin() + i);
+    records_.erase(records_.begin() + i);
 }
 
 bool CDBRecordset::Remove(CDBRecord* record) {
-    auto it = std::find_if(m_records.begin(), m_records.end(),
+    auto it = std::find_if(records_.begin(), records_.end(),
                            [record](const std::unique_ptr<CDBRecord>& r) { return r.get() == record; });
-    if (it == m_records.end()) return false;
-    m_records.erase(it);
+    if (it == records_.end()) return false;
+    records_.erase(it);
     return true;
 }
 
-void CDBRecordset::RemoveAll() { m_records.clear(); }
+void CDBRecordset::RemoveAll() { records_.clear(); }
 
 void CDBRecordset::Append(std::unique_ptr<CDBRecord> record) {
-    if (record) m_records.push_back(std::move(record));
+    if (record) records_.push_back(std::move(record));
 }
 
 std::unique_ptr<CDBRecord> CDBRecordset::Detach(int i) {
     if (i < 0 || i >= GetCount()) return nullptr;
-    std::unique_ptr<CDBRecord> r = std::move(m_records[static_cast<size_t>(i)]);
-    m_records.erase(m_records.begin() + i);
+    std::unique_ptr<CDBRecord> r = std::move(records_[static_cast<size_t>(i)]);
+    records_.erase(records_.begin() + i);
     return r;
 }
 
@@ -223,13 +223,13 @@ void CMyDatabase::XmlOut::Utf8Text(const char* s, size_t len, bool attribute) {
         const unsigned char c = *p;
         if (c < 0x80) {
             switch (c) {
-            case '&': m_buf.append("&amp;"); break;
-            case '<': m_buf.append("&lt;"); break;
-            case '>': m_buf.append("&gt;"); break;
-            case '"': m_buf.append(attribute ? "&quot;" : "\""); break;
-            case '\r': m_buf.append("&#13;"); break;
-            case '\n': m_buf.append(attribute ? "&#10;" : "\n"); break;
-            case '\t': m_buf.append(attribute ? "&#9;" : "\t"); break;
+            case '&': buf_.append("&amp;"); break;
+            case '<': buf_.append("&lt;"); break;
+            case '>': buf_.append("&gt;"); break;
+            case '"': buf_.append(attribute ? "&quot;" : "\""); break;
+            case '\r': buf_.append("&#13;"); break;
+            case '\n': buf_.append(attribute ? "&#10;" : "\n"); break;
+            case '\t': buf_.append(attribute ? "&#9;" : "\t"); break;
             default: break;  // other control characters cannot be carried
             }
             ++p;
@@ -251,10 +251,10 @@ void CMyDatabase::XmlOut::Utf8Text(const char* s, size_t len, bool attribute) {
             ok = cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         }
         if (ok) {
-            if (cp != 0xFFFE && cp != 0xFFFF) m_buf.append(reinterpret_cast<const char*>(p), need + 1);
+            if (cp != 0xFFFE && cp != 0xFFFF) buf_.append(reinterpret_cast<const char*>(p), need + 1);
             p += need + 1;
         } else {
-            m_buf.append("\xEF\xBF\xBD");
+            buf_.append("\xEF\xBF\xBD");
             ++p;
         }
     }
@@ -264,7 +264,7 @@ void CMyDatabase::XmlOut::Text(const QString& s) {
     const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
     const qsizetype n = s.size();
     // Worst case 5 bytes ("&#13;") per unit.
-    const size_t old = m_buf.size();
+    const size_t old = buf_.size();
     char* out = Grow(static_cast<size_t>(n) * 5);
     char* o = out;
     for (qsizetype i = 0; i < n; ++i) {
@@ -302,13 +302,13 @@ void CMyDatabase::XmlOut::Text(const QString& s) {
             *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    m_buf.resize(old + static_cast<size_t>(o - out));
+    buf_.resize(old + static_cast<size_t>(o - out));
 }
 
 // ---------------------------------------------------------------------------------------
 // CMyDatabase
 
-CMyDatabase::CMyDatabase() : m_doc(std::make_unique<pugi::xml_document>()) {}
+CMyDatabase::CMyDatabase() : doc_(std::make_unique<pugi::xml_document>()) {}
 
 CMyDatabase::~CMyDatabase() = default;
 
@@ -397,9 +397,9 @@ int CMyDatabase::Open(const QString& path, int flag) {
         auto parsed = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result result = parsed->load_buffer_inplace_own(buffer, size, kParseOptions);
         if (!result || !AcceptParsed(parsed)) return 0;
-        std::swap(m_doc, parsed);
-        const bool released = m_recordsReleased;
-        m_recordsReleased = false;
+        std::swap(doc_, parsed);
+        const bool released = recordsReleased_;
+        recordsReleased_ = false;
         if (flag == 1) {
             bool read = false;
             try {
@@ -408,8 +408,8 @@ int CMyDatabase::Open(const QString& path, int flag) {
             }
             if (!read) {
                 if (GetRecordset()) GetRecordset()->RemoveAll();
-                std::swap(m_doc, parsed);
-                m_recordsReleased = released;
+                std::swap(doc_, parsed);
+                recordsReleased_ = released;
                 return 0;
             }
         }
@@ -490,7 +490,7 @@ bool CMyDatabase::ReadFileAsUtf8(const QString& path, storage_detail::PageBuffer
         if (!(pages ? buffer.ReservePages(length) : buffer.Reserve(length))) return false;
         size_t got = 0;
         while (got < length) {
-            const qint64 r = file.read(buffer.data() + got, static_cast<qint64>(length - got));
+            const qint64 r = file.read(buffer.Data() + got, static_cast<qint64>(length - got));
             if (r <= 0) return false;
             got += static_cast<size_t>(r);
         }
@@ -524,13 +524,13 @@ bool CMyDatabase::ReadFileAsUtf8(const QString& path, storage_detail::PageBuffer
     size_t written = 0;
     for (size_t at = 0; at <= length; at += kBlock) {
         const size_t n = std::min(kBlock, length - at);
-        const QString text = n ? decoder.decode(QByteArrayView(raw.data() + at, static_cast<qsizetype>(n)))
+        const QString text = n ? decoder.decode(QByteArrayView(raw.Data() + at, static_cast<qsizetype>(n)))
                                : decoder.decode(QByteArrayView());
         const QByteArray utf8 = text.toUtf8();
         if (written + static_cast<size_t>(utf8.size()) > bound) return false;
-        std::memcpy(out.data() + written, utf8.constData(), static_cast<size_t>(utf8.size()));
+        std::memcpy(out.Data() + written, utf8.constData(), static_cast<size_t>(utf8.size()));
         written += static_cast<size_t>(utf8.size());
-        raw.Release(raw.data() + at, raw.data() + at + n);
+        raw.Release(raw.Data() + at, raw.Data() + at + n);
         if (n == 0) break;
     }
     out.SetSize(written);
@@ -571,7 +571,7 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
     // elements are not worth building before the structure has been checked.
     constexpr size_t kQuickPieceLimit = 4 * kPiece;
     const PiecesResult failed = quick ? PiecesUnsure : PiecesRefused;
-    char* buffer = file.data();
+    char* buffer = file.Data();
     const char* end = buffer + file.size();
     const char* bodyBegin = nullptr;
     const char* bodyEnd = nullptr;
@@ -617,8 +617,8 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
     // From here the store's document is the skeleton; any way out but success puts the
     // old one back and drops what was read.
     CDBRecordset* records = GetRecordset();
-    std::swap(m_doc, parsed);
-    const bool wasReleased = m_recordsReleased;
+    std::swap(doc_, parsed);
+    const bool wasReleased = recordsReleased_;
     struct Restore {
         CMyDatabase* self;
         std::unique_ptr<pugi::xml_document>& old;
@@ -627,8 +627,8 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
         ~Restore() {
             if (done) return;
             self->GetRecordset()->RemoveAll();
-            std::swap(self->m_doc, old);
-            self->m_recordsReleased = released;
+            std::swap(self->doc_, old);
+            self->recordsReleased_ = released;
         }
     } restore{this, parsed, wasReleased};
 
@@ -640,7 +640,7 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
     records->RemoveAll();
     PieceRead outside;
     outside.skip = container;
-    if (!ReadRecordPiece(Wrap(m_doc->internal_object()), outside)) return failed;
+    if (!ReadRecordPiece(Wrap(doc_->internal_object()), outside)) return failed;
     const int fromSkeleton = records->GetCount();
     const int beforeContainer = outside.beforeSkip < 0 ? fromSkeleton : outside.beforeSkip;
     if (fromSkeleton > 0 && container) DropRecordElementsOutsideContainer();
@@ -687,7 +687,7 @@ CMyDatabase::PiecesResult CMyDatabase::OpenInPieces(storage_detail::PageBuffer& 
         for (int i = beforeContainer; i < fromSkeleton; ++i) records->Append(records->Detach(beforeContainer));
         for (int i = 0; i < records->GetCount(); ++i) records->GetAt(i)->index = i;
     }
-    m_recordsReleased = static_cast<bool>(container);
+    recordsReleased_ = static_cast<bool>(container);
     restore.done = true;
     return PiecesRead;
 }
@@ -703,8 +703,8 @@ bool CMyDatabase::LoadXml(const QString& text) {
         const pugi::xml_parse_result result =
             parsed->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), kParseOptions, pugi::encoding_utf8);
         if (!result || !AcceptParsed(parsed) || !Acceptable(*parsed)) return false;
-        m_doc = std::move(parsed);
-        m_recordsReleased = false;
+        doc_ = std::move(parsed);
+        recordsReleased_ = false;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -714,8 +714,8 @@ bool CMyDatabase::LoadXml(const QString& text) {
 bool CMyDatabase::Serialise(std::string& out) const {
     out.clear();
     XmlOut w(out);
-    const pugi::xml_node container(m_recordsReleased ? Unwrap(RecordsContainer()) : nullptr);
-    const pugi::xml_node top = *m_doc;
+    const pugi::xml_node container(recordsReleased_ ? Unwrap(RecordsContainer()) : nullptr);
+    const pugi::xml_node top = *doc_;
     pugi::xml_node n = top.first_child();
     while (n) {
         bool descend = false;
@@ -824,7 +824,7 @@ QString CMyDatabase::GetXml() const {
 }
 
 void CMyDatabase::ReleaseRecordElements() {
-    if (m_recordsReleased) return;
+    if (recordsReleased_) return;
     const CDBElement container = RecordsContainer();
     if (!container || !GetRecordset()) return;
     // A loaded document keeps the whole file's bytes for as long as any of its text
@@ -837,7 +837,7 @@ void CMyDatabase::ReleaseRecordElements() {
     const char* recordTag = RecordTag();
     auto compact = std::make_unique<pugi::xml_document>();
     pugi::xml_node to = *compact;
-    for (pugi::xml_node n = m_doc->first_child(); n;) {
+    for (pugi::xml_node n = doc_->first_child(); n;) {
         if (recordTag && n.type() == pugi::node_element && std::strcmp(n.name(), recordTag) == 0) {
             // left out
         } else if (n == c) {
@@ -859,14 +859,14 @@ void CMyDatabase::ReleaseRecordElements() {
         }
         while (!n.next_sibling()) {
             n = n.parent();
-            if (!n || n == *m_doc) break;
+            if (!n || n == *doc_) break;
             to = to.parent();
         }
-        if (!n || n == *m_doc) break;
+        if (!n || n == *doc_) break;
         n = n.next_sibling();
     }
-    m_doc = std::move(compact);
-    m_recordsReleased = true;
+    doc_ = std::move(compact);
+    recordsReleased_ = true;
 #ifdef __GLIBC__
     // The freed nodes lie between the records read from them; without this the heap
     // keeps those pages and the process stays as large as it was with the whole DOM.
@@ -875,18 +875,18 @@ void CMyDatabase::ReleaseRecordElements() {
 }
 
 void CMyDatabase::EnsureRecordElements() const {
-    if (!m_recordsReleased) return;
+    if (!recordsReleased_) return;
     auto* self = const_cast<CMyDatabase*>(this);
-    self->m_recordsReleased = false;
+    self->recordsReleased_ = false;
     self->WriteRecords();
 }
 
 CDBElement CMyDatabase::SelectElement(const QString& path) const {
     const std::vector<QByteArray> steps = PathSteps(path);
     if (steps.empty()) return CDBElement();
-    pugi::xml_node n = m_doc->document_element();
+    pugi::xml_node n = doc_->document_element();
     if (!n || steps[0] != n.name()) return CDBElement();
-    const pugi::xml_node container(m_recordsReleased ? Unwrap(RecordsContainer()) : nullptr);
+    const pugi::xml_node container(recordsReleased_ ? Unwrap(RecordsContainer()) : nullptr);
     for (size_t i = 1; i < steps.size() && n; ++i) {
         if (n == container) EnsureRecordElements();
         n = ChildElement(n, steps[i].constData());
@@ -905,9 +905,9 @@ void CMyDatabase::SetText(const QString& path, const QString& value) {
     for (size_t i = 0; i + 1 < steps.size(); ++i) {
         pugi::xml_node n;
         if (i == 0) {
-            n = m_doc->document_element();
+            n = doc_->document_element();
             if (n && steps[0] != n.name()) return;  // another document's element
-            if (!n) n = m_doc->append_child(steps[0].constData());
+            if (!n) n = doc_->append_child(steps[0].constData());
         } else {
             n = ChildElement(parent, steps[i].constData());
             if (!n) n = parent.append_child(steps[i].constData());
@@ -915,8 +915,8 @@ void CMyDatabase::SetText(const QString& path, const QString& value) {
         parent = n;
     }
     pugi::xml_node last = parent ? parent.append_child(steps.back().constData())
-                                 : (m_doc->document_element() ? pugi::xml_node()
-                                                              : m_doc->append_child(steps.back().constData()));
+                                 : (doc_->document_element() ? pugi::xml_node()
+                                                              : doc_->append_child(steps.back().constData()));
     if (last) SetElementText(last, value);
 }
 
@@ -968,7 +968,7 @@ std::vector<CDBElement> CMyDatabase::GetItems(const QString& name) const {
     EnsureRecordElements();
     std::vector<CDBElement> items;
     const QByteArray wanted = name.toUtf8();
-    const pugi::xml_node top = *m_doc;
+    const pugi::xml_node top = *doc_;
     for (pugi::xml_node n = top.first_child(); n; n = NextInWalk(n, top))
         if (n.type() == pugi::node_element && wanted == n.name()) items.push_back(Wrap(n.internal_object()));
     return items;
@@ -985,7 +985,7 @@ void CMyDatabase::DropRecordElementsOutsideContainer() {
     if (!recordTag) return;
     const pugi::xml_node container(Unwrap(RecordsContainer()));
     std::vector<pugi::xml_node> outside;
-    const pugi::xml_node top = *m_doc;
+    const pugi::xml_node top = *doc_;
     for (pugi::xml_node n = top.first_child(); n;) {
         const bool record = n.type() == pugi::node_element && std::strcmp(n.name(), recordTag) == 0;
         if (record) outside.push_back(n);

@@ -61,7 +61,7 @@ public:
     CDBRecord* AddNew();
     // The record at i, or null when i is outside 0..GetCount()-1.
     CDBRecord* GetAt(int i) const;
-    int GetCount() const { return static_cast<int>(m_records.size()); }
+    int GetCount() const { return static_cast<int>(records_.size()); }
     // Deletes the record at i and closes the gap; an index out of range does nothing.
     void RemoveAt(int i);
     // Finds the record, deletes it and closes the gap; false when it is not held here.
@@ -73,10 +73,10 @@ public:
     // Takes the record at i out of the recordset and hands it over. Null when i is out
     // of range.
     std::unique_ptr<CDBRecord> Detach(int i);
-    void Reserve(int n) { m_records.reserve(n > 0 ? static_cast<size_t>(n) : 0); }
+    void Reserve(int n) { records_.reserve(n > 0 ? static_cast<size_t>(n) : 0); }
 
 protected:
-    std::vector<std::unique_ptr<CDBRecord>> m_records;
+    std::vector<std::unique_ptr<CDBRecord>> records_;
 };
 
 // A non-owning handle to one element of a store's document. It stays valid until that
@@ -86,13 +86,13 @@ protected:
 class CDBElement {
 public:
     CDBElement() = default;
-    explicit operator bool() const { return m_node != nullptr; }
+    explicit operator bool() const { return node_ != nullptr; }
     bool operator==(const CDBElement&) const = default;
 
 private:
     friend class CMyDatabase;
-    explicit CDBElement(pugi::xml_node_struct* node) : m_node(node) {}
-    pugi::xml_node_struct* m_node = nullptr;
+    explicit CDBElement(pugi::xml_node_struct* node) : node_(node) {}
+    pugi::xml_node_struct* node_ = nullptr;
 };
 
 class CMyDatabase {
@@ -103,7 +103,7 @@ public:
     CMyDatabase& operator=(const CMyDatabase&) = delete;
 
     // Creates this store's recordset (null for a store without records), which the store
-    // keeps in m_recordset.
+    // keeps in recordset_.
     virtual std::unique_ptr<CDBRecordset> CreateRecordset() = 0;
     // Fills the recordset from the loaded document; false when a record could not be made.
     virtual bool ReadRecords() = 0;
@@ -172,7 +172,7 @@ public:
     QString GetXml() const;
 
     // The store's recordset; null before CreateRecordset() has been called by the store.
-    CDBRecordset* GetRecordset() const { return m_recordset.get(); }
+    CDBRecordset* GetRecordset() const { return recordset_.get(); }
 
     // For stores that can write their records straight from the recordset (see
     // RecordsContainer): drops the document's record elements, so a large file's records
@@ -229,7 +229,7 @@ protected:
 
     // Direct access for the stores in this folder (their record readers walk children
     // directly rather than querying a path per field).
-    pugi::xml_document& Document() const { return *m_doc; }
+    pugi::xml_document& Document() const { return *doc_; }
     static CDBElement Wrap(pugi::xml_node_struct* node) { return CDBElement(node); }
     // Deletes every child of the element without recursing as deep as they nest.
     static void RemoveAllChildren(CDBElement node);
@@ -237,11 +237,11 @@ protected:
     // they are read as records, which are written inside the container, and kept they
     // would come back once more with every save.
     void DropRecordElementsOutsideContainer();
-    static pugi::xml_node_struct* Unwrap(CDBElement e) { return e.m_node; }
+    static pugi::xml_node_struct* Unwrap(CDBElement e) { return e.node_; }
 
-    std::unique_ptr<CDBRecordset> m_recordset;
+    std::unique_ptr<CDBRecordset> recordset_;
     // Set while the record elements are released; WriteRecords() clears it.
-    bool m_recordsReleased = false;
+    bool recordsReleased_ = false;
 
 private:
     bool Serialise(std::string& out) const;
@@ -260,5 +260,5 @@ private:
     PiecesResult OpenInPieces(storage_detail::PageBuffer& file, const char* containerTag, const char* recordTag,
                               bool quick);
 
-    std::unique_ptr<pugi::xml_document> m_doc;
+    std::unique_ptr<pugi::xml_document> doc_;
 };

@@ -224,17 +224,17 @@ namespace {
 class RecordPool {
 public:
     void* Take() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_free) Refill();
-        Slot* s = m_free;
-        m_free = s->next;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_) Refill();
+        Slot* s = free_;
+        free_ = s->next;
         return s;
     }
     void Give(void* p) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(mutex_);
         auto* s = static_cast<Slot*>(p);
-        s->next = m_free;
-        m_free = s;
+        s->next = free_;
+        free_ = s;
     }
 
 private:
@@ -244,16 +244,16 @@ private:
     };
     static constexpr size_t kSlotsPerBlock = 4096;
     void Refill() {
-        m_blocks.push_back(std::make_unique<Slot[]>(kSlotsPerBlock));
-        Slot* block = m_blocks.back().get();
+        blocks_.push_back(std::make_unique<Slot[]>(kSlotsPerBlock));
+        Slot* block = blocks_.back().get();
         for (size_t i = kSlotsPerBlock; i-- > 0;) {  // handed out in address order
-            block[i].next = m_free;
-            m_free = &block[i];
+            block[i].next = free_;
+            free_ = &block[i];
         }
     }
-    std::mutex m_mutex;
-    Slot* m_free = nullptr;
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    std::mutex mutex_;
+    Slot* free_ = nullptr;
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
 };
 
 RecordPool& Pool() {
@@ -316,7 +316,7 @@ std::unique_ptr<CDBRecordset> COutlineDatabase::CreateRecordset() { return std::
 
 void COutlineDatabase::Init() {
     InitNew();
-    m_recordset = CreateRecordset();
+    recordset_ = CreateRecordset();
 }
 
 void COutlineDatabase::InitNew() {
@@ -401,7 +401,7 @@ bool COutlineDatabase::ReadRecordPiece(CDBElement piece, PieceRead& how) {
 }
 
 bool COutlineDatabase::WriteRecords() {
-    m_recordsReleased = false;
+    recordsReleased_ = false;
     CDBElement container = RecordsContainer();
     if (!container) {
         SetText(kOutlineItems, QString());
@@ -504,7 +504,7 @@ int32_t COutlineDatabase::MulDiv(int32_t a, int32_t b, int32_t c) {
 
 void COutlineDatabase::SetFont(const platform::LogFont& font, uint32_t color, int dpi) {
     if (dpi <= 0) dpi = DefaultDpi();
-    SetText(kFontName, font.faceNameString());
+    SetText(kFontName, font.FaceNameString());
     SetInt(kFontSize, -MulDiv(72, font.height, dpi));
     SetInt(kFontBold, font.weight == 700 ? 1 : 0);
     SetInt(kFontItalic, font.italic);
@@ -520,7 +520,7 @@ void COutlineDatabase::GetFont(platform::LogFont& font, uint32_t& color, int dpi
     if (dpi <= 0) dpi = DefaultDpi();
     font = platform::LogFont();
     font.weight = 0;
-    font.setFaceName(GetText(kFontName));  // cut to 31 characters
+    font.SetFaceName(GetText(kFontName));  // cut to 31 characters
     font.height = -MulDiv(GetInt(kFontSize), dpi, 72);
     font.weight = GetInt(kFontBold) == 1 ? 700 : 400;
     font.italic = GetInt(kFontItalic) == 1 ? 1 : 0;

@@ -37,7 +37,7 @@ public:
     const QString& DocUID() const { return docUid_; }
     // The Modified field as a number (leading digits; 0 when there are none).
     int32_t Modified() const { return modified_; }
-    // Whether the Header holds these elements at all (an empty one counts).
+    // Whether the Header holds these elements at All (an empty one counts).
     bool HasTitle() const { return hasTitle_; }
     bool HasCategory() const { return hasCategory_; }
 

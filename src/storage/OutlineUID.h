@@ -1,5 +1,5 @@
 #pragma once
-// 8-byte identifiers of documents (DocUID) and categories, and their text form of 16
+// 8-byte identifiers of Documents (DocUID) and categories, and their text form of 16
 // upper-case hexadecimal digits.
 
 #include <array>

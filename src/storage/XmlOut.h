@@ -16,7 +16,7 @@
 
 class CMyDatabase::XmlOut {
 public:
-    explicit XmlOut(std::string& buffer) : m_buf(buffer) {}
+    explicit XmlOut(std::string& buffer) : buf_(buffer) {}
 
     void StartTag(const char* name, size_t len) {
         char* p = Grow(len + 2);
@@ -86,12 +86,12 @@ public:
 private:
     // Extends the buffer by n bytes and returns where they start.
     char* Grow(size_t n) {
-        const size_t old = m_buf.size();
-        if (m_buf.capacity() < old + n) m_buf.reserve(std::max(old + n, m_buf.capacity() * 2));
-        m_buf.resize(old + n);
-        return m_buf.data() + old;
+        const size_t old = buf_.size();
+        if (buf_.capacity() < old + n) buf_.reserve(std::max(old + n, buf_.capacity() * 2));
+        buf_.resize(old + n);
+        return buf_.data() + old;
     }
-    void Put(char c) { m_buf.push_back(c); }
+    void Put(char c) { buf_.push_back(c); }
 
-    std::string& m_buf;
+    std::string& buf_;
 };

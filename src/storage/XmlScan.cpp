@@ -27,20 +27,20 @@ size_t PageSize() {
 PageBuffer::~PageBuffer() { Clear(); }
 
 void PageBuffer::Clear() {
-    if (m_data) {
-        if (m_pages) munmap(m_data, m_capacity);
-        else std::free(m_data);
+    if (data_) {
+        if (pages_) munmap(data_, capacity_);
+        else std::free(data_);
     }
-    m_data = nullptr;
-    m_size = m_capacity = 0;
-    m_pages = false;
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    pages_ = false;
 }
 
 bool PageBuffer::Reserve(size_t n) {
     Clear();
-    m_data = static_cast<char*>(std::malloc(n + 1));
-    if (!m_data) return false;
-    m_capacity = n + 1;
+    data_ = static_cast<char*>(std::malloc(n + 1));
+    if (!data_) return false;
+    capacity_ = n + 1;
     return true;
 }
 
@@ -51,20 +51,20 @@ bool PageBuffer::ReservePages(size_t n) {
     const size_t capacity = (n + 1 + page - 1) / page * page;
     void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return false;
-    m_data = static_cast<char*>(p);
-    m_capacity = capacity;
-    m_pages = true;
+    data_ = static_cast<char*>(p);
+    capacity_ = capacity;
+    pages_ = true;
     return true;
 }
 
 void PageBuffer::Release(const char* from, const char* to) {
-    if (!m_pages || to <= from) return;
+    if (!pages_ || to <= from) return;
     const size_t page = PageSize();
-    const auto base = reinterpret_cast<uintptr_t>(m_data);
+    const auto base = reinterpret_cast<uintptr_t>(data_);
     uintptr_t a = reinterpret_cast<uintptr_t>(from);
     uintptr_t b = reinterpret_cast<uintptr_t>(to);
     if (a < base) a = base;
-    if (b > base + m_capacity) b = base + m_capacity;
+    if (b > base + capacity_) b = base + capacity_;
     a = (a + page - 1) / page * page;
     b = b / page * page;
     if (b > a) madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);

@@ -31,20 +31,20 @@ public:
     // written); false when the system refuses. Any earlier content is dropped.
     bool Reserve(size_t n);
     bool ReservePages(size_t n);
-    char* data() const { return m_data; }
-    size_t size() const { return m_size; }
+    char* Data() const { return data_; }
+    size_t size() const { return size_; }
     // The number of bytes in use, at most the reserved room.
-    void SetSize(size_t n) { m_size = n <= m_capacity ? n : m_capacity; }
+    void SetSize(size_t n) { size_ = n <= capacity_ ? n : capacity_; }
     // In pages of their own: gives back the whole pages between from and to, whose
     // bytes are gone after this (they read as zeros). Does nothing on the heap.
     void Release(const char* from, const char* to);
     void Clear();
 
 private:
-    char* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
-    bool m_pages = false;
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool pages_ = false;
 };
 
 // false when a file whose first 4096 bytes (or fewer, for a shorter file) are head cannot

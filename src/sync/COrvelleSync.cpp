@@ -200,7 +200,7 @@ bool COrvelleSync::RecoverUnfinishedSessions(CAppSettings& settings, CUserList* 
             if (config::GetCurrentUserID(settings) == journal->newUserId)
                 config::SetCurrentUserID(settings, journal->previousUserId);
             if (!journal->newUserFolderExisted) DeleteFolderTree(gone.GetDefaultDataFolder());
-            settings.Store().flush();
+            settings.Store().Flush();
             note(QStringLiteral("removed the user of %1, whose first sync did not complete").arg(journal->newUserId));
         }
         ClearReadOnly(backupFolder);
@@ -267,7 +267,7 @@ void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     case HandheldIdentity::Status::Proper:
         // The settings file may have changed since this process last read it (the mode
         // chosen with `orvelle --sync-mode`, a hand edit): the session goes by the file.
-        settings_.Store().flush();
+        settings_.Store().Flush();
         // Nothing of this session may touch a library that an earlier one left half done.
         if (!RecoverUnfinishedSessions(settings_, &users_)) {
             Finish(Outcome::RestorePending);
@@ -289,7 +289,7 @@ void COrvelleSync::RunSession(const HandheldIdentity& identity) {
     dataFlush_ = {};
     // What the session stored (the one-time mode spent, a new user) goes to the file now,
     // or a late write of ours would undo a mode another process chooses before the next sync.
-    settings_.Store().flush();
+    settings_.Store().Flush();
     inSession_ = false;
     // Said once the session is over (the progress window closed), so the user reads it.
     if (!report_.keptInConflicts.isEmpty())

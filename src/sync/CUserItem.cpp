@@ -27,20 +27,20 @@ QString CUserItem::CutToLength(const QString& text, int max) {
 }
 
 CUserItem::CUserItem(const UserRecord& record)
-    : m_name(CutToLength(record.name, kMaxNameLength)),
-      m_deviceId(record.deviceId),
-      m_kind(CutToLength(record.kind, kMaxKindLength)),
-      m_standalone(record.kind == StandaloneKind()) {}
+    : name_(CutToLength(record.name, kMaxNameLength)),
+      deviceId_(record.deviceId),
+      kind_(CutToLength(record.kind, kMaxKindLength)),
+      standalone_(record.kind == StandaloneKind()) {}
 
 QString CUserItem::GetUserKeyName() const {
-    const QString kind = m_standalone ? QStringLiteral("Standalone") : HandheldKind();
-    return QStringLiteral("%1 - %2").arg(kind, config::EncodeDeviceId(m_deviceId));
+    const QString kind = standalone_ ? QStringLiteral("Standalone") : HandheldKind();
+    return QStringLiteral("%1 - %2").arg(kind, config::EncodeDeviceId(deviceId_));
 }
 
 QString CUserItem::GetDefaultDataFolder() const {
-    return config::DefaultDataFolderFor(m_deviceId);
+    return config::DefaultDataFolderFor(deviceId_);
 }
 
 bool CUserItem::StoreName(CAppSettings& settings) const {
-    return settings.WriteString(GetUserKeyName(), config::kUserDisplayName, m_name);
+    return settings.WriteString(GetUserKeyName(), config::kUserDisplayName, name_);
 }

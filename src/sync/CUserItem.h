@@ -35,12 +35,12 @@ public:
 
     explicit CUserItem(const UserRecord& record);
 
-    QString GetName() const { return m_name; }
-    QString GetDeviceID() const { return m_deviceId; }
-    QString GetKind() const { return m_kind; }
+    QString GetName() const { return name_; }
+    QString GetDeviceID() const { return deviceId_; }
+    QString GetKind() const { return kind_; }
     // Set for the kind "Standalone" (how the store keeps the standalone user), never
     // from the ID's text: a handheld cannot make itself the standalone user.
-    bool IsStandalone() const { return m_standalone; }
+    bool IsStandalone() const { return standalone_; }
 
     // "IPhone - <device>" ("Standalone - <device>" for the standalone user), the device
     // ID in its reversible name form (config::EncodeDeviceId), so the key is one key of
@@ -56,8 +56,8 @@ public:
     static QString CutToLength(const QString& text, int max);
 
 private:
-    QString m_name;
-    QString m_deviceId;
-    QString m_kind;
-    bool m_standalone = false;
+    QString name_;
+    QString deviceId_;
+    QString kind_;
+    bool standalone_ = false;
 };

@@ -8,8 +8,8 @@
 #include "config/ConfigTable.h"
 #include "config/DataFolders.h"
 
-CUserList::CUserList(CAppSettings& settings) : m_settings(settings) {
-    m_users.reserve(10);
+CUserList::CUserList(CAppSettings& settings) : settings_(settings) {
+    users_.reserve(10);
 }
 
 CUserList::~CUserList() = default;
@@ -23,9 +23,9 @@ QString CUserList::StandaloneKeyPrefix() {
 }
 
 int CUserList::LoadUsers() {
-    if (!m_settings.SectionExists(QString())) return 0;
+    if (!settings_.SectionExists(QString())) return 0;
     int added = 0;
-    for (const QString& key : m_settings.Subkeys()) {
+    for (const QString& key : settings_.Subkeys()) {
         QString prefix, kind;
         if (key.startsWith(UserKeyPrefix())) {
             prefix = UserKeyPrefix();
@@ -35,35 +35,35 @@ int CUserList::LoadUsers() {
         } else {
             continue;
         }
-        const QString name = m_settings.GetString(key, config::kUserDisplayName, QString());
+        const QString name = settings_.GetString(key, config::kUserDisplayName, QString());
         if (name.isEmpty()) break;
         const QString rest = key.mid(prefix.size());
         if (rest.isEmpty()) break;
         const auto deviceId = config::DecodeDeviceId(rest);
         if (!deviceId) continue;
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(mutex_);
         if (FindLocked(*deviceId)) continue;
-        m_users.push_back(std::make_unique<CUserItem>(UserRecord{name, *deviceId, kind}));
+        users_.push_back(std::make_unique<CUserItem>(UserRecord{name, *deviceId, kind}));
         ++added;
     }
     return added;
 }
 
 CUserItem* CUserList::FindLocked(const QString& deviceId) const {
-    for (const auto& user : m_users) {
+    for (const auto& user : users_) {
         if (user->GetDeviceID() == deviceId) return user.get();
     }
     return nullptr;
 }
 
 CUserItem* CUserList::FindByID(const QString& deviceId) const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     return FindLocked(deviceId);
 }
 
 CUserItem* CUserList::FindStandalone() const {
-    std::lock_guard lock(m_mutex);
-    for (const auto& user : m_users)
+    std::lock_guard lock(mutex_);
+    for (const auto& user : users_)
         if (user->IsStandalone()) return user.get();
     return nullptr;
 }
@@ -82,7 +82,7 @@ CUserItem* CUserList::CreateUser(const QString& name, const QString& deviceId) {
 
 CUserItem* CUserList::Create(const QString& name, const QString& deviceId, const QString& kind) {
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(mutex_);
         if (CUserItem* existing = FindLocked(deviceId)) return existing;
     }
     // A stored empty display name ends loading at start-up and would hide this user and
@@ -91,37 +91,37 @@ CUserItem* CUserList::Create(const QString& name, const QString& deviceId, const
     if (displayName.trimmed().isEmpty()) displayName = CUserItem::HandheldKind();
     auto user = std::make_unique<CUserItem>(UserRecord{displayName, deviceId, kind});
     QDir().mkpath(user->GetDefaultDataFolder());
-    user->StoreName(m_settings);
-    std::lock_guard lock(m_mutex);
-    m_users.push_back(std::move(user));
-    return m_users.back().get();
+    user->StoreName(settings_);
+    std::lock_guard lock(mutex_);
+    users_.push_back(std::move(user));
+    return users_.back().get();
 }
 
 bool CUserList::RemoveUser(CUserItem* user) {
-    std::lock_guard lock(m_mutex);
-    auto it = std::find_if(m_users.begin(), m_users.end(), [user](const auto& u) { return u.get() == user; });
-    if (it == m_users.end()) return false;
-    m_settings.RemoveSection(user->GetUserKeyName());
-    m_removed.push_back(std::move(*it));
-    m_users.erase(it);
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(users_.begin(), users_.end(), [user](const auto& u) { return u.get() == user; });
+    if (it == users_.end()) return false;
+    settings_.RemoveSection(user->GetUserKeyName());
+    removed_.push_back(std::move(*it));
+    users_.erase(it);
     return true;
 }
 
 int CUserList::GetCount() const {
-    std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_users.size());
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(users_.size());
 }
 
 CUserItem* CUserList::GetAt(int index) const {
-    std::lock_guard lock(m_mutex);
-    if (index < 0 || index >= static_cast<int>(m_users.size())) return nullptr;
-    return m_users[static_cast<size_t>(index)].get();
+    std::lock_guard lock(mutex_);
+    if (index < 0 || index >= static_cast<int>(users_.size())) return nullptr;
+    return users_[static_cast<size_t>(index)].get();
 }
 
 std::vector<CUserItem*> CUserList::GetUsers() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     std::vector<CUserItem*> out;
-    out.reserve(m_users.size());
-    for (const auto& user : m_users) out.push_back(user.get());
+    out.reserve(users_.size());
+    for (const auto& user : users_) out.push_back(user.get());
     return out;
 }

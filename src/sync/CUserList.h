@@ -66,8 +66,8 @@ private:
     CUserItem* Create(const QString& name, const QString& deviceId, const QString& kind);
     CUserItem* FindLocked(const QString& deviceId) const;
 
-    CAppSettings& m_settings;
-    mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<CUserItem>> m_users;
-    std::vector<std::unique_ptr<CUserItem>> m_removed;
+    CAppSettings& settings_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<CUserItem>> users_;
+    std::vector<std::unique_ptr<CUserItem>> removed_;
 };

@@ -48,7 +48,7 @@ public:
     // sync must not run, or what it writes would be taken for the outlines' last state.
     virtual QStringList SaveModifiedDocuments() { return {}; }
     // The switches the host's document saves follow, which the sync sets around its own
-    // switch of user and save of modified documents (from the listener thread); null when
+    // switch of user and save of modified Documents (from the listener thread); null when
     // the host saves no documents.
     virtual config::SaveFlags* Saving() { return nullptr; }
 

@@ -18,7 +18,7 @@ constexpr const char* kMagic = "OrvelleSyncJournal 1";
 const QString kImages = QStringLiteral("Images");
 const QString kConflicts = QStringLiteral("Conflicts");
 const QString kWork = QStringLiteral("TempData");
-// One file is put back at a time, so one temporary name per folder serves them all (and
+// One file is put back at a time, so one temporary name per folder serves them All (and
 // stays short whatever the file's own name is).
 const QString kPlacing = QStringLiteral("~orvelle-restoring~.tmp");
 

@@ -62,7 +62,7 @@ struct Window {
         view.Editor().Attachments().SetAttachmentDialogs(&dialogs);
         QCoreApplication::processEvents();
     }
-    ~Window() { doc.removeView(&view.Editor()); }
+    ~Window() { doc.RemoveView(&view.Editor()); }
 
     COutlineNode* Item(const char* text) { return modeltest::Find(doc.GetOutline(), text); }
     // The middle of the item's marker; the item must be on the first row below the band.
@@ -111,7 +111,7 @@ TEST_P(AttachCommands, ChangeTheItemMarkTheDocumentAndLeaveUndoAsItWas) {
     w.TypeSomething();
     if (c.viaContext) w.view.Editor().Editing().SetContextItem(b);
     else QTest::keyClick(&w.view, Qt::Key_Down);
-    w.doc.setModified(false);
+    w.doc.SetModified(false);
     w.dialogs.answer = c.answer;
     ASSERT_TRUE(w.view.Execute(c.command));
     const QString now = c.field == Field::Note ? b->item.note : b->item.GetDrawing();
@@ -123,7 +123,7 @@ TEST_P(AttachCommands, ChangeTheItemMarkTheDocumentAndLeaveUndoAsItWas) {
     if (c.asks && c.field == Field::Picture) {
         EXPECT_EQ(w.dialogs.shownFolder, w.home.images);
     }
-    EXPECT_TRUE(w.doc.isModified());
+    EXPECT_TRUE(w.doc.IsModified());
     EXPECT_EQ(w.view.Editor().Editing().ContextItem(), nullptr);
     // No undo group of its own: Undo takes back the typing before it, Redo brings it.
     w.view.Execute(CommandId::Undo);
@@ -151,14 +151,14 @@ TEST(AttachView, AnUnchangedDialogChangesNothing) {
     Window w({"a"});
     COutlineNode* a = w.Item("a");
     w.doc.GetOutline().SetNote(a, QStringLiteral("line one\nline two"));
-    w.doc.setModified(false);
+    w.doc.SetModified(false);
     w.dialogs.change = false;
     w.view.Execute(CommandId::AttachNote);
     w.view.Execute(CommandId::AttachDrawing);
     EXPECT_EQ(w.dialogs.shownItems, (QStringList{"a", "a"}));
     EXPECT_EQ(a->item.note, QStringLiteral("line one\nline two"));
     EXPECT_FALSE(a->item.HasDrawing());
-    EXPECT_FALSE(w.doc.isModified());
+    EXPECT_FALSE(w.doc.IsModified());
 }
 
 TEST(AttachView, DeletingAPictureLeavesItsFile) {
@@ -192,7 +192,7 @@ TEST(AttachView, ARightClickOnAMarkerOffersItsMenu) {
     EXPECT_EQ(w.view.Editor().Editing().RightClick(w.Marker(1, true)), OutlineEditing::ContextMenuKind::Note);
     EXPECT_EQ(w.view.Editor().Editing().ContextItem(), w.Item("b"));
     platform::CommandState st;
-    w.view.Editor().updateCommand(CommandId::EditNote, st);
+    w.view.Editor().UpdateCommand(CommandId::EditNote, st);
     EXPECT_TRUE(st.enabled);
 }
 
@@ -203,7 +203,7 @@ TEST(AttachView, ReadOnlyOutlinesOpenNoDialog) {
     w.view.Editor().Editing().SetContextItem(w.Item("a"));
     w.view.Execute(CommandId::EditDrawing);
     EXPECT_TRUE(w.dialogs.shownItems.isEmpty());
-    EXPECT_FALSE(w.doc.isModified());
+    EXPECT_FALSE(w.doc.IsModified());
 }
 
 struct TipCase {
@@ -256,7 +256,7 @@ TEST(AttachView, TheRealNotesDialogCarriesTypedLinesIntoTheItem) {
     w.view.Execute(CommandId::AttachNote);
     EXPECT_TRUE(seen);
     EXPECT_EQ(w.Item("a")->item.note, QStringLiteral("one\r\ntwo"));
-    EXPECT_TRUE(w.doc.isModified());
+    EXPECT_TRUE(w.doc.IsModified());
 }
 
 // The real picture dialog stores into the Images folder of the document's data folder.
@@ -275,7 +275,7 @@ TEST(AttachView, TheRealPictureDialogStoresIntoTheUsersImagesFolder) {
     w.view.Execute(CommandId::AttachDrawing);
     EXPECT_EQ(w.Item("a")->item.GetDrawing(), QStringLiteral("sunset.jpg"));
     EXPECT_EQ(attachtest::ReadStored(w.home.images + "/sunset.jpg").size, QSize(250, 187));
-    EXPECT_TRUE(w.doc.isModified());
+    EXPECT_TRUE(w.doc.IsModified());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_P(StoredPictures, OkStoresAPngThumbnailUnderTheChosenName) {
     const Stored stored = ReadStored(home.images + "/" + c.file);
     EXPECT_EQ(stored.format, "png");
     EXPECT_EQ(stored.size, c.stored);
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +135,7 @@ TEST_F(ImageDialog, DeleteRemovesTheItemsOwnFileEvenAfterANewChoice) {
 TEST_F(ImageDialog, ANameFromElsewhereNeverReachesOutsideTheFolder) {
     const QString outside = MakePicture(home.data, "keep.png", {10, 10}, "png");
     CImageDlg dlg("Item", home.images, "../keep.png", prompts);
-    EXPECT_EQ(prompts.texts(), std::vector<QString>{attachtexts::kLoadFailed});
+    EXPECT_EQ(prompts.Texts(), std::vector<QString>{attachtexts::kLoadFailed});
     dlg.OnDelete();
     EXPECT_TRUE(QFile::exists(outside));
 }
@@ -146,7 +146,7 @@ TEST_F(ImageDialog, UndecodablePicturesAreSaidAndChangeNothing) {
     EXPECT_TRUE(dlg.Image().isNull());
     WriteFile(home.pictures + "/fake.jpg", "neither");
     EXPECT_FALSE(dlg.ChooseFile(home.pictures + "/fake.jpg"));
-    EXPECT_EQ(prompts.texts(), (std::vector<QString>{attachtexts::kLoadFailed, attachtexts::kLoadFailed}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<QString>{attachtexts::kLoadFailed, attachtexts::kLoadFailed}));
     EXPECT_FALSE(dlg.IsChanged());
     EXPECT_EQ(dlg.CurrentName(), QStringLiteral("broken.png"));
 }
@@ -156,7 +156,7 @@ TEST_F(ImageDialog, APictureMisnamedByItsExtensionLoadsByItsContent) {
     MakePicture(home.images, "photo.jpg", {40, 30}, "png");
     CImageDlg dlg("Item", home.images, "photo.jpg", prompts);
     EXPECT_EQ(dlg.Image().size(), QSize(40, 30));
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 TEST_F(ImageDialog, AFailedSaveIsSaidAndTheItemStillTakesTheName) {
@@ -164,7 +164,7 @@ TEST_F(ImageDialog, AFailedSaveIsSaidAndTheItemStillTakesTheName) {
     CImageDlg dlg("Item", home.data + "/Blocked", QString(), prompts);
     ASSERT_TRUE(dlg.ChooseFile(MakePicture(home.pictures, "new.png", {50, 50}, "png")));
     dlg.accept();
-    EXPECT_EQ(prompts.texts(), std::vector<QString>{attachtexts::kSaveFailed});
+    EXPECT_EQ(prompts.Texts(), std::vector<QString>{attachtexts::kSaveFailed});
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.IsChanged());
     EXPECT_EQ(dlg.CurrentName(), QStringLiteral("new.png"));

@@ -69,17 +69,17 @@ TEST(NoteDialog, DeleteAsksAndOnlyYesEmptiesTheNote) {
     platform::ScriptedPrompter prompts;
     CNoteDlg dlg("Item", "keep me", prompts);
     dlg.show();
-    prompts.push(PromptAnswer::No);
+    prompts.Push(PromptAnswer::No);
     dlg.DeleteButton()->click();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.Edit()->toPlainText(), QStringLiteral("keep me"));
-    prompts.push(PromptAnswer::Yes);
+    prompts.Push(PromptAnswer::Yes);
     dlg.DeleteButton()->click();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.IsChanged());
     EXPECT_TRUE(dlg.Text().isEmpty());
-    EXPECT_EQ(prompts.texts(), (std::vector<QString>{attachtexts::kDeleteNoteQuestion, attachtexts::kDeleteNoteQuestion}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<QString>{attachtexts::kDeleteNoteQuestion, attachtexts::kDeleteNoteQuestion}));
 }
 
 TEST(NoteDialog, CancelHandsNothingBack) {

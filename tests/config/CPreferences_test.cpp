@@ -107,7 +107,7 @@ TEST_F(PreferencesTest, SaveThenLoadGivesEveryFieldBackAndWritesEveryName) {
     platform::LogFont f;
     f.height = -20;
     f.weight = 700;
-    f.setFaceName("Carlito");
+    f.SetFaceName("Carlito");
     p.SetListFont(f);
     f.italic = 1;
     p.SetOutlineFont(f);
@@ -123,7 +123,7 @@ TEST_F(PreferencesTest, SaveThenLoadGivesEveryFieldBackAndWritesEveryName) {
     }
     expectedNames.sort();
     EXPECT_EQ(expectedNames.size(), 13);
-    EXPECT_EQ(store_.valueNames(settings_.KeyPath(kPrefsA)), expectedNames);
+    EXPECT_EQ(store_.ValueNames(settings_.KeyPath(kPrefsA)), expectedNames);
 
     CPreferences back;
     back.Load(settings_, kUserA, "/default");
@@ -156,7 +156,7 @@ TEST_F(PreferencesTest, AMissingOrEmptyPathBecomesTheDefaultFolderAndIsSavedAsSu
 TEST_F(PreferencesTest, AFontOfAnotherSizeReadsAsTheDefault) {
     CPreferences p;
     platform::LogFont custom;
-    custom.setFaceName("Custom");
+    custom.SetFaceName("Custom");
     p.SetOutlineFont(custom);
     p.SetListFont(custom);
     for (int size : {0, 60, 91, 93, 184}) {
@@ -177,7 +177,7 @@ TEST(DefaultOutlineFont, IsElevenPointCalibriAtTheScreenResolution) {
     EXPECT_EQ(at96.outPrecision, 4);
     EXPECT_EQ(at96.quality, 2);
     EXPECT_EQ(at96.pitchAndFamily, 34);
-    EXPECT_EQ(at96.faceNameString(), "Calibri");
+    EXPECT_EQ(at96.FaceNameString(), "Calibri");
 }
 
 TEST(VersionText, LeavesOutABuildOfZero) {
@@ -197,7 +197,7 @@ TEST(WorkspaceValues, DefaultsAndRoundTrip) {
     EXPECT_EQ(config::GetCurrentUserID(settings), "");
     config::SetSyncDirection(settings, 2);
     config::SetCurrentUserID(settings, "a/b");
-    EXPECT_EQ(store.readInt("Software\\Varnholt\\Orvelle\\Workspace", "SyncDirection"), 2);
+    EXPECT_EQ(store.ReadInt("Software\\Varnholt\\Orvelle\\Workspace", "SyncDirection"), 2);
     EXPECT_EQ(config::GetCurrentUserID(settings), "a/b");
 }
 

@@ -43,7 +43,7 @@ TEST(DeviceIdEncoding, OnlyTheCanonicalFormDecodes) {
 
 TEST(DeviceFolders, HostileIdsStayDirectlyInsideTheUsersFolder) {
     testsupport::TempHome home;
-    const QString parent = home.documents() + "/Varnholt/Orvelle";
+    const QString parent = home.Documents() + "/Varnholt/Orvelle";
     EXPECT_EQ(UsersParentFolder(), parent);
     const QString longId(300, QChar('x'));
     for (const QString& id : {QString("../../x"), QString("a/b"), QString(""), QString("."), QString(".."), longId,

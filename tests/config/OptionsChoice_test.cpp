@@ -8,7 +8,7 @@ namespace {
 
 platform::LogFont font(const QString& face, int32_t height) {
     platform::LogFont f;
-    f.setFaceName(face);
+    f.SetFaceName(face);
     f.height = height;
     return f;
 }
@@ -62,7 +62,7 @@ TEST(OptionsFontDialog, AConfirmedFontBecomesTheRecordAndTheEditText) {
         f.setWeight(QFont::Bold);
         const options::ChosenFont chosen = options::ChosenFontFromDialog(f, c.dpi);
         EXPECT_EQ(chosen.font.height, c.height);
-        EXPECT_EQ(chosen.font.faceNameString(), "Arial");
+        EXPECT_EQ(chosen.font.FaceNameString(), "Arial");
         EXPECT_EQ(chosen.font.weight, 700);
         EXPECT_EQ(chosen.font.underline, c.underline ? 1 : 0);
         EXPECT_EQ(chosen.font.strikeOut, c.strikeOut ? 1 : 0);

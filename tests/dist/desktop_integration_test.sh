@@ -35,21 +35,23 @@ validate() {
   out=$(desktop-file-validate "$1" 2>&1) || { fail "desktop-file-validate failed on $1: $out"; return; }
   [ -z "$out" ] || fail "desktop-file-validate has remarks on $1: $out"
 }
-validate "$dist/orvelle.desktop"
+validate "$dist/com.varnholt.orvelle.desktop"
 
 if ! out=$(cmake --install "$build" --prefix "$prefix" 2>&1); then
   echo "$out"
   echo "FAIL: cmake --install"
   exit 1
 fi
-validate "$prefix/share/applications/orvelle.desktop"
+validate "$prefix/share/applications/com.varnholt.orvelle.desktop"
 
 # --- what lands where ------------------------------------------------------------------
 while IFS= read -r path; do
   [ -s "$prefix/$path" ] || fail "not installed: $path"
 done <<'EOF'
-share/applications/orvelle.desktop
+share/applications/com.varnholt.orvelle.desktop
 share/mime/packages/orvelle.xml
+share/metainfo/com.varnholt.orvelle.metainfo.xml
+share/man/man1/orvelle.1.gz
 share/icons/hicolor/scalable/apps/orvelle.svg
 share/icons/hicolor/scalable/mimetypes/application-x-orvelle-outline.svg
 share/icons/hicolor/scalable/mimetypes/application-x-orvelle-template.svg
@@ -64,8 +66,10 @@ else
 fi
 
 # The guide is a real, paginated PDF, the same one that sits beside the program in the
-# build tree for the help button.
-guide="$prefix/bin/Orvelle User Guide.pdf"
+# build tree for the help button. The help button looks beside the program's real file,
+# which bin/orvelle links to.
+guide="$(dirname "$(readlink -f "$prefix/bin/orvelle")")/Orvelle User Guide.pdf"
+[ "$guide" = "$(readlink -f "$prefix")/lib/orvelle/Orvelle User Guide.pdf" ] || fail "the guide is looked for at $guide"
 if [ -f "$guide" ]; then
   [ "$(head -c 5 "$guide")" = "%PDF-" ] || fail "the guide is not a PDF"
   size=$(stat -c %s "$guide")
@@ -74,7 +78,7 @@ if [ -f "$guide" ]; then
   [ "$pages" -ge 2 ] || fail "the guide has $pages page(s)"
   cmp -s "$guide" "$(dirname "$program")/Orvelle User Guide.pdf" || fail "no current guide beside the built program"
 else
-  fail "not installed: bin/Orvelle User Guide.pdf"
+  fail "not installed: lib/orvelle/Orvelle User Guide.pdf"
 fi
 
 # Every PNG has the size its folder names.
@@ -133,7 +137,7 @@ EOF
 update-desktop-database "$prefix/share/applications" >/dev/null 2>&1 || fail "update-desktop-database"
 for type in application/x-orvelle-outline application/x-orvelle-template; do
   got=$(session "$ours" xdg-mime query default "$type" 2>/dev/null)
-  [ "$got" = "orvelle.desktop" ] || fail "the application for $type: '$got'"
+  [ "$got" = "com.varnholt.orvelle.desktop" ] || fail "the application for $type: '$got'"
 done
 
 exit $status

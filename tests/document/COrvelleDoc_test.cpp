@@ -37,7 +37,7 @@ TEST(NewDocument, StartsAsAnUntitledUnfiledOutlineWithOneEmptyItem) {
     COrvelleDoc* doc = f.NewDoc();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetDocTitle(), "Untitled1");
-    EXPECT_EQ(doc->title(), "Untitled1");
+    EXPECT_EQ(doc->Title(), "Untitled1");
     QString title, category;
     doc->GetOutline().GetTitle(title);
     doc->GetOutline().GetCategory(category);
@@ -46,10 +46,10 @@ TEST(NewDocument, StartsAsAnUntitledUnfiledOutlineWithOneEmptyItem) {
     EXPECT_EQ(doc->GetOutline().GetDatabase()->GetDocUID().size(), 16);
     EXPECT_EQ(doc->GetOutline().GetCount(), 1);
     EXPECT_TRUE(doc->GetOutline().IsNew());
-    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(doc->IsModified());
     EXPECT_FALSE(doc->IsTemplate());
     EXPECT_FALSE(doc->IsConflict());
-    EXPECT_TRUE(doc->pathName().isEmpty());
+    EXPECT_TRUE(doc->PathName().isEmpty());
     // The title field is taken once; a later default title does not replace it.
     doc->SetDocTitle("Other");
     EXPECT_EQ(doc->GetDocTitle(), "Untitled1");
@@ -61,17 +61,17 @@ TEST(OpenDocument, OpeningAnOpenFileActivatesItsWindowAndMakesNoSecondDocument) 
     COrvelleDoc* first = f.OpenNewFile("Groceries.orv", "Groceries");
     ASSERT_NE(first, nullptr);
     RecordingView view;
-    first->addView(&view);
+    first->AddView(&view);
 
     EXPECT_EQ(f.OpenDoc(f.dataFolder + "/./Groceries.orv"), first);
-    EXPECT_EQ(f.docs.documents().size(), 1u);
+    EXPECT_EQ(f.docs.Documents().size(), 1u);
     EXPECT_EQ(view.activations, 1);
 
     // A document made by hand and handed to the template is refused the same file too.
-    auto* second = static_cast<COrvelleDoc*>(f.docs.adopt(std::make_unique<COrvelleDoc>(f.host)));
+    auto* second = static_cast<COrvelleDoc*>(f.docs.Adopt(std::make_unique<COrvelleDoc>(f.host)));
     EXPECT_FALSE(second->OpenDocument(f.Path("Groceries.orv")));
     EXPECT_EQ(view.activations, 2);
-    EXPECT_TRUE(second->pathName().isEmpty());
+    EXPECT_TRUE(second->PathName().isEmpty());
 }
 
 TEST(OpenDocument, TakesTitleAndKindFromTheFile) {
@@ -95,8 +95,8 @@ TEST(OpenDocument, TakesTitleAndKindFromTheFile) {
         EXPECT_EQ(doc->IsTemplate(), c.isTemplate);
         EXPECT_EQ(doc->IsConflict(), c.isConflict);
         EXPECT_EQ(doc->GetDocTitle(), "Summer plan");
-        EXPECT_EQ(doc->title(), "Summer plan");
-        EXPECT_FALSE(doc->isModified());
+        EXPECT_EQ(doc->Title(), "Summer plan");
+        EXPECT_FALSE(doc->IsModified());
         EXPECT_FALSE(doc->GetOutline().IsNew());
         EXPECT_EQ(FirstItemText(doc), "First");
     }
@@ -107,7 +107,7 @@ TEST(OpenDocument, AFileThatDoesNotLoadLeavesNoDocument) {
     ASSERT_TRUE(WriteFile(f.Path("Broken.orv"), "<OrvelleDoc><Header>"));
     EXPECT_EQ(f.OpenDoc(f.Path("Broken.orv")), nullptr);
     EXPECT_EQ(f.OpenDoc(f.Path("Missing.orv")), nullptr);
-    EXPECT_TRUE(f.docs.documents().empty());
+    EXPECT_TRUE(f.docs.Documents().empty());
 }
 
 // --- modified flag ------------------------------------------------------------------------
@@ -119,16 +119,16 @@ TEST(ModifiedFlag, FollowsTheOutlineExceptForAConflictsDocument) {
     ASSERT_TRUE(plain && conflict);
 
     plain->GetOutline().OnModified(true);
-    EXPECT_TRUE(plain->isModified());
+    EXPECT_TRUE(plain->IsModified());
     plain->GetOutline().OnModified(false);
-    EXPECT_FALSE(plain->isModified());
+    EXPECT_FALSE(plain->IsModified());
 
     Type(conflict, "edit ");
     conflict->GetOutline().OnModified(true);
-    EXPECT_FALSE(conflict->isModified());
+    EXPECT_FALSE(conflict->IsModified());
     const QByteArray before = ReadFile(f.Path("Conflicts/Plan.orv"));
     EXPECT_TRUE(conflict->CanClose());
-    EXPECT_TRUE(f.prompts.asked().empty()) << "a Conflicts document never asks to be saved";
+    EXPECT_TRUE(f.prompts.Asked().empty()) << "a Conflicts document never asks to be saved";
     EXPECT_EQ(ReadFile(f.Path("Conflicts/Plan.orv")), before);
 }
 
@@ -146,8 +146,8 @@ TEST(SaveWithTitle, ANewOutlineGetsAFreeFileNameFromItsTitleInTheDataFolder) {
     ASSERT_TRUE(first->SaveWithTitle());
 
     const QString path = f.Path("Shopping list.orv");
-    EXPECT_EQ(first->pathName(), path);
-    EXPECT_FALSE(first->isModified());
+    EXPECT_EQ(first->PathName(), path);
+    EXPECT_FALSE(first->IsModified());
     EXPECT_FALSE(first->GetOutline().IsNew());
     const Header h = ReadHeader(path);
     ASSERT_TRUE(h.read);
@@ -165,9 +165,9 @@ TEST(SaveWithTitle, ANewOutlineGetsAFreeFileNameFromItsTitleInTheDataFolder) {
     COrvelleDoc* second = f.NewDoc();
     second->ChangeTitle("Shop/ping list");
     ASSERT_TRUE(second->SaveWithTitle());
-    EXPECT_EQ(second->pathName(), f.Path("Shopping li-1.orv"));
+    EXPECT_EQ(second->PathName(), f.Path("Shopping li-1.orv"));
     EXPECT_EQ(ReadHeader(path).items, QStringList{"Milk"}) << "the first file is untouched";
-    EXPECT_NE(ReadHeader(second->pathName()).uid, h.uid);
+    EXPECT_NE(ReadHeader(second->PathName()).uid, h.uid);
 }
 
 TEST(SaveWithTitle, TheNewFileFolderTakesPrecedenceOverTheDataFolder) {
@@ -177,12 +177,12 @@ TEST(SaveWithTitle, TheNewFileFolderTakesPrecedenceOverTheDataFolder) {
     const QString folder = f.home.path() + "/elsewhere";
     doc->SetNewFileFolder(folder);
     ASSERT_TRUE(doc->SaveWithTitle());
-    EXPECT_EQ(doc->pathName(), folder + "/ab.orv");
+    EXPECT_EQ(doc->PathName(), folder + "/ab.orv");
 
     COrvelleDoc* plain = f.NewDoc();
     plain->ChangeTitle("a/b");
     ASSERT_TRUE(plain->SaveWithTitle());
-    EXPECT_EQ(plain->pathName(), f.Path("ab.orv"));
+    EXPECT_EQ(plain->PathName(), f.Path("ab.orv"));
 }
 
 TEST(SaveWithTitle, ASavedOutlineKeepsItsFileNameWhenItsTitleChanges) {
@@ -190,12 +190,12 @@ TEST(SaveWithTitle, ASavedOutlineKeepsItsFileNameWhenItsTitleChanges) {
     COrvelleDoc* doc = f.OpenNewFile("Groceries.orv", "Groceries", "Unfiled", "00010AFF10203040");
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->ChangeTitle("Hardware store"));
-    EXPECT_TRUE(doc->isModified());
-    EXPECT_EQ(doc->title(), "Hardware store");
-    f.prompts.push(PromptAnswer::Yes);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->Title(), "Hardware store");
+    f.prompts.Push(PromptAnswer::Yes);
     ASSERT_TRUE(doc->CanClose());
 
-    EXPECT_EQ(doc->pathName(), f.Path("Groceries.orv"));
+    EXPECT_EQ(doc->PathName(), f.Path("Groceries.orv"));
     const Header h = ReadHeader(f.Path("Groceries.orv"));
     EXPECT_EQ(h.title, "Hardware store");
     EXPECT_EQ(h.uid, "00010AFF10203040") << "a saved outline keeps its identity";
@@ -231,7 +231,7 @@ TEST(SaveWithTitle, TheListIsNotRefreshedWhileTheSyncHoldsRefreshesBack) {
     config::NoListRefreshScope noRefresh(&f.host.saving);
     ASSERT_TRUE(doc->SaveWithTitle());
     EXPECT_TRUE(f.host.listRefreshes.isEmpty());
-    EXPECT_NE(f.host.roots.FindFile(doc->pathName()), nullptr) << "the library entry is still brought up to date";
+    EXPECT_NE(f.host.roots.FindFile(doc->PathName()), nullptr) << "the library entry is still brought up to date";
 }
 
 TEST(SaveDocument, TheViewPutsItsSettingsIntoTheHeaderBeforeEverySave) {
@@ -239,8 +239,8 @@ TEST(SaveDocument, TheViewPutsItsSettingsIntoTheHeaderBeforeEverySave) {
     COrvelleDoc* doc = f.OpenNewFile("Plan.orv", "Plan");
     RecordingView view;
     view.selectedRow = 7;
-    doc->addView(&view);
-    ASSERT_TRUE(doc->SaveDocument(doc->pathName()));
+    doc->AddView(&view);
+    ASSERT_TRUE(doc->SaveDocument(doc->PathName()));
     EXPECT_EQ(view.settingsWritten, 1);
     COutlineDatabase db;
     ASSERT_EQ(db.Open(f.Path("Plan.orv"), 0), 1);
@@ -248,7 +248,7 @@ TEST(SaveDocument, TheViewPutsItsSettingsIntoTheHeaderBeforeEverySave) {
     // Closing unchanged keeps the view's settings in the header, asking nothing.
     EXPECT_TRUE(doc->CanClose());
     EXPECT_EQ(view.settingsWritten, 2);
-    EXPECT_TRUE(f.prompts.asked().empty());
+    EXPECT_TRUE(f.prompts.Asked().empty());
 }
 
 // --- closing ------------------------------------------------------------------------------
@@ -272,14 +272,14 @@ TEST(CanClose, AsksAboutAModifiedDocumentAndDoesWhatTheAnswerSays) {
         ASSERT_NE(doc, nullptr);
         const QByteArray before = ReadFile(f.Path("Groceries.orv"));
         Type(doc, "Eggs ");
-        f.prompts.push(c.answer);
+        f.prompts.Push(c.answer);
         EXPECT_EQ(doc->CanClose(), c.closes);
-        ASSERT_EQ(f.prompts.asked().size(), 1u);
-        EXPECT_EQ(f.prompts.asked()[0].text, "Save changes to Groceries?");
-        EXPECT_EQ(f.prompts.asked()[0].buttons, PromptButtons::YesNoCancel);
+        ASSERT_EQ(f.prompts.Asked().size(), 1u);
+        EXPECT_EQ(f.prompts.Asked()[0].text, "Save changes to Groceries?");
+        EXPECT_EQ(f.prompts.Asked()[0].buttons, PromptButtons::YesNoCancel);
         if (c.written) EXPECT_EQ(ReadHeader(f.Path("Groceries.orv")).items, QStringList{"Eggs First"});
         else EXPECT_EQ(ReadFile(f.Path("Groceries.orv")), before);
-        EXPECT_EQ(doc->isModified(), !c.written);
+        EXPECT_EQ(doc->IsModified(), !c.written);
     }
 }
 
@@ -308,12 +308,12 @@ TEST(CanClose, ABatchSaveSavesModifiedDocumentsWithoutAsking) {
         EXPECT_TRUE(saved->CanClose());
         EXPECT_TRUE(untitled->CanClose());
 
-        EXPECT_TRUE(f.prompts.asked().empty());
+        EXPECT_TRUE(f.prompts.Asked().empty());
         EXPECT_EQ(ReadHeader(f.Path("Groceries.orv")).items, QStringList{"Eggs First"});
-        EXPECT_EQ(untitled->pathName(), f.Path("Untitled.orv"));
+        EXPECT_EQ(untitled->PathName(), f.Path("Untitled.orv"));
         EXPECT_EQ(ReadHeader(f.Path("Untitled.orv")).title, "Untitled");
         EXPECT_NE(f.host.roots.FindFile(f.Path("Untitled.orv")), nullptr);
-        EXPECT_FALSE(saved->isModified() || untitled->isModified());
+        EXPECT_FALSE(saved->IsModified() || untitled->IsModified());
     }
 }
 
@@ -325,20 +325,20 @@ TEST(CanClose, AFailedSaveKeepsTheDocumentOpenWithItsChanges) {
     doc->SetNewFileFolder(f.home.path() + "/blocked/sub");
     Type(doc, "Important");
 
-    f.prompts.push(PromptAnswer::Yes);
+    f.prompts.Push(PromptAnswer::Yes);
     EXPECT_FALSE(doc->CanClose());
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->GetOutline().IsNew());
-    EXPECT_TRUE(doc->pathName().isEmpty());
-    ASSERT_EQ(f.prompts.asked().size(), 2u);
-    EXPECT_TRUE(f.prompts.asked()[1].text.startsWith(kSaveFailedPrefix)) << f.prompts.asked()[1].text.toStdString();
-    EXPECT_EQ(f.docs.closeDocument(doc), false);
-    EXPECT_EQ(f.docs.documents().size(), 1u);
+    EXPECT_TRUE(doc->PathName().isEmpty());
+    ASSERT_EQ(f.prompts.Asked().size(), 2u);
+    EXPECT_TRUE(f.prompts.Asked()[1].text.startsWith(kSaveFailedPrefix)) << f.prompts.Asked()[1].text.toStdString();
+    EXPECT_EQ(f.docs.CloseDocument(doc), false);
+    EXPECT_EQ(f.docs.Documents().size(), 1u);
 
     // In a batch there is nobody to ask, and the answer is still "stop".
     f.host.saveAll = true;
     EXPECT_FALSE(doc->CanClose());
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(FirstItemText(doc), "Important");
 }
 
@@ -351,15 +351,15 @@ TEST(CanClose, AFailedSaveOverAnExistingFileLeavesItWhole) {
     bool closes = true;
     {
         FileSizeLimit full(64);  // as on a full disk
-        f.prompts.push(PromptAnswer::Yes);
+        f.prompts.Push(PromptAnswer::Yes);
         closes = doc->CanClose();
     }
     EXPECT_FALSE(closes);
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(ReadFile(f.Path("Groceries.orv")), before);
     EXPECT_EQ(FolderEntries(f.dataFolder), QStringList{"Groceries.orv"}) << "no partial file is left";
     // Once there is room again the same answer saves.
-    f.prompts.push(PromptAnswer::Yes);
+    f.prompts.Push(PromptAnswer::Yes);
     EXPECT_TRUE(doc->CanClose());
     EXPECT_EQ(ReadHeader(f.Path("Groceries.orv")).items.value(0), "Eggs First");
 }
@@ -378,7 +378,7 @@ TEST(SaveHeld, NoSaveWritesIntoTheFolderASyncWorksOn) {
         {"automatic save, Save All", [](DocumentFixture&, COrvelleDoc* d) { return d->SaveSilently(); }},
         {"close, answering Yes",
          [](DocumentFixture& f, COrvelleDoc* d) {
-             f.prompts.push(PromptAnswer::Yes);
+             f.prompts.Push(PromptAnswer::Yes);
              return d->CanClose();
          }},
         {"close while the sync runs",
@@ -400,12 +400,12 @@ TEST(SaveHeld, NoSaveWritesIntoTheFolderASyncWorksOn) {
         EXPECT_FALSE(c.save(f, doc));
 
         EXPECT_TRUE(doc->SaveWasHeld());
-        EXPECT_TRUE(doc->isModified());
+        EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(FirstItemText(doc), "Eggs First");
         EXPECT_EQ(ReadFile(f.Path("Groceries.orv")), before);
         EXPECT_EQ(FolderEntries(f.dataFolder), QStringList{"Groceries.orv"});
         EXPECT_EQ(f.host.held, std::vector<COrvelleDoc*>{doc});
-        for (const QString& text : f.prompts.texts()) EXPECT_FALSE(text.startsWith(kSaveFailedPrefix));
+        for (const QString& text : f.prompts.Texts()) EXPECT_FALSE(text.startsWith(kSaveFailedPrefix));
         // Once the sync has ended, the save goes through.
         f.host.holdFolder.clear();
         f.host.sync = false;
@@ -435,20 +435,20 @@ TEST(FilingCabinet, IsSavedOnCloseWithoutAskingAndKeepsItsHiddenFile) {
     const QString cabinetPath = f.Path(".FilingCabinet.xml");
     COrvelleDoc* cabinet = f.NewDoc();
     RecordingView view;
-    cabinet->addView(&view);
+    cabinet->AddView(&view);
     cabinet->SetFilingCabinet(true);
-    cabinet->setPathName(cabinetPath);
+    cabinet->SetPathName(cabinetPath);
     ASSERT_TRUE(cabinet->SaveTo(cabinetPath, true));
-    EXPECT_EQ(cabinet->title(), "Filing Cabinet");
+    EXPECT_EQ(cabinet->Title(), "Filing Cabinet");
     cabinet->SetDocTitle("Untitled3");
     EXPECT_EQ(cabinet->GetDocTitle(), "Filing Cabinet");
     EXPECT_FALSE(cabinet->ChangeTitle("Mine"));
 
     Type(cabinet, "Kept item");
     EXPECT_TRUE(cabinet->CanClose());
-    EXPECT_TRUE(f.prompts.asked().empty());
-    EXPECT_FALSE(cabinet->isModified());
-    EXPECT_EQ(cabinet->pathName(), cabinetPath);
+    EXPECT_TRUE(f.prompts.Asked().empty());
+    EXPECT_FALSE(cabinet->IsModified());
+    EXPECT_EQ(cabinet->PathName(), cabinetPath);
     EXPECT_EQ(FolderEntries(f.dataFolder), QStringList{".FilingCabinet.xml"});
     const Header h = ReadHeader(cabinetPath);
     EXPECT_EQ(h.title, "Filing Cabinet");
@@ -479,7 +479,7 @@ TEST(FilingCabinet, ACabinetThatCannotBeWrittenDoesNotClose) {
         closes = cabinet->CanClose();
     }
     EXPECT_FALSE(closes);
-    EXPECT_TRUE(cabinet->isModified());
+    EXPECT_TRUE(cabinet->IsModified());
     EXPECT_EQ(ReadFile(cabinetPath), before);
 }
 
@@ -493,7 +493,7 @@ TEST(SaveTo, ADocumentWithoutAFileIsNamedAfterItsWindowTitleAndNeverOverwrites) 
     doc->ChangeTitle("Plan: summer");
     Type(doc, "Beach");
     ASSERT_TRUE(doc->SaveTo(QString(), true));
-    EXPECT_EQ(doc->pathName(), f.Path("Pl-1.orv"));
+    EXPECT_EQ(doc->PathName(), f.Path("Pl-1.orv"));
     EXPECT_EQ(ReadFile(f.Path("Plan.orv")), other);
     EXPECT_EQ(ReadHeader(f.Path("Pl-1.orv")).items, QStringList{"Beach"});
     EXPECT_NE(f.host.roots.FindFile(f.Path("Pl-1.orv")), nullptr);
@@ -520,10 +520,10 @@ TEST(SaveTo, AFailedSaveDeletesNothingThatWasThereAndReportsFailure) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(f.Path("Groceries.orv")), before) << "the old file stays as it was";
     EXPECT_EQ(FolderEntries(f.dataFolder), QStringList{"Groceries.orv"});
-    EXPECT_TRUE(doc->isModified());
-    EXPECT_EQ(doc->pathName(), f.Path("Groceries.orv"));
-    ASSERT_EQ(f.prompts.asked().size(), 1u);
-    EXPECT_TRUE(f.prompts.asked()[0].text.startsWith(kSaveFailedPrefix));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->PathName(), f.Path("Groceries.orv"));
+    ASSERT_EQ(f.prompts.Asked().size(), 1u);
+    EXPECT_TRUE(f.prompts.Asked()[0].text.startsWith(kSaveFailedPrefix));
     EXPECT_EQ(f.host.waitDepth, 0);
 }
 
@@ -532,9 +532,9 @@ TEST(SaveTo, AnExplicitPathIsWrittenAndBecomesThePathOnlyWithReplace) {
     COrvelleDoc* doc = f.OpenNewFile("Groceries.orv", "Groceries");
     ASSERT_TRUE(doc->SaveTo(f.Path("Copy.orv"), false));
     EXPECT_TRUE(ReadHeader(f.Path("Copy.orv")).read);
-    EXPECT_EQ(doc->pathName(), f.Path("Groceries.orv")) << "a copy leaves the document with its own file";
+    EXPECT_EQ(doc->PathName(), f.Path("Groceries.orv")) << "a copy leaves the document with its own file";
     ASSERT_TRUE(doc->SaveTo(f.Path("Moved.orv"), true));
-    EXPECT_EQ(doc->pathName(), f.Path("Moved.orv"));
+    EXPECT_EQ(doc->PathName(), f.Path("Moved.orv"));
 }
 
 // --- categories ---------------------------------------------------------------------------
@@ -566,7 +566,7 @@ TEST(ReplaceDocCategory, FollowsARenamedOrRemovedCategory) {
         COrvelleDoc* doc = f.OpenNewFile("Beds.orv", "Beds", c.category);
         ASSERT_NE(doc, nullptr);
         RecordingView view;
-        doc->addView(&view);
+        doc->AddView(&view);
         if (c.modifiedBefore) Type(doc, "x");
 
         doc->ReplaceDocCategory(c.oldName, c.newName);
@@ -574,7 +574,7 @@ TEST(ReplaceDocCategory, FollowsARenamedOrRemovedCategory) {
         doc->GetOutline().GetCategory(category);
         EXPECT_EQ(category, c.expected);
         EXPECT_EQ(ReadHeader(f.Path("Beds.orv")).category, c.savedAtOnce ? c.expected : c.category);
-        EXPECT_EQ(doc->isModified(), c.marked && !c.savedAtOnce);
+        EXPECT_EQ(doc->IsModified(), c.marked && !c.savedAtOnce);
     }
 }
 
@@ -585,7 +585,7 @@ TEST(ReplaceDocCategory, LeavesADocumentWithoutAViewAndTheCabinetAlone) {
     QString category;
     doc->GetOutline().GetCategory(category);
     EXPECT_EQ(category, "Garden");
-    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // --- Save As Template ---------------------------------------------------------------------
@@ -605,7 +605,7 @@ TEST(SaveAsTemplate, WritesANewTemplateAndReopensItInPlace) {
     EXPECT_EQ(h.category, "Work");
     EXPECT_NE(h.uid, "00010AFF10203040") << "a template is a document of its own";
     EXPECT_EQ(ReadFile(f.Path("Groceries.orv")), outline);
-    EXPECT_TRUE(f.prompts.asked().empty());
+    EXPECT_TRUE(f.prompts.Asked().empty());
     EXPECT_EQ(f.host.listRefreshes, QStringList{templ});
     ASSERT_EQ(f.host.reopened.size(), 1u);
     EXPECT_EQ(f.host.reopened[0].first, doc);
@@ -622,19 +622,19 @@ TEST(SaveAsTemplate, AskesBeforeReplacingATemplateOfTheSameName) {
         COrvelleDoc* doc = f.OpenNewFile("Groceries.orv", "Groceries");
         ASSERT_NE(doc, nullptr);
         Type(doc, "Eggs ");
-        f.prompts.push(answer);
+        f.prompts.Push(answer);
 
         EXPECT_EQ(doc->SaveAsTemplate(), answer == PromptAnswer::Yes);
-        ASSERT_EQ(f.prompts.asked().size(), 1u);
-        EXPECT_EQ(f.prompts.asked()[0].text,
+        ASSERT_EQ(f.prompts.Asked().size(), 1u);
+        EXPECT_EQ(f.prompts.Asked()[0].text,
                   "The file name Groceries.ort already exists. Overwrite the other file?");
-        EXPECT_EQ(f.prompts.asked()[0].buttons, PromptButtons::YesNo);
+        EXPECT_EQ(f.prompts.Asked()[0].buttons, PromptButtons::YesNo);
         if (answer == PromptAnswer::No) {
             EXPECT_EQ(ReadFile(f.Path("Groceries.ort")), oldTemplate);
             EXPECT_EQ(FolderEntries(f.dataFolder), (QStringList{"Groceries.ort", "Groceries.orv"}));
             EXPECT_FALSE(doc->IsTemplate());
-            EXPECT_EQ(doc->pathName(), f.Path("Groceries.orv"));
-            EXPECT_TRUE(doc->isModified());
+            EXPECT_EQ(doc->PathName(), f.Path("Groceries.orv"));
+            EXPECT_TRUE(doc->IsModified());
             EXPECT_TRUE(f.host.reopened.empty());
         } else {
             EXPECT_EQ(ReadHeader(f.Path("Groceries.ort")).items, QStringList{"Eggs First"});
@@ -650,13 +650,13 @@ TEST(SaveAsTemplate, ATemplateOpenInAWindowIsNeverReplaced) {
     ASSERT_TRUE(open && doc);
     const QByteArray before = ReadFile(f.Path("Groceries.ort"));
     ASSERT_TRUE(doc->SaveAsTemplate());
-    EXPECT_TRUE(f.prompts.asked().empty());
+    EXPECT_TRUE(f.prompts.Asked().empty());
     EXPECT_EQ(ReadFile(f.Path("Groceries.ort")), before);
-    EXPECT_EQ(doc->pathName(), f.Path("Groceri-1.ort"));
+    EXPECT_EQ(doc->PathName(), f.Path("Groceri-1.ort"));
 
     // A template saved as a template again gets a numbered name as well.
     ASSERT_TRUE(open->SaveAsTemplate());
-    EXPECT_EQ(open->pathName(), f.Path("Groceri-2.ort"));
+    EXPECT_EQ(open->PathName(), f.Path("Groceri-2.ort"));
 }
 
 TEST(SaveAsTemplate, ANewOutlineBecomesATemplateInTheDataFolder) {
@@ -664,7 +664,7 @@ TEST(SaveAsTemplate, ANewOutlineBecomesATemplateInTheDataFolder) {
     COrvelleDoc* doc = f.NewDoc();
     doc->ChangeTitle("Packing: list");
     ASSERT_TRUE(doc->SaveAsTemplate());
-    EXPECT_EQ(doc->pathName(), f.Path("Packing list.ort"));
+    EXPECT_EQ(doc->PathName(), f.Path("Packing list.ort"));
     EXPECT_TRUE(doc->IsTemplate());
     EXPECT_TRUE(ReadHeader(f.Path("Packing list.ort")).read);
 }
@@ -705,16 +705,16 @@ TEST(LibraryObserver, OpenDocumentsFollowRenamedAndMovedFiles) {
     CTreeData* info = f.host.roots.FindFile(f.Path("Groceries.orv"));
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(f.host.roots.RenameFile(info, f.host.roots.FindRoot(RootKind::Outlines), "Market"));
-    EXPECT_EQ(renamed->pathName(), f.Path("Market.orv"));
+    EXPECT_EQ(renamed->PathName(), f.Path("Market.orv"));
     EXPECT_EQ(renamed->GetDocTitle(), "Market");
-    EXPECT_EQ(renamed->title(), "Market");
+    EXPECT_EQ(renamed->Title(), "Market");
 
     // An unchanged document is read again from where the file went.
     RecordingView view;
-    renamed->addView(&view);
+    renamed->AddView(&view);
     QString target = f.Path("Market.ort");
     ASSERT_TRUE(f.host.roots.MoveToRoot(f.Path("Market.orv"), target));
-    EXPECT_EQ(renamed->pathName(), target);
+    EXPECT_EQ(renamed->PathName(), target);
     EXPECT_TRUE(renamed->IsTemplate());
     EXPECT_EQ(view.reloads, 1);
     EXPECT_EQ(renamed->GetOutline().GetDatabase()->GetDocUID(), ReadHeader(target).uid);
@@ -724,7 +724,7 @@ TEST(LibraryObserver, OpenDocumentsFollowRenamedAndMovedFiles) {
     Type(changed, "Roses ");
     QString moved = f.Path("Beds.ort");
     ASSERT_TRUE(f.host.roots.MoveToRoot(f.Path("Beds.orv"), moved));
-    EXPECT_EQ(changed->pathName(), moved);
+    EXPECT_EQ(changed->PathName(), moved);
     EXPECT_EQ(FirstItemText(changed), "Roses First");
     const QString movedUID = ReadHeader(moved).uid;
     ASSERT_TRUE(changed->SaveWithTitle());

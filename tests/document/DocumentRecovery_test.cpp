@@ -66,7 +66,7 @@ struct RecoveryFixture : DocumentFixture {
     }
     // The documents go while the writer they use is still there.
     ~RecoveryFixture() {
-        docs.closeAll();
+        docs.CloseAll();
         writer.WaitIdle();
     }
     std::vector<RecoveryCopy> Copies() {
@@ -101,7 +101,7 @@ TEST(RecoveryCopy, AppearsOnlyAfterTheDelayAndReadsAsTheChangedOutline) {
     EXPECT_EQ(h.uid, "00010AFF10203040");
     // The file and the document are as they were: nothing saved, still modified.
     EXPECT_EQ(ReadFile(f.Path("Trip.orv")), before);
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->RecoveryId(), copies[0].id);
 
     // Later changes reach the same copy.
@@ -133,14 +133,14 @@ TEST(RecoveryCopy, GoesWhenTheChangesAreSavedOrGivenUp) {
         {"saved", [](RecoveryFixture&, COrvelleDoc* d) { EXPECT_TRUE(d->SaveWithTitle()); }, true},
         {"closed, saving",
          [](RecoveryFixture& f, COrvelleDoc* d) {
-             f.prompts.push(PromptAnswer::Yes);
-             ASSERT_TRUE(f.docs.closeDocument(d));
+             f.prompts.Push(PromptAnswer::Yes);
+             ASSERT_TRUE(f.docs.CloseDocument(d));
          },
          true},
         {"closed, discarding",
          [](RecoveryFixture& f, COrvelleDoc* d) {
-             f.prompts.push(PromptAnswer::No);
-             ASSERT_TRUE(f.docs.closeDocument(d));
+             f.prompts.Push(PromptAnswer::No);
+             ASSERT_TRUE(f.docs.CloseDocument(d));
          },
          false},
         {"read again from its file (after a sync)", [](RecoveryFixture&, COrvelleDoc* d) { d->SetModified(false); },
@@ -227,8 +227,8 @@ TEST(OpenRecoveredCopy, GivesTheOutlineItsRecoveredTextModifiedUntilItIsSaved) {
     auto restored = std::make_unique<COrvelleDoc>(f.host);
     ASSERT_TRUE(restored->OpenRecoveredCopy(copies[0]));
     EXPECT_EQ(FirstItemText(restored.get()), "Train Tickets");
-    EXPECT_TRUE(restored->isModified());
-    EXPECT_EQ(restored->pathName(), f.Path("Trip.orv"));
+    EXPECT_TRUE(restored->IsModified());
+    EXPECT_EQ(restored->PathName(), f.Path("Trip.orv"));
     EXPECT_EQ(restored->GetDocTitle(), "Trip");
     EXPECT_FALSE(restored->GetOutline().IsNew());
     EXPECT_EQ(restored->RecoveryId(), id);
@@ -255,11 +255,11 @@ TEST(OpenRecoveredCopy, AnOutlineWhoseFileIsGoneOrNeverWasBecomesANewOne) {
         ASSERT_TRUE(store.Write(copy, OutlineXml("Plans", "Unfiled", "00010AFF10203040", {"Step"}).toStdString()));
         copy.copyPath = store.CopyPath(copy.id);
 
-        COrvelleDoc* doc = static_cast<COrvelleDoc*>(f.docs.adopt(std::make_unique<COrvelleDoc>(f.host)));
+        COrvelleDoc* doc = static_cast<COrvelleDoc*>(f.docs.Adopt(std::make_unique<COrvelleDoc>(f.host)));
         ASSERT_TRUE(doc->OpenRecoveredCopy(copy));
-        EXPECT_EQ(doc->pathName(), "");
+        EXPECT_EQ(doc->PathName(), "");
         EXPECT_TRUE(doc->GetOutline().IsNew());
-        EXPECT_TRUE(doc->isModified());
+        EXPECT_TRUE(doc->IsModified());
         ASSERT_TRUE(doc->SaveWithTitle());
         EXPECT_EQ(ReadHeader(f.Path("Plans.orv")).items, QStringList{"Step"});
         EXPECT_TRUE(f.Copies().empty());

@@ -86,15 +86,15 @@ public:
 
 class RecordingView : public platform::View, public OutlineDocumentView {
 public:
-    void activate() override { ++activations; }
+    void Activate() override { ++activations; }
     void WriteSettingsToHeader(COutlineMan& outline) override {
         ++settingsWritten;
         outline.SetSelectedIndex(selectedRow);
     }
     bool ReloadDocument() override {
         ++reloads;
-        auto* doc = static_cast<COrvelleDoc*>(document());
-        return doc && doc->OpenDocument(doc->pathName());
+        auto* doc = static_cast<COrvelleDoc*>(Doc());
+        return doc && doc->OpenDocument(doc->PathName());
     }
 
     int activations = 0;
@@ -197,8 +197,8 @@ public:
 
     QString Path(const QString& name) const { return dataFolder + "/" + name; }
 
-    COrvelleDoc* NewDoc() { return static_cast<COrvelleDoc*>(docs.newDocument()); }
-    COrvelleDoc* OpenDoc(const QString& path) { return static_cast<COrvelleDoc*>(docs.openDocumentFile(path)); }
+    COrvelleDoc* NewDoc() { return static_cast<COrvelleDoc*>(docs.NewDocument()); }
+    COrvelleDoc* OpenDoc(const QString& path) { return static_cast<COrvelleDoc*>(docs.OpenDocumentFile(path)); }
     // A file on disk, opened.
     COrvelleDoc* OpenNewFile(const QString& name, const QString& title, const QString& category = "Unfiled",
                              const QString& uid = "00010AFF10203040",
@@ -215,7 +215,7 @@ public:
 
 private:
     static QString MakeDataFolder(const testsupport::TempHome& h) {
-        const QString folder = h.documents() + "/Varnholt/Orvelle/device-1";
+        const QString folder = h.Documents() + "/Varnholt/Orvelle/device-1";
         QDir().mkpath(folder);
         return folder;
     }

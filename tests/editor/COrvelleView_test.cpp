@@ -17,7 +17,7 @@ TEST(COrvelleViewTest, KeysEditTheOutlineAndTheCaretFollows) {
     QTest::keyClick(&w.view, Qt::Key_Return);
     QTest::keyClick(&w.view, Qt::Key_Tab);
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "xy(ab) cd");
-    EXPECT_TRUE(w.doc.isModified());
+    EXPECT_TRUE(w.doc.IsModified());
     QWidget* caret = w.view.CaretWidget();
     EXPECT_EQ(caret->width(), 2);
     EXPECT_EQ(caret->height(), w.view.Editor().Layout().LineHeight());

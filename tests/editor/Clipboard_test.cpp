@@ -49,7 +49,7 @@ TEST(ClipboardTest, ItemsCopiedInOneWindowPasteInAnotherWithTheirLevelsAndFields
     EXPECT_EQ(Shape(to), "x b(c* d) y");
     const COutlineNode* b = modeltest::Find(to.doc.GetOutline(), "b");
     EXPECT_EQ(b->item.note, QStringLiteral("a note"));
-    EXPECT_TRUE(to.doc.isModified());
+    EXPECT_TRUE(to.doc.IsModified());
     EXPECT_EQ(to.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("x")) << "the caret stays";
     to.view.Execute(CommandId::Undo);
     EXPECT_EQ(Shape(to), "x y") << "the paste is one step";
@@ -208,7 +208,7 @@ TEST(ClipboardTest, RichTextBeyondWhatAnOutlineHoldsIsFlattenedOrRefusedWithAMes
         w.view.Execute(CommandId::Paste);
         if (!c.after.empty()) EXPECT_EQ(LeveledItems(w), c.after);
         else EXPECT_EQ(Shape(w), c.shape);
-        EXPECT_EQ(prompts.texts(), c.messages);
+        EXPECT_EQ(prompts.Texts(), c.messages);
     }
 }
 
@@ -344,13 +344,13 @@ TEST(ClipboardTest, WhatIsSelectedIsThePrimarySelectionAndAMiddleClickPastesIt) 
     } else {
         QTest::mouseClick(to.view.viewport(), Qt::MiddleButton, {}, between);
         EXPECT_EQ(Shape(to), "ab cd") << "no primary selection, no paste";
-        EXPECT_FALSE(to.doc.isModified());
+        EXPECT_FALSE(to.doc.IsModified());
         ASSERT_TRUE(to.view.Editor().Clipboard().PasteTextAt(between, QStringLiteral("XY")));
     }
     EXPECT_EQ(Shape(to), "ab cXYd");
     EXPECT_EQ(to.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("cXYd"));
     EXPECT_EQ(to.view.Editor().Selection().Caret().col, 3) << "the caret after the pasted text";
-    EXPECT_TRUE(to.doc.isModified());
+    EXPECT_TRUE(to.doc.IsModified());
     to.view.Execute(CommandId::Undo);
     EXPECT_EQ(Shape(to), "ab cd");
     // The title band takes no paste.
@@ -386,7 +386,7 @@ TEST(ClipboardTest, APrivateBlockIsReadUpToItsNulAndLastTag) {
     Put(outlineclip::kOutlineFormat, outlineclip::EncodeBlock(doc));
     w.view.Execute(CommandId::Paste);
     EXPECT_EQ(Shape(w), "x");
-    EXPECT_FALSE(w.doc.isModified());
+    EXPECT_FALSE(w.doc.IsModified());
 }
 
 }  // namespace

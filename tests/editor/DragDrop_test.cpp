@@ -78,7 +78,7 @@ TEST(DragDropTest, DropsWithinOneWindow) {
         w.view.Editor().Drag().EndItemDrag(c.accepted && c.after != before && !c.copy);
         EXPECT_EQ(Shape(w), c.after);
         if (c.after != before) {
-            EXPECT_TRUE(w.doc.isModified());
+            EXPECT_TRUE(w.doc.IsModified());
             w.view.Execute(CommandId::Undo);
             EXPECT_EQ(Shape(w), before) << "one step";
         }
@@ -232,7 +232,7 @@ TEST(DragDropTest, BetweenTwoWindowsAMoveLeavesTheSourceToDeleteAndACopyKeepsIt)
         EXPECT_EQ(Shape(to), "x a(b) y");
         EXPECT_EQ(to.view.Editor().Selection().Caret().node, Item(to, "a"));
         EXPECT_EQ(Shape(from), copy ? "a(b) c" : "c");
-        EXPECT_EQ(from.doc.isModified(), !copy);
+        EXPECT_EQ(from.doc.IsModified(), !copy);
     }
 }
 

@@ -179,7 +179,7 @@ TEST_P(ViewKeys, ChangeTheOutlineCaretAndSelection) {
     if (r.top) {
         EXPECT_EQ(w.view.Editor().Layout().FirstVisible().node->item.GetText().toStdString(), r.top);
     }
-    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_TRUE(prompts.Texts().empty());
     EXPECT_EQ(modeltest::CheckInvariants(w.doc.GetOutline()), "");
     // The caret bar stands where the caret is, and only while nothing is selected.
     const QPoint at = w.view.Editor().Layout().CaretPoint(w.view.Editor().Selection().Caret());
@@ -311,12 +311,12 @@ TEST_P(ViewMessages, AskAndObeyTheAnswer) {
     Window w(r.before);
     platform::ScriptedPrompter prompts;
     w.host.SetPrompter(&prompts);
-    prompts.push(r.answer);
+    prompts.Push(r.answer);
     const QString start = modeltest::Written(w.doc.GetOutline());
     Play(w.view, r.script);
     EXPECT_EQ(Shape(w.doc.GetOutline()), r.after);
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0].toStdString(), r.asked);
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(prompts.Texts()[0].toStdString(), r.asked);
     EXPECT_EQ(modeltest::CheckInvariants(w.doc.GetOutline()), "");
     EXPECT_EQ(UndoBack(w, start), r.steps);
 }

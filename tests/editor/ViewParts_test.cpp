@@ -24,7 +24,7 @@ using viewtest::Window;
 // One action per command, updated from the view as the window would.
 struct Actions : ViewActions {
     explicit Actions(COrvelleView& v) : view(v) {
-        for (const auto& info : platform::commandTable()) {
+        for (const auto& info : platform::AllCommands()) {
             auto* a = new QAction(info.text, &owner);
             a->setData(int(info.id));
             actions[int(info.id)] = a;
@@ -34,7 +34,7 @@ struct Actions : ViewActions {
     void UpdateActions() override {
         for (auto& [id, a] : actions) {
             platform::CommandState st;
-            view.Editor().updateCommand(CommandId(id), st);
+            view.Editor().UpdateCommand(CommandId(id), st);
             a->setEnabled(st.enabled);
         }
     }
@@ -116,7 +116,7 @@ TEST(ViewPartsTest, TitleEditorAppliesEachCharacterAndEnterEnds) {
     EXPECT_TRUE(edit->hasSelectedText());
     QTest::keyClicks(edit, "Trip");
     EXPECT_EQ(w.doc.GetDocTitle(), QStringLiteral("Trip"));
-    EXPECT_TRUE(w.doc.isModified());
+    EXPECT_TRUE(w.doc.IsModified());
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(w.view.TitleEditor(), nullptr);
     QString title;

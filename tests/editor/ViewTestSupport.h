@@ -22,7 +22,7 @@ struct Window {
         view.activateWindow();
         QCoreApplication::processEvents();
     }
-    ~Window() { doc.removeView(&view.Editor()); }
+    ~Window() { doc.RemoveView(&view.Editor()); }
     NoHost host;
     COrvelleDoc doc;
     COrvelleView view;

@@ -25,7 +25,7 @@ struct Header {
     int modified = -1;
 };
 
-Header headerOf(const QString& path) {
+Header HeaderOf(const QString& path) {
     COutlineDatabase db;
     Header h;
     if (!db.Open(path, 0)) return h;
@@ -102,10 +102,10 @@ TEST_F(LibraryTest, AHeaderReadThatIsNotQuietTellsTheUser) {
     platform::ScriptedPrompter prompter;
     CTreeData info(path("bad.orv"));
     EXPECT_FALSE(info.ReadHeader(nullptr));
-    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_TRUE(prompter.Asked().empty());
     EXPECT_FALSE(info.ReadHeader(&prompter));
-    ASSERT_EQ(prompter.asked().size(), 1u);
-    EXPECT_EQ(prompter.asked()[0].text, "Unknown exception : file " + path("bad.orv"));
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].text, "Unknown exception : file " + path("bad.orv"));
 }
 
 TEST_F(LibraryTest, ScanListsOutlinesAndTemplatesByExtensionIgnoringCase) {
@@ -257,7 +257,7 @@ TEST_F(LibraryTest, DuplicateKeepsTheDocUidAndNeverOverwrites) {
     outline("taken.orv", "Taken");
     build();
     ASSERT_TRUE(roots_.DuplicateFile(path("a.orv"), path("copy.orv"), "Copy of A"));
-    const Header h = headerOf(path("copy.orv"));
+    const Header h = HeaderOf(path("copy.orv"));
     EXPECT_EQ(h.title, "Copy of A");
     EXPECT_EQ(h.uid, "1111111111111111");
     EXPECT_EQ(h.modified, 1);
@@ -272,8 +272,8 @@ TEST_F(LibraryTest, CopyAsNewGivesANewIdentityAndOptionallyACategory) {
     build();
     ASSERT_TRUE(roots_.CopyAsNew(path("t.ort"), path("n.orv"), QString("Home")));
     ASSERT_TRUE(roots_.CopyAsNew(path("t.ort"), path("m.orv")));
-    const Header n = headerOf(path("n.orv"));
-    const Header m = headerOf(path("m.orv"));
+    const Header n = HeaderOf(path("n.orv"));
+    const Header m = HeaderOf(path("m.orv"));
     EXPECT_EQ(n.category, "Home");
     EXPECT_EQ(m.category, "Work");
     EXPECT_EQ(n.modified, 1);
@@ -303,8 +303,8 @@ TEST_F(LibraryTest, MoveToRootTakesAFreeNameAndANewIdentity) {
     ASSERT_TRUE(roots_.MoveToRoot(path("Plan.orv"), target, "ignored"));
     EXPECT_EQ(target, path("Pl-1.ort"));
     EXPECT_FALSE(QFile::exists(path("Plan.orv")));
-    EXPECT_EQ(headerOf(target).title, "Plan");
-    EXPECT_NE(headerOf(target).uid, "1111111111111111");
+    EXPECT_EQ(HeaderOf(target).title, "Plan");
+    EXPECT_NE(HeaderOf(target).uid, "1111111111111111");
     EXPECT_EQ(titles(outlines()), QStringList());
     EXPECT_EQ(templates()->GetCount(), 2);
     EXPECT_EQ(observer.moved, QStringList({path("Plan.orv"), path("Pl-1.ort")}));
@@ -364,8 +364,8 @@ TEST_F(LibraryTest, RenameSetsTheTitleAndAFileNameMadeFromIt) {
     EXPECT_FALSE(QFile::exists(path("Trip.orv")));
     const QString renamed = path("Summer trip2024.orv");
     ASSERT_TRUE(QFile::exists(renamed));
-    EXPECT_EQ(headerOf(renamed).title, "Summer: trip/2024");
-    EXPECT_EQ(headerOf(renamed).modified, 1);
+    EXPECT_EQ(HeaderOf(renamed).title, "Summer: trip/2024");
+    EXPECT_EQ(HeaderOf(renamed).modified, 1);
     EXPECT_EQ(titles(outlines()), QStringList({"Summer: trip/2024"}));
     EXPECT_EQ(observer.renamed, QStringList({path("Trip.orv"), renamed, "Summer: trip/2024"}));
 
@@ -397,15 +397,15 @@ TEST_F(LibraryTest, ReplaceCategoryChangesOnlyReadableMatchingOutlines) {
     ASSERT_TRUE(writeFile(path("DeletedFiles.xml"), badDeleted));
     build();
     roots_.ReplaceCategory("Work", "Office");
-    EXPECT_EQ(headerOf(path("a.orv")).category, "Office");
-    EXPECT_EQ(headerOf(path("b.orv")).category, "Home");
-    EXPECT_EQ(headerOf(path("t.ort")).category, "Work");
+    EXPECT_EQ(HeaderOf(path("a.orv")).category, "Office");
+    EXPECT_EQ(HeaderOf(path("b.orv")).category, "Home");
+    EXPECT_EQ(HeaderOf(path("t.ort")).category, "Work");
     EXPECT_EQ(readFile(path("bad.orv")), bad);
     EXPECT_EQ(readFile(path("Categories.xml")), badCategories);
     EXPECT_EQ(readFile(path("DeletedFiles.xml")), badDeleted);
     EXPECT_EQ(roots_.FindFile(path("a.orv"))->GetCategory(), "Office");
     roots_.ReplaceCategory("Office");
-    EXPECT_EQ(headerOf(path("a.orv")).category, "Unfiled");
+    EXPECT_EQ(HeaderOf(path("a.orv")).category, "Unfiled");
 }
 
 TEST_F(LibraryTest, ReplaceCategoryAlsoCoversTheDefaultDataFolder) {
@@ -416,8 +416,8 @@ TEST_F(LibraryTest, ReplaceCategoryAlsoCoversTheDefaultDataFolder) {
     roots_.SetDefaultDataFolder(other);
     build();
     roots_.ReplaceCategory("Work", "Office");
-    EXPECT_EQ(headerOf(path("a.orv")).category, "Office");
-    EXPECT_EQ(headerOf(other + "/d.orv").category, "Office");
+    EXPECT_EQ(HeaderOf(path("a.orv")).category, "Office");
+    EXPECT_EQ(HeaderOf(other + "/d.orv").category, "Office");
 }
 
 TEST_F(LibraryTest, MakeFilePathKnowsOnlyOutlinesAndTemplates) {

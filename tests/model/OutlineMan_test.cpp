@@ -195,7 +195,7 @@ TEST(OutlineNumbering, InvalidLevelCodesAreRewritten) {
 TEST(OutlineLifecycle, NewOutlineHeaderAndFirstSave) {
     testsupport::TempHome home;
     DefaultOutlinePreferences prefs;
-    prefs.font.setFaceName("Carlito");
+    prefs.font.SetFaceName("Carlito");
     prefs.currentCategory = "Work";
     COutlineMan o;
     o.SetPreferences(&prefs);

@@ -12,69 +12,69 @@ using namespace platform;
 struct FakeDoc : Document {
     bool failOpen = false;
     bool allowClose = true;
-    bool openDocument(const QString& path) override {
+    bool OpenDocument(const QString& path) override {
         if (failOpen || path.contains("missing")) return false;
-        return Document::openDocument(path);
+        return Document::OpenDocument(path);
     }
-    bool canClose() override { return allowClose; }
+    bool CanClose() override { return allowClose; }
 };
 
 struct CountingView : View {
     int activations = 0;
     std::vector<int> hints;
-    void activate() override { ++activations; }
-    void onUpdate(View*, int hint, void*) override { hints.push_back(hint); }
+    void Activate() override { ++activations; }
+    void OnUpdate(View*, int hint, void*) override { hints.push_back(hint); }
 };
 
-DocTemplate makeTemplate() {
+DocTemplate MakeTemplate() {
     return DocTemplate("orv", "ort", "Untitled", [] { return std::make_unique<FakeDoc>(); });
 }
 
 TEST(DocTemplate, OpeningAnOpenPathActivatesTheExistingDocument) {
-    DocTemplate t = makeTemplate();
-    Document* first = t.openDocumentFile("/tmp/a/one.orv");
+    DocTemplate t = MakeTemplate();
+    Document* first = t.OpenDocumentFile("/tmp/a/one.orv");
     ASSERT_NE(first, nullptr);
     CountingView view;
-    first->addView(&view);
-    Document* again = t.openDocumentFile("/tmp/a/../a/one.orv");
+    first->AddView(&view);
+    Document* again = t.OpenDocumentFile("/tmp/a/../a/one.orv");
     EXPECT_EQ(again, first);
-    EXPECT_EQ(t.documents().size(), 1u);
+    EXPECT_EQ(t.Documents().size(), 1u);
     EXPECT_EQ(view.activations, 1);
 }
 
 TEST(DocTemplate, FailedOpenKeepsNoDocument) {
-    DocTemplate t = makeTemplate();
-    EXPECT_EQ(t.openDocumentFile("/tmp/missing.orv"), nullptr);
-    EXPECT_TRUE(t.documents().empty());
+    DocTemplate t = MakeTemplate();
+    EXPECT_EQ(t.OpenDocumentFile("/tmp/missing.orv"), nullptr);
+    EXPECT_TRUE(t.Documents().empty());
 }
 
 TEST(DocTemplate, UntitledDocumentsAreNumberedAndCloseOnlyWhenAllowed) {
-    DocTemplate t = makeTemplate();
-    Document* a = t.newDocument();
-    Document* b = t.newDocument();
+    DocTemplate t = MakeTemplate();
+    Document* a = t.NewDocument();
+    Document* b = t.NewDocument();
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->title(), "Untitled1");
-    EXPECT_EQ(b->title(), "Untitled2");
+    EXPECT_EQ(a->Title(), "Untitled1");
+    EXPECT_EQ(b->Title(), "Untitled2");
     static_cast<FakeDoc*>(a)->allowClose = false;
-    EXPECT_FALSE(t.closeDocument(a));
-    EXPECT_TRUE(t.closeDocument(b));
-    EXPECT_EQ(t.documents().size(), 1u);
+    EXPECT_FALSE(t.CloseDocument(a));
+    EXPECT_TRUE(t.CloseDocument(b));
+    EXPECT_EQ(t.Documents().size(), 1u);
 }
 
 TEST(Document, UpdateSkipsTheSenderAndViewsDetachOnDestruction) {
     FakeDoc doc;
     CountingView v1, v2;
-    doc.addView(&v1);
-    doc.addView(&v2);
-    doc.updateAllViews(&v1, 4);
+    doc.AddView(&v1);
+    doc.AddView(&v2);
+    doc.UpdateAllViews(&v1, 4);
     EXPECT_TRUE(v1.hints.empty());
     EXPECT_EQ(v2.hints, std::vector<int>{4});
     {
         CountingView temp;
-        doc.addView(&temp);
-        EXPECT_EQ(doc.views().size(), 3u);
+        doc.AddView(&temp);
+        EXPECT_EQ(doc.Views().size(), 3u);
     }
-    EXPECT_EQ(doc.views().size(), 2u);
+    EXPECT_EQ(doc.Views().size(), 2u);
 }
 
 TEST(Prompter, SilentAnswersAreTheSafestAndScriptsAreRecorded) {
@@ -85,14 +85,14 @@ TEST(Prompter, SilentAnswersAreTheSafestAndScriptsAreRecorded) {
                          Row{PromptButtons::OkCancel, PromptAnswer::Cancel},
                          Row{PromptButtons::YesNo, PromptAnswer::No},
                          Row{PromptButtons::YesNoCancel, PromptAnswer::Cancel}})
-        EXPECT_EQ(silent.ask("q", r.buttons), r.expected);
+        EXPECT_EQ(silent.Ask("q", r.buttons), r.expected);
 
     ScriptedPrompter script;
     Prompter& asked = script;
-    script.push(PromptAnswer::Yes);
-    EXPECT_EQ(asked.ask("Save changes to A?", PromptButtons::YesNoCancel), PromptAnswer::Yes);
-    EXPECT_EQ(asked.ask("Again?", PromptButtons::YesNo), PromptAnswer::No) << "out of answers: the safest";
-    EXPECT_EQ(script.texts(), (std::vector<QString>{"Save changes to A?", "Again?"}));
+    script.Push(PromptAnswer::Yes);
+    EXPECT_EQ(asked.Ask("Save changes to A?", PromptButtons::YesNoCancel), PromptAnswer::Yes);
+    EXPECT_EQ(asked.Ask("Again?", PromptButtons::YesNo), PromptAnswer::No) << "out of answers: the safest";
+    EXPECT_EQ(script.Texts(), (std::vector<QString>{"Save changes to A?", "Again?"}));
 }
 
 }  // namespace

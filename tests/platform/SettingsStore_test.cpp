@@ -45,67 +45,67 @@ TEST_P(SettingsStoreContract, ValuesRoundTripWithAwkwardNames) {
         {key("W"), "value/with\\slashes%"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(store_->writeInt(c.key, c.name + "#i", -7)) << c.key.toStdString();
-        ASSERT_TRUE(store_->writeString(c.key, c.name + "#s", "@ByteArray(x), y, \"z\"\n"));
-        ASSERT_TRUE(store_->writeBinary(c.key, c.name + "#b", QByteArray("\0\1\xff", 3)));
+        ASSERT_TRUE(store_->WriteInt(c.key, c.name + "#i", -7)) << c.key.toStdString();
+        ASSERT_TRUE(store_->WriteString(c.key, c.name + "#s", "@ByteArray(x), y, \"z\"\n"));
+        ASSERT_TRUE(store_->WriteBinary(c.key, c.name + "#b", QByteArray("\0\1\xff", 3)));
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString() + " / " + c.name.toStdString());
-        EXPECT_EQ(store_->readInt(c.key, c.name + "#i"), -7);
-        EXPECT_EQ(store_->readString(c.key, c.name + "#s"), QString("@ByteArray(x), y, \"z\"\n"));
-        EXPECT_EQ(store_->readBinary(c.key, c.name + "#b"), QByteArray("\0\1\xff", 3));
-        EXPECT_TRUE(store_->keyExists(c.key));
+        EXPECT_EQ(store_->ReadInt(c.key, c.name + "#i"), -7);
+        EXPECT_EQ(store_->ReadString(c.key, c.name + "#s"), QString("@ByteArray(x), y, \"z\"\n"));
+        EXPECT_EQ(store_->ReadBinary(c.key, c.name + "#b"), QByteArray("\0\1\xff", 3));
+        EXPECT_TRUE(store_->KeyExists(c.key));
     }
     // A "/" in a key name stays part of that name: no nested group appears.
-    EXPECT_EQ(store_->subkeys(kRoot),
+    EXPECT_EQ(store_->Subkeys(kRoot),
               QStringList({"General", "IPhone - %2F", "IPhone - a/b", "Odd name ÄÖ 日本", "W", "Workspace"}));
-    EXPECT_TRUE(store_->subkeys(key("IPhone - a/b")).isEmpty());
-    EXPECT_EQ(store_->valueNames(key("W")),
+    EXPECT_TRUE(store_->Subkeys(key("IPhone - a/b")).isEmpty());
+    EXPECT_EQ(store_->ValueNames(key("W")),
               QStringList({"value/with\\slashes%#b", "value/with\\slashes%#i", "value/with\\slashes%#s"}));
 }
 
 TEST_P(SettingsStoreContract, MissingAndMistypedValuesReadAsNothing) {
-    EXPECT_FALSE(store_->keyExists(kRoot));
-    EXPECT_FALSE(store_->readInt(key("Workspace"), "FirstSync"));
-    store_->writeString(key("W"), "number", " 12 ");
-    store_->writeString(key("W"), "text", "twelve");
-    store_->writeInt(key("W"), "int", 5);
-    store_->writeString(key("W"), "big", "4294967296");
-    EXPECT_EQ(store_->readInt(key("W"), "number"), 12);
-    EXPECT_FALSE(store_->readInt(key("W"), "text"));
-    EXPECT_FALSE(store_->readInt(key("W"), "big"));
-    EXPECT_FALSE(store_->readBinary(key("W"), "text"));
-    EXPECT_EQ(store_->readString(key("W"), "int"), QString("5"));
-    EXPECT_FALSE(store_->readString(key("Nothing"), "text"));
+    EXPECT_FALSE(store_->KeyExists(kRoot));
+    EXPECT_FALSE(store_->ReadInt(key("Workspace"), "FirstSync"));
+    store_->WriteString(key("W"), "number", " 12 ");
+    store_->WriteString(key("W"), "text", "twelve");
+    store_->WriteInt(key("W"), "int", 5);
+    store_->WriteString(key("W"), "big", "4294967296");
+    EXPECT_EQ(store_->ReadInt(key("W"), "number"), 12);
+    EXPECT_FALSE(store_->ReadInt(key("W"), "text"));
+    EXPECT_FALSE(store_->ReadInt(key("W"), "big"));
+    EXPECT_FALSE(store_->ReadBinary(key("W"), "text"));
+    EXPECT_EQ(store_->ReadString(key("W"), "int"), QString("5"));
+    EXPECT_FALSE(store_->ReadString(key("Nothing"), "text"));
 }
 
 TEST_P(SettingsStoreContract, KeysExistOnlyWhileTheyHoldValues) {
-    store_->writeInt(key("A\\Preferences"), "x", 1);
-    store_->writeInt(key("A"), "Preferences", 2);  // a value named like the subkey
-    store_->writeInt(key("B"), "y", 1);
-    EXPECT_EQ(store_->subkeys(kRoot), QStringList({"A", "B"}));
-    EXPECT_EQ(store_->subkeys(key("A")), QStringList({"Preferences"}));
+    store_->WriteInt(key("A\\Preferences"), "x", 1);
+    store_->WriteInt(key("A"), "Preferences", 2);  // a value named like the subkey
+    store_->WriteInt(key("B"), "y", 1);
+    EXPECT_EQ(store_->Subkeys(kRoot), QStringList({"A", "B"}));
+    EXPECT_EQ(store_->Subkeys(key("A")), QStringList({"Preferences"}));
 
-    ASSERT_TRUE(store_->removeKey(key("A\\Preferences")));
-    EXPECT_FALSE(store_->keyExists(key("A\\Preferences")));
-    EXPECT_EQ(store_->readInt(key("A"), "Preferences"), 2);
+    ASSERT_TRUE(store_->RemoveKey(key("A\\Preferences")));
+    EXPECT_FALSE(store_->KeyExists(key("A\\Preferences")));
+    EXPECT_EQ(store_->ReadInt(key("A"), "Preferences"), 2);
 
-    store_->writeInt(key("A\\Preferences"), "x", 1);
-    ASSERT_TRUE(store_->removeValue(key("A"), "Preferences"));
-    EXPECT_FALSE(store_->readInt(key("A"), "Preferences"));
-    EXPECT_EQ(store_->readInt(key("A\\Preferences"), "x"), 1);
+    store_->WriteInt(key("A\\Preferences"), "x", 1);
+    ASSERT_TRUE(store_->RemoveValue(key("A"), "Preferences"));
+    EXPECT_FALSE(store_->ReadInt(key("A"), "Preferences"));
+    EXPECT_EQ(store_->ReadInt(key("A\\Preferences"), "x"), 1);
 
-    ASSERT_TRUE(store_->removeKey(key("A")));
-    EXPECT_EQ(store_->subkeys(kRoot), QStringList({"B"}));
-    EXPECT_TRUE(store_->removeKey(key("Never")));
-    EXPECT_TRUE(store_->removeValue(key("Never"), "x"));
+    ASSERT_TRUE(store_->RemoveKey(key("A")));
+    EXPECT_EQ(store_->Subkeys(kRoot), QStringList({"B"}));
+    EXPECT_TRUE(store_->RemoveKey(key("Never")));
+    EXPECT_TRUE(store_->RemoveValue(key("Never"), "x"));
 }
 
 TEST_P(SettingsStoreContract, MalformedKeyPathsAreRefused) {
     for (const QString& bad : {key(""), key("a\\\\b"), QString()}) {
-        EXPECT_FALSE(store_->writeInt(bad, "x", 1)) << bad.toStdString();
+        EXPECT_FALSE(store_->WriteInt(bad, "x", 1)) << bad.toStdString();
     }
-    EXPECT_FALSE(store_->writeInt(key("a"), "", 1));
+    EXPECT_FALSE(store_->WriteInt(key("a"), "", 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,26 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QtSettingsStore, LivesInTheUsersConfigFolderAndPersists) {
     testsupport::TempHome home;
     const QString expected = home.path() + "/.config/Varnholt/Orvelle.ini";
-    EXPECT_EQ(QtSettingsStore::defaultFilePath(), expected);
+    EXPECT_EQ(QtSettingsStore::DefaultFilePath(), expected);
     {
         QtSettingsStore store;
-        ASSERT_TRUE(store.writeString(key("IPhone - a/b\\Preferences"), "Path", "/x/y"));
-        ASSERT_TRUE(store.flush());
+        ASSERT_TRUE(store.WriteString(key("IPhone - a/b\\Preferences"), "Path", "/x/y"));
+        ASSERT_TRUE(store.Flush());
     }
     ASSERT_TRUE(QFile::exists(expected));
     QtSettingsStore again;
-    EXPECT_EQ(again.readString(key("IPhone - a/b\\Preferences"), "Path"), QString("/x/y"));
-    EXPECT_EQ(again.subkeys(kRoot), QStringList({"IPhone - a/b"}));
+    EXPECT_EQ(again.ReadString(key("IPhone - a/b\\Preferences"), "Path"), QString("/x/y"));
+    EXPECT_EQ(again.Subkeys(kRoot), QStringList({"IPhone - a/b"}));
 }
 
 TEST(QtSettingsStore, KeysOutsideTheApplicationKeyAreNotHeld) {
     QTemporaryDir dir;
     QtSettingsStore store(kRoot, dir.path() + "/s.ini");
-    EXPECT_FALSE(store.writeInt("Software\\Other", "x", 1));
-    EXPECT_FALSE(store.writeInt("Software\\Varnholt\\OrvelleX", "x", 1));
-    EXPECT_FALSE(store.readInt("Software\\Other", "x"));
-    EXPECT_TRUE(store.writeInt(kRoot, "top", 3));
-    EXPECT_EQ(store.readInt(kRoot, "top"), 3);
+    EXPECT_FALSE(store.WriteInt("Software\\Other", "x", 1));
+    EXPECT_FALSE(store.WriteInt("Software\\Varnholt\\OrvelleX", "x", 1));
+    EXPECT_FALSE(store.ReadInt("Software\\Other", "x"));
+    EXPECT_TRUE(store.WriteInt(kRoot, "top", 3));
+    EXPECT_EQ(store.ReadInt(kRoot, "top"), 3);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(COutlineDatabaseFont, ConvertsSizesWeightsAndColour) {
     db.GetFont(f, color, 96);
     EXPECT_EQ(f.height, -15) << "size 11 at 96 dpi";
     EXPECT_EQ(f.weight, 400);
-    EXPECT_EQ(f.faceNameString(), "Calibri");
+    EXPECT_EQ(f.FaceNameString(), "Calibri");
     EXPECT_EQ(color, 0u);
 
     const struct { int height, dpi, weight; int size, bold; } cases[] = {
@@ -109,7 +109,7 @@ TEST(COutlineDatabaseFont, ConvertsSizesWeightsAndColour) {
         in.weight = c.weight;
         in.italic = 1;
         in.strikeOut = 1;
-        in.setFaceName("Liberation Sans");
+        in.SetFaceName("Liberation Sans");
         db.SetFont(in, 0x00332211, c.dpi);
         EXPECT_EQ(db.GetInt("//OrvelleDoc/Header/Font/Size"), c.size) << c.height;
         EXPECT_EQ(db.GetInt("//OrvelleDoc/Header/Font/Bold"), c.bold) << c.height;
@@ -119,7 +119,7 @@ TEST(COutlineDatabaseFont, ConvertsSizesWeightsAndColour) {
         EXPECT_EQ(out.italic, 1);
         EXPECT_EQ(out.underline, 0);
         EXPECT_EQ(out.strikeOut, 1);
-        EXPECT_EQ(out.faceNameString(), "Liberation Sans");
+        EXPECT_EQ(out.FaceNameString(), "Liberation Sans");
         EXPECT_EQ(color, 0x00332211u);
     }
     EXPECT_EQ(db.GetText("//OrvelleDoc/Header/Font/Color/Red"), "17");
@@ -136,7 +136,7 @@ TEST(COutlineDatabaseFont, ReadsOddStoredValuesSafely) {
     platform::LogFont f;
     uint32_t color = 0;
     db.GetFont(f, color, 96);
-    EXPECT_EQ(f.faceNameString(), QString(31, QChar('F'))) << "a long face name is cut to 31";
+    EXPECT_EQ(f.FaceNameString(), QString(31, QChar('F'))) << "a long face name is cut to 31";
     EXPECT_EQ(f.italic, 0) << "only 1 reads as set";
     EXPECT_EQ(f.weight, 400);
     EXPECT_EQ(color, (300u & 0xFF) | (0xFFu << 16));
@@ -186,7 +186,7 @@ TEST(COutlineDatabaseRecords, ReadsItemsInFileOrderAndWritesThemBackNormalised) 
 
 TEST(COutlineDatabaseRecords, SavedOutlineOpensWithTheSameRecordsAndText) {
     testsupport::TempHome home;
-    const QString path = home.documents() + "/Outline.orv";
+    const QString path = home.Documents() + "/Outline.orv";
     COutlineDatabase db;
     db.SetTitle("Trip");
     AddRecord(db, 0, 0, "Pack\r\nbags", true);
@@ -651,7 +651,7 @@ TEST(COutlineDatabaseOpen, AllocationFailureRefusesTheFile) {
 
 TEST(COutlineDatabaseCategory, SetFileCategoryChangesOnlyMatchingFiles) {
     testsupport::TempHome home;
-    const QString folder = home.documents();
+    const QString folder = home.Documents();
     auto make = [&](const QString& name, const QString& category) {
         COutlineDatabase db;
         db.SetCategory(category);

@@ -37,7 +37,7 @@ public:
     TempHome& operator=(const TempHome&) = delete;
 
     QString path() const { return dir_.path(); }
-    QString documents() const { return dir_.path() + "/Documents"; }
+    QString Documents() const { return dir_.path() + "/Documents"; }
 
 private:
     static void saveVar(const char* name, QByteArray& value, bool& had) {

@@ -357,7 +357,7 @@ TEST_F(Failing, AFailedMergeSendsProcessFailureAndRestores) {
 TEST(SettingsFile, AModeWrittenByAnotherProcessAppliesToTheNextSync) {
     testsupport::TempHome home;
     const QString ini = home.path() + "/.config/Varnholt/Orvelle.ini";
-    platform::QtSettingsStore store(platform::QtSettingsStore::defaultRootKey(), ini);
+    platform::QtSettingsStore store(platform::QtSettingsStore::DefaultRootKey(), ini);
     CAppSettings settings(store);
     CUserList users(settings);
     RecordingHost host;

@@ -19,7 +19,7 @@ namespace {
 
 const QString kApp = "Software\\Varnholt\\Orvelle";
 
-std::set<QString> everythingBelow(const QString& root) {
+std::set<QString> EverythingBelow(const QString& root) {
     std::set<QString> out;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) out.insert(it.next());
@@ -28,8 +28,8 @@ std::set<QString> everythingBelow(const QString& root) {
 
 TEST(CUserList, HostileDeviceIdsComeBackExactlyAndStayInsideTheUsersFolder) {
     testsupport::TempHome home;
-    const QString parent = home.documents() + "/Varnholt/Orvelle";
-    const std::set<QString> before = everythingBelow(home.path());
+    const QString parent = home.Documents() + "/Varnholt/Orvelle";
+    const std::set<QString> before = EverythingBelow(home.path());
     const QString ids[] = {"../../x", "a/b", "", QString(300, QChar('x')), "a\\b", "..", ".",
                            "IPhone - x", "%41", "tab\tnew\nline", "ABCDEF0123456789"};
     {
@@ -44,11 +44,11 @@ TEST(CUserList, HostileDeviceIdsComeBackExactlyAndStayInsideTheUsersFolder) {
             EXPECT_TRUE(QFileInfo(user->GetDefaultDataFolder()).isDir()) << id.toStdString();
         }
         EXPECT_EQ(users.GetCount(), static_cast<int>(std::size(ids)));
-        store.flush();
+        store.Flush();
     }
     // Only the settings file and the users' folders (one each, all distinct) appeared.
     std::set<QString> created;
-    for (const QString& p : everythingBelow(home.path())) {
+    for (const QString& p : EverythingBelow(home.path())) {
         if (!before.count(p)) created.insert(p);
     }
     std::set<QString> folders;
@@ -58,7 +58,7 @@ TEST(CUserList, HostileDeviceIdsComeBackExactlyAndStayInsideTheUsersFolder) {
             folders.insert(p);
         } else {
             EXPECT_TRUE(p == home.path() + "/.config/Varnholt" || p == home.path() + "/.config/Varnholt/Orvelle.ini" ||
-                        p == home.documents() + "/Varnholt" || p == parent)
+                        p == home.Documents() + "/Varnholt" || p == parent)
                 << p.toStdString();
         }
     }
@@ -79,7 +79,7 @@ TEST(CUserList, HostileDeviceIdsComeBackExactlyAndStayInsideTheUsersFolder) {
 class UserStoreTest : public ::testing::Test {
 protected:
     void storeUser(const QString& keyName, const QString& displayName) {
-        store_.writeString(kApp + "\\" + keyName, "UserDisplayName", displayName);
+        store_.WriteString(kApp + "\\" + keyName, "UserDisplayName", displayName);
     }
     testsupport::TempHome home_;  // CreateUser makes folders in the documents folder
     platform::MemorySettingsStore store_;
@@ -91,7 +91,7 @@ TEST_F(UserStoreTest, LoadingFollowsTheKeyOrderAndStopsAtAnEmptyName) {
     storeUser("IPhone - A", "Anna");
     storeUser("IPhone - B", "");
     storeUser("IPhone - C", "Carl");
-    store_.writeInt(kApp + "\\Workspace", "FirstSync", 0);
+    store_.WriteInt(kApp + "\\Workspace", "FirstSync", 0);
     EXPECT_EQ(users_.LoadUsers(), 1);
     ASSERT_EQ(users_.GetCount(), 1);
     EXPECT_EQ(users_.GetAt(0)->GetName(), "Anna");
@@ -141,7 +141,7 @@ TEST_F(UserStoreTest, CreatingAUserStoresItsNameAndKeepsIdsUnique) {
     CUserItem* a = users_.CreateUser("Anna's phone", "dev1");
     EXPECT_EQ(a->GetKind(), "IPhone");
     EXPECT_EQ(a->GetUserKeyName(), "IPhone - dev1");
-    EXPECT_EQ(a->GetDefaultDataFolder(), home_.documents() + "/Varnholt/Orvelle/dev1");
+    EXPECT_EQ(a->GetDefaultDataFolder(), home_.Documents() + "/Varnholt/Orvelle/dev1");
     EXPECT_EQ(settings_.GetString("IPhone - dev1", "UserDisplayName", ""), "Anna's phone");
     EXPECT_EQ(users_.CreateUser("Other name", "dev1"), a);
     EXPECT_EQ(users_.GetCount(), 1);
@@ -212,7 +212,7 @@ TEST_F(UserStoreTest, TheStandaloneUserIsMadeOnceUnderARandomIDAndLoadsBack) {
 
     // An old installation: its user under the fixed ID is still the standalone user.
     platform::MemorySettingsStore oldStore;
-    oldStore.writeString(kApp + "\\Standalone - Standalone_123456789", "UserDisplayName", "Old desk");
+    oldStore.WriteString(kApp + "\\Standalone - Standalone_123456789", "UserDisplayName", "Old desk");
     CAppSettings oldSettings(oldStore);
     CUserList old(oldSettings);
     EXPECT_EQ(old.LoadUsers(), 1);

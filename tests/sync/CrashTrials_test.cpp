@@ -100,7 +100,7 @@ protected:
         CAppSettings settings(store);
         config::SetSyncDirection(settings, next);
         config::SetSyncDefaultDirection(settings, fallback);
-        store.flush();
+        store.Flush();
     }
     sim::HandheldOptions Handheld(const QString& session) {
         sim::HandheldOptions o;

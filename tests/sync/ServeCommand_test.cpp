@@ -60,7 +60,7 @@ TEST_F(Serve, ServesHandheldsOneAfterAnotherAndStopsOnSignals) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
         const int port = Start({"--serve", "--port", "0", "--accept-new-handhelds"});
         ASSERT_GT(port, 0) << serve.Err().toStdString();
-        const QString users = home.documents() + "/Varnholt/Orvelle/";
+        const QString users = home.Documents() + "/Varnholt/Orvelle/";
         if (signal == SIGTERM) {
             auto anna = Handheld("PHONE-1", "Anna");
             Put(anna.inputFolder + "/a.orv", "<OrvelleDoc/>");
@@ -106,9 +106,9 @@ TEST_F(Serve, NewHandheldsOnlyWhenAcceptedAndTheStandaloneUserNever) {
         users.CreateUser("Anna", "PHONE-1");
         config::SetCurrentUserID(settings, deskId);
         config::SetSyncDirection(settings, 2);
-        store.flush();
+        store.Flush();
     }
-    const QString users = home.documents() + "/Varnholt/Orvelle/";
+    const QString users = home.Documents() + "/Varnholt/Orvelle/";
     auto files = [&] {
         QStringList list;
         QDirIterator it(users, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -13,14 +13,14 @@ using Outcome = COrvelleSync::Outcome;
 // Everything the store holds, one "key | name = value" line each.
 QStringList Dump(const platform::SettingsStore& store, const QString& key = QString()) {
     QStringList out;
-    for (const QString& name : store.valueNames(key)) {
+    for (const QString& name : store.ValueNames(key)) {
         QString value;
-        if (auto s = store.readString(key, name)) value = *s;
-        else if (auto i = store.readInt(key, name)) value = QString::number(*i);
-        else if (auto b = store.readBinary(key, name)) value = QString::fromLatin1(b->toHex());
+        if (auto s = store.ReadString(key, name)) value = *s;
+        else if (auto i = store.ReadInt(key, name)) value = QString::number(*i);
+        else if (auto b = store.ReadBinary(key, name)) value = QString::fromLatin1(b->toHex());
         out << key + " | " + name + " = " + value;
     }
-    for (const QString& sub : store.subkeys(key)) out << Dump(store, key.isEmpty() ? sub : key + "\\" + sub);
+    for (const QString& sub : store.Subkeys(key)) out << Dump(store, key.isEmpty() ? sub : key + "\\" + sub);
     return out;
 }
 
@@ -101,7 +101,7 @@ TEST_F(Peers, TheStandaloneUserIsNeverServed) {
 // An installation from before: the standalone user stored under the old fixed ID, which
 // only its key marks as the standalone user's.
 TEST_F(Peers, AnOldInstallationsStandaloneUserIsRecognisedAndNotServed) {
-    store.writeString("Software\\Varnholt\\Orvelle\\Standalone - Standalone_123456789", "UserDisplayName", "Old desk");
+    store.WriteString("Software\\Varnholt\\Orvelle\\Standalone - Standalone_123456789", "UserDisplayName", "Old desk");
     ASSERT_EQ(users.LoadUsers(), 1);
     CUserItem* desk = users.FindByID(CUserItem::LegacyStandaloneDeviceID());
     ASSERT_NE(desk, nullptr);
@@ -133,7 +133,7 @@ TEST_F(Peers, ANewHandheldIsAskedAboutAndANoLeavesNothing) {
     bool nothingYetWhenAsked = false;
     host.onAsk = [&] {
         nothingYetWhenAsked = !users.FindByID("DEV-BO") && !QFileInfo::exists(boFolder) &&
-                              !store.keyExists("Software\\Varnholt\\Orvelle\\IPhone - DEV-BO");
+                              !store.KeyExists("Software\\Varnholt\\Orvelle\\IPhone - DEV-BO");
     };
 
     host.allowNew = false;

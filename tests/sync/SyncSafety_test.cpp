@@ -68,7 +68,7 @@ TEST_F(Session, ANewHandheldsFirstSyncKeepsToItselfAndLeavesNothingWhenItFails) 
             EXPECT_EQ(Title(newFolder + "/From phone.orv"), "from the phone");
         } else {
             EXPECT_EQ(users.FindByID("DEV-NEW"), nullptr);
-            EXPECT_FALSE(store.keyExists(settings.KeyPath(UserKey("DEV-NEW"))));
+            EXPECT_FALSE(store.KeyExists(settings.KeyPath(UserKey("DEV-NEW"))));
             EXPECT_FALSE(QFileInfo::exists(newFolder));
             EXPECT_EQ(host.current, anna) << "the user who was current is current again";
         }
@@ -125,22 +125,22 @@ protected:
     void SetUp() override {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             GTEST_SKIP() << "a mount namespace of our own needs root";
-        if (::mount("tmpfs", home.documents().toLocal8Bit().constData(), "tmpfs", 0, "size=40m") != 0)
+        if (::mount("tmpfs", home.Documents().toLocal8Bit().constData(), "tmpfs", 0, "size=40m") != 0)
             GTEST_SKIP() << "cannot mount a small file system";
         mounted = true;
         Failing::SetUp();
     }
     void TearDown() override {
         Failing::TearDown();
-        if (mounted) ::umount2(home.documents().toLocal8Bit().constData(), MNT_DETACH);
+        if (mounted) ::umount2(home.Documents().toLocal8Bit().constData(), MNT_DETACH);
     }
     bool mounted = false;
     // Leaves about bytes free on the documents' file system.
     void FillTo(long long bytes) {
-        const QString filler = home.documents() + "/filler";
+        const QString filler = home.Documents() + "/filler";
         QFile::remove(filler);
         struct statvfs st {};
-        ASSERT_EQ(::statvfs(home.documents().toLocal8Bit().constData(), &st), 0);
+        ASSERT_EQ(::statvfs(home.Documents().toLocal8Bit().constData(), &st), 0);
         const long long free = static_cast<long long>(st.f_bavail) * static_cast<long long>(st.f_frsize);
         ASSERT_GT(free, bytes);
         Put(filler, QByteArray(free - bytes, 'f'));

@@ -41,7 +41,7 @@ protected:
     static CTextFont Calibri11() {
         platform::LogFont lf;
         lf.height = platform::LogHeightFromPoints(11);
-        lf.setFaceName(u"Calibri"_qs);
+        lf.SetFaceName(u"Calibri"_qs);
         return CTextFont(lf);
     }
 
@@ -158,7 +158,7 @@ TEST_F(QtMeasureTest, LogFontConversions) {
     lf.italic = 1;
     lf.underline = 1;
     lf.pitchAndFamily = 0x20;
-    lf.setFaceName(u"Calibri"_qs);
+    lf.SetFaceName(u"Calibri"_qs);
     const QFont font = platform::FontFromLogFont(lf);
     EXPECT_EQ(font.pixelSize(), 15);
     EXPECT_EQ(font.family(), u"Calibri"_qs);

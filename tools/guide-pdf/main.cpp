@@ -43,7 +43,7 @@ const QColor kRule(0xb8, 0xc2, 0xcf);
 const QColor kTableHead(0xe8, 0xee, 0xf6);
 
 // A build has no session, so Qt's note that it lacks a runtime folder is only noise.
-void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
@@ -59,7 +59,7 @@ int fail(const QString& message) {
 qreal px(qreal points) { return points * 96.0 / 72.0; }
 qreal dots(qreal points) { return points * kResolution / 72.0; }
 
-QFont bodyFont() {
+QFont BodyFont() {
     // The program's own default face; Carlito stands in for it where it is not installed.
     QFont font(QStringLiteral("Calibri"));
     font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito"), QStringLiteral("Liberation Sans"),
@@ -70,7 +70,7 @@ QFont bodyFont() {
 
 // Applies a character format change to every fragment of a block, dropping the
 // relative size the Markdown reader gives headings so that the explicit size counts.
-void restyleFragments(const QTextBlock& block, QTextDocument& doc, const std::function<void(QTextCharFormat&)>& change) {
+void RestyleFragments(const QTextBlock& block, QTextDocument& doc, const std::function<void(QTextCharFormat&)>& change) {
     QTextCursor cursor(&doc);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -84,20 +84,20 @@ void restyleFragments(const QTextBlock& block, QTextDocument& doc, const std::fu
     }
 }
 
-void styleHeading(QTextDocument& doc, const QTextBlock& block, int level) {
+void StyleHeading(QTextDocument& doc, const QTextBlock& block, int level) {
     QTextBlockFormat format = block.blockFormat();
     const qreal size = level == 1 ? 26 : level == 2 ? 15 : 11.5;
     format.setTopMargin(px(level == 1 ? 0 : level == 2 ? 16 : 9));
     format.setBottomMargin(px(level == 1 ? 4 : level == 2 ? 5 : 3));
     QTextCursor(block).setBlockFormat(format);
-    restyleFragments(block, doc, [&](QTextCharFormat& f) {
+    RestyleFragments(block, doc, [&](QTextCharFormat& f) {
         f.setFontPointSize(size);
         f.setFontWeight(level == 1 ? QFont::Normal : QFont::Bold);
         f.setForeground(level <= 2 ? kAccent : QColor(0x22, 0x2b, 0x36));
     });
 }
 
-void styleTable(QTextTable* table) {
+void StyleTable(QTextTable* table) {
     QTextTableFormat format = table->format();
     format.setBorder(0);
     format.setBorderCollapse(true);
@@ -138,13 +138,13 @@ void styleTable(QTextTable* table) {
     }
 }
 
-void styleDocument(QTextDocument& doc, const QString& version) {
+void StyleDocument(QTextDocument& doc, const QString& version) {
     doc.setIndentWidth(px(16));
     bool titleSeen = false;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         if (level > 0) {
-            styleHeading(doc, block, level);
+            StyleHeading(doc, block, level);
             if (level == 1 && !titleSeen && !version.isEmpty()) {
                 titleSeen = true;
                 QTextCursor cursor(block);
@@ -153,7 +153,7 @@ void styleDocument(QTextDocument& doc, const QString& version) {
                 line.setBottomMargin(px(14));
                 line.setHeadingLevel(0);
                 QTextCharFormat text;
-                text.setFont(bodyFont());
+                text.setFont(BodyFont());
                 text.setFontPointSize(11);
                 text.setForeground(kMuted);
                 cursor.insertBlock(line, text);
@@ -163,7 +163,7 @@ void styleDocument(QTextDocument& doc, const QString& version) {
             continue;
         }
         QTextCursor cursor(block);
-        restyleFragments(block, doc, [](QTextCharFormat& f) {
+        RestyleFragments(block, doc, [](QTextCharFormat& f) {
             // Inline code and commands: a monospaced face a little smaller than the text.
             if (f.fontFixedPitch()) f.setFontPointSize(9.5);
         });
@@ -177,13 +177,13 @@ void styleDocument(QTextDocument& doc, const QString& version) {
         cursor.setBlockFormat(format);
     }
     for (QTextFrame* frame : doc.rootFrame()->childFrames())
-        if (auto* table = qobject_cast<QTextTable*>(frame)) styleTable(table);
+        if (auto* table = qobject_cast<QTextTable*>(frame)) StyleTable(table);
 }
 
 // Whether a block should start the next page instead of where it is: a heading with too
 // little room below it for the text it introduces, or the first item of a short list
 // (steps, choices) that would otherwise be cut in two.
-bool startsNextPage(const QTextDocument& doc, const QTextBlock& block, qreal pageHeight) {
+bool StartsNextPage(const QTextDocument& doc, const QTextBlock& block, qreal pageHeight) {
     const auto pageOf = [&](qreal y) { return std::floor(y / pageHeight); };
     const QRectF box = doc.documentLayout()->blockBoundingRect(block);
     if (block.blockFormat().headingLevel() > 1)
@@ -196,7 +196,7 @@ bool startsNextPage(const QTextDocument& doc, const QTextBlock& block, qreal pag
 
 // Moves such blocks to the top of the next page. Every move shifts what follows, so the
 // blocks are looked at again from the start after each one.
-void keepTogether(QTextDocument& doc, qreal pageHeight) {
+void KeepTogether(QTextDocument& doc, qreal pageHeight) {
     for (bool moved = true; moved;) {
         moved = false;
         // A changed block format is laid out again only in part; lay out everything so
@@ -205,7 +205,7 @@ void keepTogether(QTextDocument& doc, qreal pageHeight) {
         doc.documentLayout()->documentSize();
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
-            if (!startsNextPage(doc, block, pageHeight)) continue;
+            if (!StartsNextPage(doc, block, pageHeight)) continue;
             QTextBlockFormat format = block.blockFormat();
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).setBlockFormat(format);
@@ -248,7 +248,7 @@ void fitPictures(QTextDocument& doc, qreal maxWidth, qreal maxHeight) {
 int main(int argc, char** argv) {
     // Fonts and layout need a GUI application but never a screen; the build has none.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(QuietMessages);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3 || args.size() > 4) return fail(QStringLiteral("usage: guide-pdf GUIDE.md OUT.pdf [VERSION]"));
@@ -271,24 +271,24 @@ int main(int argc, char** argv) {
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&writer);
-    doc.setDefaultFont(bodyFont());
+    doc.setDefaultFont(BodyFont());
     doc.setDocumentMargin(0);
     // The pictures the guide names are beside it.
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(args.at(1)).absoluteFilePath()));
     doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-    styleDocument(doc, version);
+    StyleDocument(doc, version);
 
     const qreal width = writer.width();
     const qreal footerHeight = dots(26);
     const qreal bodyHeight = writer.height() - footerHeight;
     fitPictures(doc, width * 96.0 / kResolution, bodyHeight * 96.0 / kResolution / 2);
     doc.setPageSize(QSizeF(width, bodyHeight));
-    keepTogether(doc, bodyHeight);
+    KeepTogether(doc, bodyHeight);
     const int pages = doc.pageCount();
 
     QPainter painter;
     if (!painter.begin(&writer)) return fail(QStringLiteral("cannot start the PDF"));
-    QFont footerFont = bodyFont();
+    QFont footerFont = BodyFont();
     footerFont.setPointSizeF(8.5);
     for (int page = 0; page < pages; ++page) {
         if (page > 0) writer.newPage();

@@ -25,7 +25,7 @@
 namespace {
 
 // A build has no session, so Qt's note that it lacks a runtime folder is only noise.
-void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
@@ -40,7 +40,7 @@ int fail(const QString& message) {
 int main(int argc, char** argv) {
     // Drawing into images needs no screen; the build runs without one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(QuietMessages);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) return fail(QStringLiteral("usage: render-icons OUTDIR SIZES CONTEXT:FILE.svg..."));

@@ -99,11 +99,11 @@ void COrvelleApp::StopSync() {
 
 int COrvelleApp::Start(const QStringList& files) {
     // 1. One program: a later start hands its files to the first and ends.
-    instance_ = std::make_unique<SingleInstance>(platform::QtSettingsStore::defaultFilePath());
-    if (!instance_->claim()) {
+    instance_ = std::make_unique<SingleInstance>(platform::QtSettingsStore::DefaultFilePath());
+    if (!instance_->Claim()) {
         QStringList absolute;
         for (const QString& f : files) absolute << QFileInfo(f).absoluteFilePath();
-        if (instance_->handOver(absolute)) return 0;
+        if (instance_->HandOver(absolute)) return 0;
         Note(QStringLiteral("another Orvelle runs but does not answer"));
         return 1;
     }
@@ -156,7 +156,7 @@ int COrvelleApp::Start(const QStringList& files) {
         wizardRunning_ = false;
         if (result != CUserGuidePS::Finished) return 1;
         config::SetFirstSync(settings_, 0);
-        settings_.Store().flush();
+        settings_.Store().Flush();
     }
 
     // 8. The current user: the stored one, else the first, else the one who uses the
@@ -208,7 +208,7 @@ int COrvelleApp::Start(const QStringList& files) {
 void COrvelleApp::Exit() {
     if (started_) SaveUserSettings();
     StopSync();
-    settings_.Store().flush();
+    settings_.Store().Flush();
 }
 
 void COrvelleApp::OpenHandedOver(const QStringList& files) {
@@ -348,7 +348,7 @@ void COrvelleApp::FillUsers() {
 
 // --- the application's commands -----------------------------------------------------------
 
-bool COrvelleApp::updateCommand(platform::CommandId id, platform::CommandState& state) {
+bool COrvelleApp::UpdateCommand(platform::CommandId id, platform::CommandState& state) {
     switch (id) {
     case platform::CommandId::Options:
     case platform::CommandId::SyncSettings: state.enabled = true; return true;
@@ -356,12 +356,12 @@ bool COrvelleApp::updateCommand(platform::CommandId id, platform::CommandState& 
     }
 }
 
-bool COrvelleApp::executeCommand(platform::CommandId id) {
+bool COrvelleApp::ExecuteCommand(platform::CommandId id) {
     switch (id) {
     case platform::CommandId::Options: RunOptions(); return true;
     case platform::CommandId::SyncSettings:
         CSyncPrefDialog::Run(settings_, frame_.get());
-        settings_.Store().flush();
+        settings_.Store().Flush();
         return true;
     default: return false;
     }
@@ -371,7 +371,7 @@ void COrvelleApp::RunOptions() {
     if (frame_) frame_->StopAutoSaveTimer();
     if (COptionsPropSheet::Run(prefs_, frame_.get())) {
         if (CUserItem* user = Current()) prefs_.Save(settings_, user->GetUserKeyName(), user->GetDefaultDataFolder());
-        settings_.Store().flush();
+        settings_.Store().Flush();
         std::lock_guard lock(currentMutex_);
         dataFolder_ = prefs_.GetDataFolder();
     }
@@ -402,7 +402,7 @@ void COrvelleApp::OnUiThread(const std::function<void()>& f) const {
 void COrvelleApp::ShowMessage(const QString& text, const QString& caption) {
     OnUiThread([&] {
         // The window's prompter once there is a window (a test answers it from a script).
-        if (frame_) frame_->Prompter().ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        if (frame_) frame_->Prompter().Ask(text, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         else QMessageBox::information(nullptr, caption.isEmpty() ? QStringLiteral("Orvelle") : caption, text);
     });
 }
@@ -426,8 +426,8 @@ void COrvelleApp::SwitchUser(CUserItem* user) {
             // A document that could not be saved keeps the user, so the sync does not run.
             QStringList unsaved;
             for (COrvelleDoc* doc : frame_->Documents())
-                if (doc->isModified()) unsaved << doc->GetDocTitle();
-            frame_->Prompter().ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
+                if (doc->IsModified()) unsaved << doc->GetDocTitle();
+            frame_->Prompter().Ask(QString::fromLatin1(synctext::kSaveBeforeSyncFailed).arg(unsaved.join(QLatin1Char('\n'))),
                                    platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             return;
         }

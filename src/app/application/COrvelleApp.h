@@ -61,8 +61,8 @@ public:
     QString Title() const;
 
     // CommandTarget: Options and the sync's preferences.
-    bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
-    bool executeCommand(platform::CommandId id) override;
+    bool UpdateCommand(platform::CommandId id, platform::CommandState& state) override;
+    bool ExecuteCommand(platform::CommandId id) override;
     // Options: the preferences sheet; on OK the preferences are saved and the automatic
     // save follows them.
     void RunOptions();

@@ -37,7 +37,7 @@ SingleInstance::~SingleInstance() {
     lock_.unlock();
 }
 
-bool SingleInstance::claim() {
+bool SingleInstance::Claim() {
     if (!lock_.tryLock(0)) return false;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -61,7 +61,7 @@ bool SingleInstance::claim() {
     return true;
 }
 
-bool SingleInstance::handOver(const QStringList& arguments, int timeoutMs) {
+bool SingleInstance::HandOver(const QStringList& arguments, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(timeoutMs)) return false;

@@ -21,10 +21,10 @@ public:
     ~SingleInstance() override;
 
     // True when this start is the first: it holds the lock and listens from now on.
-    bool claim();
+    bool Claim();
     // Hands arguments (absolute file paths, or nothing) to the first start and waits
     // for it to confirm; false when no first start answered within the time.
-    bool handOver(const QStringList& arguments, int timeoutMs = 5000);
+    bool HandOver(const QStringList& arguments, int timeoutMs = 5000);
 
 signals:
     // A later start handed these over (possibly none): show the window, open them.

@@ -31,37 +31,37 @@ const QString kColorScheme = QStringLiteral("color-scheme");
 // Long enough for a running portal, short enough that a missing one never shows.
 constexpr int kPortalTimeoutMs = 250;
 
-QColor rgb(unsigned v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
+QColor Rgb(unsigned v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
 
-QColor mix(const QColor& a, const QColor& b, double t) {
+QColor Mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
                             float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
 // c moved away from against (darker on light, lighter on dark) until the two read.
-QColor withContrast(QColor c, const QColor& against, double ratio) {
+QColor WithContrast(QColor c, const QColor& against, double ratio) {
     const bool darken = platform::Luminance(against) > 0.18;
     for (int i = 0; i < 40 && platform::Contrast(c, against) < ratio; ++i) c = darken ? c.darker(108) : c.lighter(108);
     return c;
 }
 
-bool isDarkColor(const QColor& c) { return c.lightness() < 128; }
+bool IsDarkColor(const QColor& c) { return c.lightness() < 128; }
 
 // What a look is made of. The palette colours drive Fusion and everything our style
 // sheet leaves alone (dialogs, panes, fields, the outline pages); the rest are the parts
 // the sheet paints. A bottom colour left invalid means "flat": the same as its top.
 struct Seed {
-    QColor window, windowText = rgb(0x000000), base = rgb(0xFFFFFF), text = rgb(0x000000), button, highlight;
+    QColor window, windowText = Rgb(0x000000), base = Rgb(0xFFFFFF), text = Rgb(0x000000), button, highlight;
     // the ribbon: its bar with the tabs, the page of one category, the panels on it
-    QColor frameTop, frameBottom, tabText = rgb(0x000000), pageTop, pageBottom, border, panelText = rgb(0x000000);
-    QColor captionBg, captionText = rgb(0x000000);
+    QColor frameTop, frameBottom, tabText = Rgb(0x000000), pageTop, pageBottom, border, panelText = Rgb(0x000000);
+    QColor captionBg, captionText = Rgb(0x000000);
     QColor hoverTop, hoverBottom, hoverBorder, downTop, downBottom, downBorder;
     QColor checkedTop, checkedBorder;  // a button that stays down; as pressed when invalid
-    QColor appTop, appBottom, appText = rgb(0xFFFFFF);
-    QColor dockTop, dockBottom, dockText = rgb(0x000000);
-    QColor statusTop, statusBottom, statusText = rgb(0x000000);
-    QColor menuBg, menuText = rgb(0x000000), menuSel, menuSelText = rgb(0x000000), menuSelBorder;
-    QColor tipBg = rgb(0xFFFFE1), tipText = rgb(0x000000), tipBorder = rgb(0x767676);
+    QColor appTop, appBottom, appText = Rgb(0xFFFFFF);
+    QColor dockTop, dockBottom, dockText = Rgb(0x000000);
+    QColor statusTop, statusBottom, statusText = Rgb(0x000000);
+    QColor menuBg, menuText = Rgb(0x000000), menuSel, menuSelText = Rgb(0x000000), menuSelBorder;
+    QColor tipBg = Rgb(0xFFFFE1), tipText = Rgb(0x000000), tipBorder = Rgb(0x767676);
     QColor accent;  // the look's own colour; the dark variant is built around it
     QColor tint;    // the hue of the dark variant's greys (the accent when invalid)
     int radius = 0;
@@ -69,72 +69,72 @@ struct Seed {
 };
 
 // The hover and pressed colours all the Office 2007 styles share.
-void office2007Buttons(Seed& s) {
-    s.hoverTop = rgb(0xFFF5CC);
-    s.hoverBottom = rgb(0xFFD96E);
-    s.hoverBorder = rgb(0xDDB35A);
-    s.downTop = rgb(0xFDC98F);
-    s.downBottom = rgb(0xF7A65E);
-    s.downBorder = rgb(0xC28A30);
-    s.menuBg = rgb(0xFAFAFA);
-    s.menuSel = rgb(0xFFE8A6);
-    s.menuSelBorder = rgb(0xF0C05A);
-    s.tipBg = rgb(0xF7F8FB);
-    s.tipText = rgb(0x3C3C3C);
+void Office2007Buttons(Seed& s) {
+    s.hoverTop = Rgb(0xFFF5CC);
+    s.hoverBottom = Rgb(0xFFD96E);
+    s.hoverBorder = Rgb(0xDDB35A);
+    s.downTop = Rgb(0xFDC98F);
+    s.downBottom = Rgb(0xF7A65E);
+    s.downBorder = Rgb(0xC28A30);
+    s.menuBg = Rgb(0xFAFAFA);
+    s.menuSel = Rgb(0xFFE8A6);
+    s.menuSelBorder = Rgb(0xF0C05A);
+    s.tipBg = Rgb(0xF7F8FB);
+    s.tipText = Rgb(0x3C3C3C);
 }
 
-Seed windows2000() {
+Seed Windows2000() {
     Seed s;
-    s.window = s.frameTop = s.pageTop = s.captionBg = s.dockTop = s.statusTop = rgb(0xD4D0C8);
-    s.highlight = rgb(0x0A246A);
-    s.border = rgb(0x808080);
-    s.captionText = rgb(0x303030);
-    s.hoverTop = rgb(0xD4D0C8);
-    s.downTop = rgb(0xE6E3DE);
-    s.appTop = rgb(0x0A246A);
-    s.appBottom = rgb(0x3A6EA5);
-    s.dockTop = rgb(0x0A246A);
-    s.dockBottom = rgb(0xA6CAF0);
-    s.dockText = rgb(0xFFFFFF);
-    s.menuBg = rgb(0xD4D0C8);
-    s.menuSel = rgb(0x0A246A);
-    s.menuSelText = rgb(0xFFFFFF);
-    s.tipBorder = rgb(0x000000);
-    s.accent = rgb(0x0A246A);
+    s.window = s.frameTop = s.pageTop = s.captionBg = s.dockTop = s.statusTop = Rgb(0xD4D0C8);
+    s.highlight = Rgb(0x0A246A);
+    s.border = Rgb(0x808080);
+    s.captionText = Rgb(0x303030);
+    s.hoverTop = Rgb(0xD4D0C8);
+    s.downTop = Rgb(0xE6E3DE);
+    s.appTop = Rgb(0x0A246A);
+    s.appBottom = Rgb(0x3A6EA5);
+    s.dockTop = Rgb(0x0A246A);
+    s.dockBottom = Rgb(0xA6CAF0);
+    s.dockText = Rgb(0xFFFFFF);
+    s.menuBg = Rgb(0xD4D0C8);
+    s.menuSel = Rgb(0x0A246A);
+    s.menuSelText = Rgb(0xFFFFFF);
+    s.tipBorder = Rgb(0x000000);
+    s.accent = Rgb(0x0A246A);
     s.bevel = true;
     return s;
 }
 
-Seed officeXP() {
+Seed OfficeXP() {
     Seed s;
-    s.window = rgb(0xEEEDE9);
-    s.frameTop = rgb(0xDBD8D1);
-    s.pageTop = rgb(0xF7F6F3);
-    s.pageBottom = rgb(0xEFEDE8);
-    s.border = rgb(0xB5B2AA);
-    s.captionBg = rgb(0xE4E2DC);
-    s.captionText = rgb(0x57534B);
-    s.highlight = rgb(0x3B4E8C);
-    s.hoverTop = rgb(0xC1C7DB);
-    s.hoverBorder = rgb(0x0A246A);
-    s.downTop = rgb(0x8592B5);
-    s.downBorder = rgb(0x0A246A);
-    s.checkedTop = rgb(0xD9DCE8);
-    s.checkedBorder = rgb(0x0A246A);
-    s.appTop = rgb(0x3C4F8E);
-    s.appBottom = rgb(0x2A3A70);
-    s.dockTop = rgb(0xDBD8D1);
-    s.statusTop = rgb(0xDBD8D1);
-    s.menuBg = rgb(0xFCFCFB);
-    s.menuSel = rgb(0xC1C7DB);
-    s.menuSelBorder = rgb(0x0A246A);
-    s.tipBorder = rgb(0x808080);
-    s.accent = rgb(0x6B77A8);
+    s.window = Rgb(0xEEEDE9);
+    s.frameTop = Rgb(0xDBD8D1);
+    s.pageTop = Rgb(0xF7F6F3);
+    s.pageBottom = Rgb(0xEFEDE8);
+    s.border = Rgb(0xB5B2AA);
+    s.captionBg = Rgb(0xE4E2DC);
+    s.captionText = Rgb(0x57534B);
+    s.highlight = Rgb(0x3B4E8C);
+    s.hoverTop = Rgb(0xC1C7DB);
+    s.hoverBorder = Rgb(0x0A246A);
+    s.downTop = Rgb(0x8592B5);
+    s.downBorder = Rgb(0x0A246A);
+    s.checkedTop = Rgb(0xD9DCE8);
+    s.checkedBorder = Rgb(0x0A246A);
+    s.appTop = Rgb(0x3C4F8E);
+    s.appBottom = Rgb(0x2A3A70);
+    s.dockTop = Rgb(0xDBD8D1);
+    s.statusTop = Rgb(0xDBD8D1);
+    s.menuBg = Rgb(0xFCFCFB);
+    s.menuSel = Rgb(0xC1C7DB);
+    s.menuSelBorder = Rgb(0x0A246A);
+    s.tipBorder = Rgb(0x808080);
+    s.accent = Rgb(0x6B77A8);
     return s;
 }
 
 // The system's own colours, with the blue of the classic desktop's title bars and menus.
-Seed windowsXP(const QPalette& pal) {
+Seed WindowsXP(const QPalette& pal) {
     Seed s;
     s.window = pal.color(QPalette::Window);
     s.windowText = pal.color(QPalette::WindowText);
@@ -142,212 +142,212 @@ Seed windowsXP(const QPalette& pal) {
     s.text = pal.color(QPalette::Text);
     s.button = pal.color(QPalette::Button);
     s.highlight = pal.color(QPalette::Highlight);
-    s.accent = rgb(0x316AC5);
+    s.accent = Rgb(0x316AC5);
     const QColor fg = s.windowText;
-    const bool dark = isDarkColor(s.window);
-    s.frameTop = mix(s.window, fg, 0.04);
-    s.frameBottom = mix(s.window, fg, 0.09);
+    const bool dark = IsDarkColor(s.window);
+    s.frameTop = Mix(s.window, fg, 0.04);
+    s.frameBottom = Mix(s.window, fg, 0.09);
     s.tabText = s.panelText = s.captionText = s.dockText = s.statusText = fg;
-    s.pageTop = mix(s.window, s.base, 0.6);
+    s.pageTop = Mix(s.window, s.base, 0.6);
     s.pageBottom = s.window;
-    s.border = mix(s.window, fg, 0.28);
-    s.captionBg = mix(s.window, fg, 0.07);
-    s.hoverTop = mix(s.base, s.accent, dark ? 0.45 : 0.22);
+    s.border = Mix(s.window, fg, 0.28);
+    s.captionBg = Mix(s.window, fg, 0.07);
+    s.hoverTop = Mix(s.base, s.accent, dark ? 0.45 : 0.22);
     s.hoverBorder = s.accent;
-    s.downTop = mix(s.base, s.accent, dark ? 0.6 : 0.38);
+    s.downTop = Mix(s.base, s.accent, dark ? 0.6 : 0.38);
     s.downBorder = s.accent.darker(120);
-    s.appTop = rgb(0x6F7F3F);  // the olive of the desktop's other colour scheme
-    s.appBottom = rgb(0x4C5A22);
-    s.dockTop = rgb(0x2A6EDC);
-    s.dockBottom = rgb(0x1C54B8);
-    s.dockText = rgb(0xFFFFFF);
+    s.appTop = Rgb(0x6F7F3F);  // the olive of the desktop's other colour scheme
+    s.appBottom = Rgb(0x4C5A22);
+    s.dockTop = Rgb(0x2A6EDC);
+    s.dockBottom = Rgb(0x1C54B8);
+    s.dockText = Rgb(0xFFFFFF);
     s.statusTop = s.window;
-    s.statusBottom = mix(s.window, fg, 0.08);
+    s.statusBottom = Mix(s.window, fg, 0.08);
     s.menuBg = s.base;
     s.menuText = s.text;
     s.menuSel = s.accent;
-    s.menuSelText = rgb(0xFFFFFF);
+    s.menuSelText = Rgb(0xFFFFFF);
     s.tipBg = pal.color(QPalette::ToolTipBase);
     s.tipText = pal.color(QPalette::ToolTipText);
-    s.tipBorder = mix(s.window, fg, 0.45);
+    s.tipBorder = Mix(s.window, fg, 0.45);
     s.radius = 2;
     return s;
 }
 
-Seed office2003() {
+Seed Office2003() {
     Seed s;
-    s.window = rgb(0xD8E6F8);
-    s.frameTop = rgb(0xA9C6F2);
-    s.frameBottom = rgb(0xC7DCF8);
-    s.tabText = rgb(0x0B2563);
-    s.pageTop = rgb(0xEDF4FE);
-    s.pageBottom = rgb(0xC9DDF8);
-    s.border = rgb(0x6F94D0);
-    s.captionBg = rgb(0xB1CCF2);
-    s.captionText = rgb(0x15317E);
-    s.highlight = rgb(0x316AC5);
-    s.hoverTop = rgb(0xFFF4D4);
-    s.hoverBottom = rgb(0xFFDE9A);
-    s.hoverBorder = rgb(0x000080);
-    s.downTop = rgb(0xFEB376);
-    s.downBottom = rgb(0xFE914E);
-    s.downBorder = rgb(0x000080);
-    s.checkedTop = rgb(0xFFD99C);
-    s.checkedBorder = rgb(0x000080);
-    s.appTop = rgb(0x3D6FC8);
-    s.appBottom = rgb(0x1E3F8A);
-    s.dockTop = rgb(0x4F7FD0);
-    s.dockBottom = rgb(0x2A559F);
-    s.dockText = rgb(0xFFFFFF);
-    s.statusTop = rgb(0xC7DCF8);
-    s.statusBottom = rgb(0x9EBEF5);
-    s.statusText = rgb(0x0B2563);
-    s.menuBg = rgb(0xFBFCFF);
-    s.menuSel = rgb(0xFFEEC2);
-    s.menuSelBorder = rgb(0x000080);
-    s.tipBorder = rgb(0x3B5FA8);
-    s.accent = rgb(0x3D6FC8);
+    s.window = Rgb(0xD8E6F8);
+    s.frameTop = Rgb(0xA9C6F2);
+    s.frameBottom = Rgb(0xC7DCF8);
+    s.tabText = Rgb(0x0B2563);
+    s.pageTop = Rgb(0xEDF4FE);
+    s.pageBottom = Rgb(0xC9DDF8);
+    s.border = Rgb(0x6F94D0);
+    s.captionBg = Rgb(0xB1CCF2);
+    s.captionText = Rgb(0x15317E);
+    s.highlight = Rgb(0x316AC5);
+    s.hoverTop = Rgb(0xFFF4D4);
+    s.hoverBottom = Rgb(0xFFDE9A);
+    s.hoverBorder = Rgb(0x000080);
+    s.downTop = Rgb(0xFEB376);
+    s.downBottom = Rgb(0xFE914E);
+    s.downBorder = Rgb(0x000080);
+    s.checkedTop = Rgb(0xFFD99C);
+    s.checkedBorder = Rgb(0x000080);
+    s.appTop = Rgb(0x3D6FC8);
+    s.appBottom = Rgb(0x1E3F8A);
+    s.dockTop = Rgb(0x4F7FD0);
+    s.dockBottom = Rgb(0x2A559F);
+    s.dockText = Rgb(0xFFFFFF);
+    s.statusTop = Rgb(0xC7DCF8);
+    s.statusBottom = Rgb(0x9EBEF5);
+    s.statusText = Rgb(0x0B2563);
+    s.menuBg = Rgb(0xFBFCFF);
+    s.menuSel = Rgb(0xFFEEC2);
+    s.menuSelBorder = Rgb(0x000080);
+    s.tipBorder = Rgb(0x3B5FA8);
+    s.accent = Rgb(0x3D6FC8);
     s.radius = 2;
     return s;
 }
 
-Seed visualStudio2005() {
+Seed VisualStudio2005() {
     Seed s;
-    s.window = rgb(0xF0EFE8);
-    s.frameTop = rgb(0xE9E7DD);
-    s.frameBottom = rgb(0xDFDCCF);
-    s.pageTop = rgb(0xFBFBF8);
-    s.pageBottom = rgb(0xECEADF);
-    s.border = rgb(0xBDB9AC);
-    s.captionBg = rgb(0xE3E0D3);
-    s.captionText = rgb(0x4B4940);
-    s.highlight = rgb(0xA5571A);
-    s.hoverTop = rgb(0xFFF0C4);
-    s.hoverBottom = rgb(0xFFDD8C);
-    s.hoverBorder = rgb(0xE5A34A);
-    s.downTop = rgb(0xFFD08A);
-    s.downBottom = rgb(0xF6B557);
-    s.downBorder = rgb(0xC4862C);
-    s.appTop = rgb(0x77736A);
-    s.appBottom = rgb(0x55524A);
-    s.dockTop = rgb(0xE4E1D4);
-    s.dockBottom = rgb(0xD8D4C4);
-    s.statusTop = rgb(0xE4E1D4);
-    s.menuBg = rgb(0xFCFCF9);
-    s.menuSel = rgb(0xFFE8A6);
-    s.menuSelBorder = rgb(0xE5A34A);
-    s.tipBorder = rgb(0x8B877A);
-    s.accent = rgb(0xD08A2E);
+    s.window = Rgb(0xF0EFE8);
+    s.frameTop = Rgb(0xE9E7DD);
+    s.frameBottom = Rgb(0xDFDCCF);
+    s.pageTop = Rgb(0xFBFBF8);
+    s.pageBottom = Rgb(0xECEADF);
+    s.border = Rgb(0xBDB9AC);
+    s.captionBg = Rgb(0xE3E0D3);
+    s.captionText = Rgb(0x4B4940);
+    s.highlight = Rgb(0xA5571A);
+    s.hoverTop = Rgb(0xFFF0C4);
+    s.hoverBottom = Rgb(0xFFDD8C);
+    s.hoverBorder = Rgb(0xE5A34A);
+    s.downTop = Rgb(0xFFD08A);
+    s.downBottom = Rgb(0xF6B557);
+    s.downBorder = Rgb(0xC4862C);
+    s.appTop = Rgb(0x77736A);
+    s.appBottom = Rgb(0x55524A);
+    s.dockTop = Rgb(0xE4E1D4);
+    s.dockBottom = Rgb(0xD8D4C4);
+    s.statusTop = Rgb(0xE4E1D4);
+    s.menuBg = Rgb(0xFCFCF9);
+    s.menuSel = Rgb(0xFFE8A6);
+    s.menuSelBorder = Rgb(0xE5A34A);
+    s.tipBorder = Rgb(0x8B877A);
+    s.accent = Rgb(0xD08A2E);
     return s;
 }
 
-Seed office2007Blue() {
+Seed Office2007Blue() {
     Seed s;
-    office2007Buttons(s);
-    s.window = rgb(0xD6E4F5);
-    s.frameTop = rgb(0xC9DDF6);
-    s.frameBottom = rgb(0xBFDBFF);
-    s.tabText = s.panelText = s.dockText = s.statusText = rgb(0x15428B);
-    s.pageTop = rgb(0xE7EFF9);
-    s.pageBottom = rgb(0xC8DAF0);
-    s.border = rgb(0x8DB2E3);
-    s.captionBg = rgb(0xC2D8F1);
-    s.captionText = rgb(0x2E5D9E);
-    s.highlight = rgb(0x3A6EA5);
-    s.appTop = rgb(0x4A7CC4);
-    s.appBottom = rgb(0x23508F);
-    s.dockTop = rgb(0xE4EEFB);
-    s.dockBottom = rgb(0xC4D9F4);
-    s.statusTop = rgb(0xCFE0F5);
-    s.statusBottom = rgb(0xAAC7EC);
-    s.tipBorder = rgb(0x7C9CCB);
-    s.accent = rgb(0x4A7CC4);
+    Office2007Buttons(s);
+    s.window = Rgb(0xD6E4F5);
+    s.frameTop = Rgb(0xC9DDF6);
+    s.frameBottom = Rgb(0xBFDBFF);
+    s.tabText = s.panelText = s.dockText = s.statusText = Rgb(0x15428B);
+    s.pageTop = Rgb(0xE7EFF9);
+    s.pageBottom = Rgb(0xC8DAF0);
+    s.border = Rgb(0x8DB2E3);
+    s.captionBg = Rgb(0xC2D8F1);
+    s.captionText = Rgb(0x2E5D9E);
+    s.highlight = Rgb(0x3A6EA5);
+    s.appTop = Rgb(0x4A7CC4);
+    s.appBottom = Rgb(0x23508F);
+    s.dockTop = Rgb(0xE4EEFB);
+    s.dockBottom = Rgb(0xC4D9F4);
+    s.statusTop = Rgb(0xCFE0F5);
+    s.statusBottom = Rgb(0xAAC7EC);
+    s.tipBorder = Rgb(0x7C9CCB);
+    s.accent = Rgb(0x4A7CC4);
     s.radius = 3;
     return s;
 }
 
-Seed office2007Black() {
+Seed Office2007Black() {
     Seed s;
-    office2007Buttons(s);
-    s.window = rgb(0xE3E3E3);
-    s.frameTop = rgb(0x535353);
-    s.frameBottom = rgb(0x3A3A3A);
-    s.tabText = rgb(0xFFFFFF);
-    s.pageTop = rgb(0xECECEC);
-    s.pageBottom = rgb(0xD2D2D2);
-    s.border = rgb(0x9A9A9A);
-    s.captionBg = rgb(0x6A6A6A);
-    s.captionText = rgb(0xFFFFFF);
-    s.highlight = rgb(0x3D5A80);
-    s.appTop = rgb(0x666666);
-    s.appBottom = rgb(0x1E1E1E);
-    s.dockTop = rgb(0x5A5A5A);
-    s.dockBottom = rgb(0x3E3E3E);
-    s.dockText = rgb(0xFFFFFF);
-    s.statusTop = rgb(0x5A5A5A);
-    s.statusBottom = rgb(0x333333);
-    s.statusText = rgb(0xFFFFFF);
-    s.tipBorder = rgb(0x767676);
-    s.accent = rgb(0xD9822B);
-    s.tint = rgb(0x808080);
+    Office2007Buttons(s);
+    s.window = Rgb(0xE3E3E3);
+    s.frameTop = Rgb(0x535353);
+    s.frameBottom = Rgb(0x3A3A3A);
+    s.tabText = Rgb(0xFFFFFF);
+    s.pageTop = Rgb(0xECECEC);
+    s.pageBottom = Rgb(0xD2D2D2);
+    s.border = Rgb(0x9A9A9A);
+    s.captionBg = Rgb(0x6A6A6A);
+    s.captionText = Rgb(0xFFFFFF);
+    s.highlight = Rgb(0x3D5A80);
+    s.appTop = Rgb(0x666666);
+    s.appBottom = Rgb(0x1E1E1E);
+    s.dockTop = Rgb(0x5A5A5A);
+    s.dockBottom = Rgb(0x3E3E3E);
+    s.dockText = Rgb(0xFFFFFF);
+    s.statusTop = Rgb(0x5A5A5A);
+    s.statusBottom = Rgb(0x333333);
+    s.statusText = Rgb(0xFFFFFF);
+    s.tipBorder = Rgb(0x767676);
+    s.accent = Rgb(0xD9822B);
+    s.tint = Rgb(0x808080);
     s.radius = 3;
     return s;
 }
 
-Seed office2007Silver() {
+Seed Office2007Silver() {
     Seed s;
-    office2007Buttons(s);
-    s.window = rgb(0xE2E5EA);
-    s.frameTop = rgb(0xD6DAE1);
-    s.frameBottom = rgb(0xC4C9D2);
-    s.tabText = s.panelText = rgb(0x3B4048);
-    s.pageTop = rgb(0xF3F4F6);
-    s.pageBottom = rgb(0xDADDE3);
-    s.border = rgb(0xA9B1BD);
-    s.captionBg = rgb(0xC9CDD5);
-    s.captionText = rgb(0x4C535C);
-    s.highlight = rgb(0x54627A);
-    s.appTop = rgb(0x7A8596);
-    s.appBottom = rgb(0x4A5364);
-    s.dockTop = rgb(0xEBEDF0);
-    s.dockBottom = rgb(0xCBD0D8);
-    s.dockText = rgb(0x3B4048);
-    s.statusTop = rgb(0xDDE1E7);
-    s.statusBottom = rgb(0xB9BFC8);
-    s.statusText = rgb(0x2F343B);
-    s.accent = rgb(0x7D8BA3);
+    Office2007Buttons(s);
+    s.window = Rgb(0xE2E5EA);
+    s.frameTop = Rgb(0xD6DAE1);
+    s.frameBottom = Rgb(0xC4C9D2);
+    s.tabText = s.panelText = Rgb(0x3B4048);
+    s.pageTop = Rgb(0xF3F4F6);
+    s.pageBottom = Rgb(0xDADDE3);
+    s.border = Rgb(0xA9B1BD);
+    s.captionBg = Rgb(0xC9CDD5);
+    s.captionText = Rgb(0x4C535C);
+    s.highlight = Rgb(0x54627A);
+    s.appTop = Rgb(0x7A8596);
+    s.appBottom = Rgb(0x4A5364);
+    s.dockTop = Rgb(0xEBEDF0);
+    s.dockBottom = Rgb(0xCBD0D8);
+    s.dockText = Rgb(0x3B4048);
+    s.statusTop = Rgb(0xDDE1E7);
+    s.statusBottom = Rgb(0xB9BFC8);
+    s.statusText = Rgb(0x2F343B);
+    s.accent = Rgb(0x7D8BA3);
     s.radius = 3;
     return s;
 }
 
-Seed office2007Aqua() {
+Seed Office2007Aqua() {
     Seed s;
-    office2007Buttons(s);
-    s.window = rgb(0xD5E9EC);
-    s.frameTop = rgb(0xC6DFE3);
-    s.frameBottom = rgb(0xAED0D6);
-    s.tabText = s.panelText = s.dockText = s.statusText = rgb(0x1D5560);
-    s.pageTop = rgb(0xEBF5F6);
-    s.pageBottom = rgb(0xCCE3E7);
-    s.border = rgb(0x88BAC3);
-    s.captionBg = rgb(0xB9DADF);
-    s.captionText = rgb(0x1F5963);
-    s.highlight = rgb(0x237180);
-    s.appTop = rgb(0x2F8592);
-    s.appBottom = rgb(0x175A65);
-    s.dockTop = rgb(0xDDEEF0);
-    s.dockBottom = rgb(0xB6D8DD);
-    s.statusTop = rgb(0xCAE2E6);
-    s.statusBottom = rgb(0xA3CBD1);
-    s.tipBorder = rgb(0x6FA7B0);
-    s.accent = rgb(0x2F9AA8);
+    Office2007Buttons(s);
+    s.window = Rgb(0xD5E9EC);
+    s.frameTop = Rgb(0xC6DFE3);
+    s.frameBottom = Rgb(0xAED0D6);
+    s.tabText = s.panelText = s.dockText = s.statusText = Rgb(0x1D5560);
+    s.pageTop = Rgb(0xEBF5F6);
+    s.pageBottom = Rgb(0xCCE3E7);
+    s.border = Rgb(0x88BAC3);
+    s.captionBg = Rgb(0xB9DADF);
+    s.captionText = Rgb(0x1F5963);
+    s.highlight = Rgb(0x237180);
+    s.appTop = Rgb(0x2F8592);
+    s.appBottom = Rgb(0x175A65);
+    s.dockTop = Rgb(0xDDEEF0);
+    s.dockBottom = Rgb(0xB6D8DD);
+    s.statusTop = Rgb(0xCAE2E6);
+    s.statusBottom = Rgb(0xA3CBD1);
+    s.tipBorder = Rgb(0x6FA7B0);
+    s.accent = Rgb(0x2F9AA8);
     s.radius = 3;
     return s;
 }
 
 // The dark variant of a look: greys with a touch of the look's hue, its accent on what
 // is hovered, chosen and marked. Fields, lists and outline pages are the deepest grey.
-Seed darkFrom(const Seed& light) {
+Seed DarkFrom(const Seed& light) {
     const QColor accent = light.accent;
     const QColor hueFrom = light.tint.isValid() ? light.tint : accent;
     const int hue = std::max(0, hueFrom.hsvHue());
@@ -359,20 +359,20 @@ Seed darkFrom(const Seed& light) {
 
     Seed d;
     d.window = grey(50);
-    d.windowText = rgb(0xE8E8E8);
+    d.windowText = Rgb(0xE8E8E8);
     d.base = grey(34);
-    d.text = rgb(0xE6E6E6);
+    d.text = Rgb(0xE6E6E6);
     d.button = grey(60);
     d.highlight = tone(150);
     d.frameTop = grey(36);
     d.frameBottom = grey(30);
-    d.tabText = rgb(0xDADADA);
+    d.tabText = Rgb(0xDADADA);
     d.pageTop = grey(64);
     d.pageBottom = grey(56);
     d.border = grey(88);
-    d.panelText = rgb(0xEEEEEE);
+    d.panelText = Rgb(0xEEEEEE);
     d.captionBg = grey(46);
-    d.captionText = rgb(0xC4C4C4);
+    d.captionText = Rgb(0xC4C4C4);
     d.hoverTop = tone(112);
     d.hoverBottom = tone(96);
     d.hoverBorder = tone(176);
@@ -383,17 +383,17 @@ Seed darkFrom(const Seed& light) {
     d.appBottom = tone(118);
     d.dockTop = grey(70);
     d.dockBottom = grey(60);
-    d.dockText = rgb(0xEAEAEA);
+    d.dockText = Rgb(0xEAEAEA);
     d.statusTop = grey(42);
     d.statusBottom = grey(36);
-    d.statusText = rgb(0xD8D8D8);
+    d.statusText = Rgb(0xD8D8D8);
     d.menuBg = grey(54);
-    d.menuText = rgb(0xEEEEEE);
+    d.menuText = Rgb(0xEEEEEE);
     d.menuSel = tone(110);
-    d.menuSelText = rgb(0xFFFFFF);
+    d.menuSelText = Rgb(0xFFFFFF);
     d.menuSelBorder = tone(170);
     d.tipBg = grey(68);
-    d.tipText = rgb(0xF0F0F0);
+    d.tipText = Rgb(0xF0F0F0);
     d.tipBorder = grey(120);
     d.accent = accent;
     d.radius = light.radius;
@@ -403,76 +403,76 @@ Seed darkFrom(const Seed& light) {
 
 // The light or dark seed of a look; the Windows XP look takes the desktop's palette when
 // it is of the wanted kind.
-Seed seedOf(int id, bool dark) {
+Seed SeedOf(int id, bool dark) {
     Seed light;
     switch (id) {
-    case 210: light = windows2000(); break;
-    case 211: light = officeXP(); break;
+    case 210: light = Windows2000(); break;
+    case 211: light = OfficeXP(); break;
     case 212: {
-        const QPalette& desk = desktopPalette();
-        if (isDarkColor(desk.color(QPalette::Window)) == dark) return windowsXP(desk);
+        const QPalette& desk = DesktopPalette();
+        if (IsDarkColor(desk.color(QPalette::Window)) == dark) return WindowsXP(desk);
         // The desktop is of the other kind: the classic desktop's own colours stand in.
         QPalette classic;
-        classic.setColor(QPalette::Window, rgb(0xECE9D8));
-        classic.setColor(QPalette::WindowText, rgb(0x000000));
-        classic.setColor(QPalette::Base, rgb(0xFFFFFF));
-        classic.setColor(QPalette::Text, rgb(0x000000));
-        classic.setColor(QPalette::Button, rgb(0xECE9D8));
-        classic.setColor(QPalette::Highlight, rgb(0x316AC5));
-        classic.setColor(QPalette::ToolTipBase, rgb(0xFFFFE1));
-        classic.setColor(QPalette::ToolTipText, rgb(0x000000));
-        light = windowsXP(classic);
+        classic.setColor(QPalette::Window, Rgb(0xECE9D8));
+        classic.setColor(QPalette::WindowText, Rgb(0x000000));
+        classic.setColor(QPalette::Base, Rgb(0xFFFFFF));
+        classic.setColor(QPalette::Text, Rgb(0x000000));
+        classic.setColor(QPalette::Button, Rgb(0xECE9D8));
+        classic.setColor(QPalette::Highlight, Rgb(0x316AC5));
+        classic.setColor(QPalette::ToolTipBase, Rgb(0xFFFFE1));
+        classic.setColor(QPalette::ToolTipText, Rgb(0x000000));
+        light = WindowsXP(classic);
         break;
     }
-    case 213: light = office2003(); break;
-    case 214: light = visualStudio2005(); break;
-    case 216: light = office2007Black(); break;
-    case 217: light = office2007Silver(); break;
-    case 218: light = office2007Aqua(); break;
-    default: light = office2007Blue(); break;
+    case 213: light = Office2003(); break;
+    case 214: light = VisualStudio2005(); break;
+    case 216: light = Office2007Black(); break;
+    case 217: light = Office2007Silver(); break;
+    case 218: light = Office2007Aqua(); break;
+    default: light = Office2007Blue(); break;
     }
-    return dark ? darkFrom(light) : light;
+    return dark ? DarkFrom(light) : light;
 }
 
-QPalette paletteFrom(const Seed& s) {
+QPalette PaletteFrom(const Seed& s) {
     QPalette p;
     const QColor button = s.button.isValid() ? s.button : s.window;
     // Selected text is white on the highlight, on a light page and a dark one alike.
-    const QColor highlight = withContrast(s.highlight, rgb(0xFFFFFF), 4.5);
+    const QColor highlight = WithContrast(s.highlight, Rgb(0xFFFFFF), 4.5);
     // As RGB, however the seed named them: what is painted reads back as RGB.
     auto all = [&](QPalette::ColorRole role, const QColor& c) { p.setColor(role, QColor(c.rgb())); };
     all(QPalette::Window, s.window);
     all(QPalette::WindowText, s.windowText);
     all(QPalette::Base, s.base);
-    all(QPalette::AlternateBase, mix(s.base, s.window, 0.45));
+    all(QPalette::AlternateBase, Mix(s.base, s.window, 0.45));
     all(QPalette::Text, s.text);
     all(QPalette::Button, button);
     all(QPalette::ButtonText, s.windowText);
-    all(QPalette::BrightText, rgb(0xFFFFFF));
+    all(QPalette::BrightText, Rgb(0xFFFFFF));
     all(QPalette::Highlight, highlight);
-    all(QPalette::HighlightedText, rgb(0xFFFFFF));
+    all(QPalette::HighlightedText, Rgb(0xFFFFFF));
     all(QPalette::ToolTipBase, s.tipBg);
     all(QPalette::ToolTipText, s.tipText);
-    all(QPalette::PlaceholderText, mix(s.text, s.base, 0.45));
-    all(QPalette::Link, withContrast(highlight, s.base, 4.5));
-    all(QPalette::LinkVisited, withContrast(highlight.darker(130), s.base, 4.5));
+    all(QPalette::PlaceholderText, Mix(s.text, s.base, 0.45));
+    all(QPalette::Link, WithContrast(highlight, s.base, 4.5));
+    all(QPalette::LinkVisited, WithContrast(highlight.darker(130), s.base, 4.5));
     all(QPalette::Light, button.lighter(135));
     all(QPalette::Midlight, button.lighter(115));
     all(QPalette::Mid, button.darker(125));
     all(QPalette::Dark, button.darker(155));
     all(QPalette::Shadow, button.darker(300));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, mix(s.windowText, s.window, 0.55));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, mix(s.windowText, button, 0.55));
-    p.setColor(QPalette::Disabled, QPalette::Text, mix(s.text, s.base, 0.55));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, mix(highlight, s.window, 0.5));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Mix(s.windowText, s.window, 0.55));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, Mix(s.windowText, button, 0.55));
+    p.setColor(QPalette::Disabled, QPalette::Text, Mix(s.text, s.base, 0.55));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, Mix(highlight, s.window, 0.5));
     return p;
 }
 
-QString name(const QColor& c) { return c.name(QColor::HexRgb); }
+QString Name(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QString gradient(const QColor& top, const QColor& bottom) {
-    if (!bottom.isValid() || bottom == top) return name(top);
-    return QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 %1,stop:1 %2)").arg(name(top), name(bottom));
+QString Gradient(const QColor& top, const QColor& bottom) {
+    if (!bottom.isValid() || bottom == top) return Name(top);
+    return QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 %1,stop:1 %2)").arg(Name(top), Name(bottom));
 }
 
 // The sheet, with @name@ for the seed's colours. It names the parts only, never a bare
@@ -524,101 +524,101 @@ QToolTip{background:@tipBg@;color:@tipText@;border:1px solid @tipBorder@;padding
 )";
 
 // The text on a filled button: the panel's own on a bevelled look, else black or white.
-QColor textOnFill(const Seed& s, const QColor& fill) {
-    return s.bevel ? s.panelText : (isDarkColor(fill) ? rgb(0xFFFFFF) : rgb(0x000000));
+QColor TextOnFill(const Seed& s, const QColor& fill) {
+    return s.bevel ? s.panelText : (IsDarkColor(fill) ? Rgb(0xFFFFFF) : Rgb(0x000000));
 }
 
-QColor checkedFill(const Seed& s) { return s.checkedTop.isValid() ? s.checkedTop : s.downTop; }
+QColor CheckedFill(const Seed& s) { return s.checkedTop.isValid() ? s.checkedTop : s.downTop; }
 
 // The document tabs that are not current: on a dark frame a step lighter than it, else
 // the lower part of the ribbon's page.
-QColor documentTab(const Seed& s) {
-    if (isDarkColor(s.window)) return s.frameTop.lighter(125);
-    return mix(s.pageTop, s.pageBottom.isValid() ? s.pageBottom : s.pageTop, 0.7);
+QColor DocumentTab(const Seed& s) {
+    if (IsDarkColor(s.window)) return s.frameTop.lighter(125);
+    return Mix(s.pageTop, s.pageBottom.isValid() ? s.pageBottom : s.pageTop, 0.7);
 }
-QColor documentTabText(const Seed& s) { return isDarkColor(s.window) ? s.tabText : s.panelText; }
+QColor DocumentTabText(const Seed& s) { return IsDarkColor(s.window) ? s.tabText : s.panelText; }
 
-std::map<QString, QString> tokens(const Seed& s) {
-    const bool dark = isDarkColor(s.window);
+std::map<QString, QString> Tokens(const Seed& s) {
+    const bool dark = IsDarkColor(s.window);
     auto flat = [](const QColor& top, const QColor& bottom) { return bottom.isValid() ? bottom : top; };
-    const QColor light = s.bevel ? (dark ? s.border.lighter(160) : rgb(0xFFFFFF)) : s.border;
-    const QColor shade = s.bevel ? (dark ? s.border.darker(180) : rgb(0x808080)) : s.border;
-    const QString raised = QStringLiteral("%1 %2 %2 %1").arg(name(light), name(shade));
-    const QString sunken = QStringLiteral("%2 %1 %1 %2").arg(name(light), name(shade));
+    const QColor light = s.bevel ? (dark ? s.border.lighter(160) : Rgb(0xFFFFFF)) : s.border;
+    const QColor shade = s.bevel ? (dark ? s.border.darker(180) : Rgb(0x808080)) : s.border;
+    const QString raised = QStringLiteral("%1 %2 %2 %1").arg(Name(light), Name(shade));
+    const QString sunken = QStringLiteral("%2 %1 %1 %2").arg(Name(light), Name(shade));
     const QString radius = s.radius ? QStringLiteral("border-radius:%1px").arg(s.radius) : QString();
     const QString tabRadius = s.radius ? QStringLiteral("border-top-left-radius:%1px;border-top-right-radius:%1px")
                                              .arg(s.radius)
                                        : QString();
     const QColor menuBg = s.menuBg.isValid() ? s.menuBg : s.base;
     const QColor pageBottom = flat(s.pageTop, s.pageBottom);
-    const QColor hoverText = textOnFill(s, s.hoverTop);
-    const QColor checkedText = textOnFill(s, checkedFill(s));
+    const QColor hoverText = TextOnFill(s, s.hoverTop);
+    const QColor checkedText = TextOnFill(s, CheckedFill(s));
     // The pane's float and close buttons draw dark pictures: on a dark title they sit on
     // a light plate of their own (the raised grey button of the classic look).
-    const bool darkTitle = isDarkColor(mix(s.dockTop, flat(s.dockTop, s.dockBottom), 0.5));
-    const QColor dockButton = s.bevel ? s.window : (darkTitle ? mix(s.dockTop, rgb(0xFFFFFF), 0.78) : s.dockTop);
+    const bool darkTitle = IsDarkColor(Mix(s.dockTop, flat(s.dockTop, s.dockBottom), 0.5));
+    const QColor dockButton = s.bevel ? s.window : (darkTitle ? Mix(s.dockTop, Rgb(0xFFFFFF), 0.78) : s.dockTop);
     const QColor dockButtonBorder = darkTitle || s.bevel ? dockButton.darker(125) : s.dockTop;
     std::map<QString, QString> t = {
-        {QStringLiteral("frame"), gradient(s.frameTop, s.frameBottom)},
-        {QStringLiteral("frameBottom"), name(flat(s.frameTop, s.frameBottom))},
-        {QStringLiteral("base"), name(s.base)},
-        {QStringLiteral("text"), name(s.text)},
-        {QStringLiteral("accent"), name(s.bevel ? s.highlight : s.accent)},
-        {QStringLiteral("border"), name(s.border)},
-        {QStringLiteral("raised"), s.bevel ? raised : name(s.border)},
-        {QStringLiteral("docTab"), name(documentTab(s))},
-        {QStringLiteral("docTabHover"), name(dark ? s.frameTop.lighter(150) : s.pageTop)},
-        {QStringLiteral("docTabText"), name(documentTabText(s))},
-        {QStringLiteral("dock"), gradient(s.dockTop, s.dockBottom)},
-        {QStringLiteral("dockText"), name(s.dockText)},
-        {QStringLiteral("dockEdge"), s.bevel ? raised : name(s.border)},
-        {QStringLiteral("status"), gradient(s.statusTop, s.statusBottom)},
-        {QStringLiteral("statusText"), name(s.statusText)},
-        {QStringLiteral("statusDim"), name(mix(s.statusText, flat(s.statusTop, s.statusBottom), 0.6))},
-        {QStringLiteral("menuBg"), name(menuBg)},
-        {QStringLiteral("menuText"), name(s.menuText)},
-        {QStringLiteral("menuBorder"), s.bevel ? raised : name(mix(menuBg, s.menuText, 0.4))},
-        {QStringLiteral("menuSel"), name(s.menuSel)},
-        {QStringLiteral("menuSelText"), name(s.menuSelText)},
-        {QStringLiteral("menuSelBorder"), name(s.menuSelBorder.isValid() ? s.menuSelBorder : s.menuSel)},
-        {QStringLiteral("menuDim"), name(mix(s.menuText, menuBg, 0.55))},
-        {QStringLiteral("menuSep"), name(mix(menuBg, s.menuText, 0.2))},
-        {QStringLiteral("tipBg"), name(s.tipBg)},
-        {QStringLiteral("tipText"), name(s.tipText)},
-        {QStringLiteral("tipBorder"), name(s.tipBorder)},
-        {QStringLiteral("tabText"), name(s.tabText)},
-        {QStringLiteral("tabHover"), name(mix(flat(s.frameTop, s.frameBottom), s.pageTop, 0.5))},
-        {QStringLiteral("tabHoverBorder"), name(mix(flat(s.frameTop, s.frameBottom), s.border, 0.5))},
-        {QStringLiteral("pageTop"), name(s.pageTop)},
-        {QStringLiteral("page"), gradient(s.pageTop, s.pageBottom)},
-        {QStringLiteral("panel"), s.bevel ? name(s.pageTop) : gradient(mix(s.pageTop, pageBottom, 0.2), pageBottom)},
-        {QStringLiteral("panelText"), name(s.panelText)},
-        {QStringLiteral("captionBg"), name(s.captionBg)},
-        {QStringLiteral("captionText"), name(s.captionText)},
-        {QStringLiteral("hover"), gradient(s.hoverTop, s.hoverBottom)},
-        {QStringLiteral("hoverText"), name(hoverText)},
-        {QStringLiteral("hoverBorder"), s.bevel ? raised : name(s.hoverBorder)},
-        {QStringLiteral("down"), gradient(s.downTop, s.downBottom)},
-        {QStringLiteral("checked"), s.checkedTop.isValid() ? name(s.checkedTop) : gradient(s.downTop, s.downBottom)},
-        {QStringLiteral("checkedText"), name(checkedText)},
-        {QStringLiteral("checkedBorder"), s.bevel ? sunken : name(s.checkedBorder.isValid() ? s.checkedBorder : s.downBorder)},
-        {QStringLiteral("dockButton"), name(dockButton)},
-        {QStringLiteral("dockButtonBorder"), name(dockButtonBorder)},
-        {QStringLiteral("dockButtonEdge"), s.bevel ? raised : name(dockButtonBorder)},
-        {QStringLiteral("downBorder"), s.bevel ? sunken : name(s.downBorder)},
-        {QStringLiteral("gallery"), name(dark ? s.pageTop.lighter(115) : mix(s.base, s.pageTop, 0.4))},
-        {QStringLiteral("app"), gradient(s.appTop, s.appBottom)},
-        {QStringLiteral("appHover"), gradient(s.appTop.lighter(115), flat(s.appTop, s.appBottom).lighter(115))},
-        {QStringLiteral("appText"), name(s.appText)},
-        {QStringLiteral("appBorder"), name(flat(s.appTop, s.appBottom).darker(130))},
-        {QStringLiteral("appEdge"), s.bevel ? raised : name(flat(s.appTop, s.appBottom).darker(130))},
+        {QStringLiteral("frame"), Gradient(s.frameTop, s.frameBottom)},
+        {QStringLiteral("frameBottom"), Name(flat(s.frameTop, s.frameBottom))},
+        {QStringLiteral("base"), Name(s.base)},
+        {QStringLiteral("text"), Name(s.text)},
+        {QStringLiteral("accent"), Name(s.bevel ? s.highlight : s.accent)},
+        {QStringLiteral("border"), Name(s.border)},
+        {QStringLiteral("raised"), s.bevel ? raised : Name(s.border)},
+        {QStringLiteral("docTab"), Name(DocumentTab(s))},
+        {QStringLiteral("docTabHover"), Name(dark ? s.frameTop.lighter(150) : s.pageTop)},
+        {QStringLiteral("docTabText"), Name(DocumentTabText(s))},
+        {QStringLiteral("dock"), Gradient(s.dockTop, s.dockBottom)},
+        {QStringLiteral("dockText"), Name(s.dockText)},
+        {QStringLiteral("dockEdge"), s.bevel ? raised : Name(s.border)},
+        {QStringLiteral("status"), Gradient(s.statusTop, s.statusBottom)},
+        {QStringLiteral("statusText"), Name(s.statusText)},
+        {QStringLiteral("statusDim"), Name(Mix(s.statusText, flat(s.statusTop, s.statusBottom), 0.6))},
+        {QStringLiteral("menuBg"), Name(menuBg)},
+        {QStringLiteral("menuText"), Name(s.menuText)},
+        {QStringLiteral("menuBorder"), s.bevel ? raised : Name(Mix(menuBg, s.menuText, 0.4))},
+        {QStringLiteral("menuSel"), Name(s.menuSel)},
+        {QStringLiteral("menuSelText"), Name(s.menuSelText)},
+        {QStringLiteral("menuSelBorder"), Name(s.menuSelBorder.isValid() ? s.menuSelBorder : s.menuSel)},
+        {QStringLiteral("menuDim"), Name(Mix(s.menuText, menuBg, 0.55))},
+        {QStringLiteral("menuSep"), Name(Mix(menuBg, s.menuText, 0.2))},
+        {QStringLiteral("tipBg"), Name(s.tipBg)},
+        {QStringLiteral("tipText"), Name(s.tipText)},
+        {QStringLiteral("tipBorder"), Name(s.tipBorder)},
+        {QStringLiteral("tabText"), Name(s.tabText)},
+        {QStringLiteral("tabHover"), Name(Mix(flat(s.frameTop, s.frameBottom), s.pageTop, 0.5))},
+        {QStringLiteral("tabHoverBorder"), Name(Mix(flat(s.frameTop, s.frameBottom), s.border, 0.5))},
+        {QStringLiteral("pageTop"), Name(s.pageTop)},
+        {QStringLiteral("page"), Gradient(s.pageTop, s.pageBottom)},
+        {QStringLiteral("panel"), s.bevel ? Name(s.pageTop) : Gradient(Mix(s.pageTop, pageBottom, 0.2), pageBottom)},
+        {QStringLiteral("panelText"), Name(s.panelText)},
+        {QStringLiteral("captionBg"), Name(s.captionBg)},
+        {QStringLiteral("captionText"), Name(s.captionText)},
+        {QStringLiteral("hover"), Gradient(s.hoverTop, s.hoverBottom)},
+        {QStringLiteral("hoverText"), Name(hoverText)},
+        {QStringLiteral("hoverBorder"), s.bevel ? raised : Name(s.hoverBorder)},
+        {QStringLiteral("down"), Gradient(s.downTop, s.downBottom)},
+        {QStringLiteral("checked"), s.checkedTop.isValid() ? Name(s.checkedTop) : Gradient(s.downTop, s.downBottom)},
+        {QStringLiteral("checkedText"), Name(checkedText)},
+        {QStringLiteral("checkedBorder"), s.bevel ? sunken : Name(s.checkedBorder.isValid() ? s.checkedBorder : s.downBorder)},
+        {QStringLiteral("dockButton"), Name(dockButton)},
+        {QStringLiteral("dockButtonBorder"), Name(dockButtonBorder)},
+        {QStringLiteral("dockButtonEdge"), s.bevel ? raised : Name(dockButtonBorder)},
+        {QStringLiteral("downBorder"), s.bevel ? sunken : Name(s.downBorder)},
+        {QStringLiteral("gallery"), Name(dark ? s.pageTop.lighter(115) : Mix(s.base, s.pageTop, 0.4))},
+        {QStringLiteral("app"), Gradient(s.appTop, s.appBottom)},
+        {QStringLiteral("appHover"), Gradient(s.appTop.lighter(115), flat(s.appTop, s.appBottom).lighter(115))},
+        {QStringLiteral("appText"), Name(s.appText)},
+        {QStringLiteral("appBorder"), Name(flat(s.appTop, s.appBottom).darker(130))},
+        {QStringLiteral("appEdge"), s.bevel ? raised : Name(flat(s.appTop, s.appBottom).darker(130))},
         {QStringLiteral("radius"), radius},
         {QStringLiteral("tabRadius"), tabRadius},
     };
     return t;
 }
 
-QString fill(const QString& sheet, const std::map<QString, QString>& t) {
+QString Fill(const QString& sheet, const std::map<QString, QString>& t) {
     QString out;
     out.reserve(sheet.size() + 1024);
     qsizetype from = 0;
@@ -636,13 +636,13 @@ QString fill(const QString& sheet, const std::map<QString, QString>& t) {
     return out;
 }
 
-std::optional<QString> environmentScheme() {
+std::optional<QString> EnvironmentScheme() {
     const QString v = qEnvironmentVariable("ORVELLE_COLOR_SCHEME").trimmed().toLower();
     if (v == QLatin1String("dark") || v == QLatin1String("light")) return v;
     return std::nullopt;
 }
 
-std::optional<uint> schemeFromVariant(QVariant v) {
+std::optional<uint> SchemeFromVariant(QVariant v) {
     // Read answers a variant holding the value; older portals wrap it once more.
     for (int i = 0; i < 3 && v.metaType() == QMetaType::fromType<QDBusVariant>(); ++i)
         v = qvariant_cast<QDBusVariant>(v).variant();
@@ -654,7 +654,7 @@ std::optional<uint> schemeFromVariant(QVariant v) {
 
 // Whether asking the session bus can answer at once: without an address libdbus might
 // try to launch a bus of its own, which is not what a look should cause.
-bool sessionBusReachable() {
+bool SessionBusReachable() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
@@ -662,12 +662,12 @@ bool sessionBusReachable() {
 
 }  // namespace
 
-const std::vector<LookInfo>& lookTable() {
+const std::vector<LookInfo>& LookTable() {
     static const std::vector<LookInfo> table = [] {
         std::vector<LookInfo> t;
         for (int id = kFirstLook; id <= kLastLook; ++id) {
             const auto cid = platform::CommandId(id);
-            const platform::CommandInfo* info = platform::commandInfo(cid);
+            const platform::CommandInfo* info = platform::InfoOf(cid);
             t.push_back({cid, info ? info->text : QString()});
         }
         return t;
@@ -675,14 +675,14 @@ const std::vector<LookInfo>& lookTable() {
     return table;
 }
 
-bool isLook(int id) { return id >= kFirstLook && id <= kLastLook; }
+bool IsLookNumber(int id) { return id >= kFirstLook && id <= kLastLook; }
 
-int normalizedLook(int stored) { return isLook(stored) ? stored : int(platform::CommandId::LookOffice2007Blue); }
+int NormalizedLook(int stored) { return IsLookNumber(stored) ? stored : int(platform::CommandId::LookOffice2007Blue); }
 
-QPalette lookPalette(int id, bool dark) {
-    if (id == int(platform::CommandId::LookWindowsXP) && isDarkColor(desktopPalette().color(QPalette::Window)) == dark) {
+QPalette LookPalette(int id, bool dark) {
+    if (id == int(platform::CommandId::LookWindowsXP) && IsDarkColor(DesktopPalette().color(QPalette::Window)) == dark) {
         // The desktop's own palette, except that selected text must read on the selection.
-        QPalette p = desktopPalette();
+        QPalette p = DesktopPalette();
         for (auto group : {QPalette::Active, QPalette::Inactive}) {
             const QColor highlight = p.color(group, QPalette::Highlight);
             p.setColor(group, QPalette::HighlightedText,
@@ -690,32 +690,32 @@ QPalette lookPalette(int id, bool dark) {
         }
         return p;
     }
-    return paletteFrom(seedOf(normalizedLook(id), dark));
+    return PaletteFrom(SeedOf(NormalizedLook(id), dark));
 }
 
-QString lookStyleSheet(int id, bool dark) {
-    return fill(QString::fromLatin1(kSheet), tokens(seedOf(normalizedLook(id), dark)));
+QString LookStyleSheet(int id, bool dark) {
+    return Fill(QString::fromLatin1(kSheet), Tokens(SeedOf(NormalizedLook(id), dark)));
 }
 
-std::vector<TextOnBackground> lookTextPairs(int id, bool dark) {
-    const Seed s = seedOf(normalizedLook(id), dark);
-    auto middle = [](const QColor& top, const QColor& bottom) { return bottom.isValid() ? mix(top, bottom, 0.5) : top; };
+std::vector<TextOnBackground> LookTextPairs(int id, bool dark) {
+    const Seed s = SeedOf(NormalizedLook(id), dark);
+    auto middle = [](const QColor& top, const QColor& bottom) { return bottom.isValid() ? Mix(top, bottom, 0.5) : top; };
     const QColor frame = middle(s.frameTop, s.frameBottom);
     const QColor page = middle(s.pageTop, s.pageBottom);
     const QColor hover = middle(s.hoverTop, s.hoverBottom);
     const QColor down = middle(s.downTop, s.downBottom);
-    const QColor checked = checkedFill(s);
+    const QColor checked = CheckedFill(s);
     const QColor menuBg = s.menuBg.isValid() ? s.menuBg : s.base;
     return {
         {QStringLiteral("ribbon tabs"), s.tabText, frame},
         {QStringLiteral("selected ribbon tab"), s.panelText, s.pageTop},
         {QStringLiteral("panels"), s.panelText, page},
         {QStringLiteral("panel captions"), s.captionText, s.captionBg},
-        {QStringLiteral("hovered button"), textOnFill(s, s.hoverTop), hover},
-        {QStringLiteral("pressed button"), textOnFill(s, s.downTop), down},
-        {QStringLiteral("checked button"), textOnFill(s, checked), checked},
+        {QStringLiteral("hovered button"), TextOnFill(s, s.hoverTop), hover},
+        {QStringLiteral("pressed button"), TextOnFill(s, s.downTop), down},
+        {QStringLiteral("checked button"), TextOnFill(s, checked), checked},
         {QStringLiteral("application button"), s.appText, middle(s.appTop, s.appBottom)},
-        {QStringLiteral("document tabs"), documentTabText(s), documentTab(s)},
+        {QStringLiteral("document tabs"), DocumentTabText(s), DocumentTab(s)},
         {QStringLiteral("pane titles"), s.dockText, middle(s.dockTop, s.dockBottom)},
         {QStringLiteral("status bar"), s.statusText, middle(s.statusTop, s.statusBottom)},
         {QStringLiteral("menus"), s.menuText, menuBg},
@@ -724,55 +724,55 @@ std::vector<TextOnBackground> lookTextPairs(int id, bool dark) {
     };
 }
 
-const QPalette& desktopPalette() {
+const QPalette& DesktopPalette() {
     static const QPalette desktop = QGuiApplication::palette();
     return desktop;
 }
 
-bool decideDark(const QString& override, std::optional<uint> portalScheme, const QPalette& desktop) {
+bool DecideDark(const QString& override, std::optional<uint> portalScheme, const QPalette& desktop) {
     const QString v = override.trimmed().toLower();
     if (v == QLatin1String("dark")) return true;
     if (v == QLatin1String("light")) return false;
     if (portalScheme && *portalScheme == 1) return true;
     if (portalScheme && *portalScheme == 2) return false;
-    return isDarkColor(desktop.color(QPalette::Window));
+    return IsDarkColor(desktop.color(QPalette::Window));
 }
 
-std::optional<uint> readPortalColorScheme(const QDBusConnection& bus, int timeoutMs) {
+std::optional<uint> ReadPortalColorScheme(const QDBusConnection& bus, int timeoutMs) {
     if (!bus.isConnected()) return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     call << kAppearance << kColorScheme;
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return schemeFromVariant(reply.arguments().constFirst());
+    return SchemeFromVariant(reply.arguments().constFirst());
 }
 
-bool desktopPrefersDark() {
-    const QPalette& desktop = desktopPalette();
-    if (const auto env = environmentScheme()) return decideDark(*env, std::nullopt, desktop);
+bool DesktopPrefersDark() {
+    const QPalette& desktop = DesktopPalette();
+    if (const auto env = EnvironmentScheme()) return DecideDark(*env, std::nullopt, desktop);
     std::optional<uint> portal;
-    if (sessionBusReachable()) portal = readPortalColorScheme(QDBusConnection::sessionBus(), kPortalTimeoutMs);
-    return decideDark(QString(), portal, desktop);
+    if (SessionBusReachable()) portal = ReadPortalColorScheme(QDBusConnection::sessionBus(), kPortalTimeoutMs);
+    return DecideDark(QString(), portal, desktop);
 }
 
-bool schemeIsDark(int scheme) {
+bool SchemeIsDark(int scheme) {
     if (scheme == config::kSchemeDark) return true;
     if (scheme == config::kSchemeLight) return false;
-    return desktopPrefersDark();
+    return DesktopPrefersDark();
 }
 
 LookManager::LookManager(CAppSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
-    desktopPalette();  // before any look replaces the application palette
+    DesktopPalette();  // before any look replaces the application palette
     scheme_ = config::GetColorScheme(settings_);
-    dark_ = schemeIsDark(scheme_);
+    dark_ = SchemeIsDark(scheme_);
     if (!QApplication::style() || QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (!environmentScheme() && sessionBusReachable()) followPortal(QDBusConnection::sessionBus());
+    if (!EnvironmentScheme() && SessionBusReachable()) FollowPortal(QDBusConnection::sessionBus());
 }
 
 LookManager::~LookManager() = default;
 
-bool LookManager::followPortal(const QDBusConnection& bus) {
+bool LookManager::FollowPortal(const QDBusConnection& bus) {
     if (!bus.isConnected()) return false;
     // The slot is found by its signature, which names the variant type: it must be known
     // by name before the first change arrives, or the change is dropped unseen.
@@ -782,45 +782,45 @@ bool LookManager::followPortal(const QDBusConnection& bus) {
 }
 
 void LookManager::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group != kAppearance || key != kColorScheme || environmentScheme()) return;
+    if (group != kAppearance || key != kColorScheme || EnvironmentScheme()) return;
     if (scheme_ != config::kSchemeFollowDesktop) return;  // the user's own choice stands
-    setDark(decideDark(QString(), schemeFromVariant(QVariant::fromValue(value)), desktopPalette()));
+    SetDark(DecideDark(QString(), SchemeFromVariant(QVariant::fromValue(value)), DesktopPalette()));
 }
 
-void LookManager::applyStored() { apply(normalizedLook(config::GetApplicationLook(settings_))); }
+void LookManager::ApplyStored() { Apply(NormalizedLook(config::GetApplicationLook(settings_))); }
 
-bool LookManager::switchTo(int id) {
-    if (!isLook(id)) return false;
+bool LookManager::SwitchTo(int id) {
+    if (!IsLookNumber(id)) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    apply(id);
+    Apply(id);
     QApplication::restoreOverrideCursor();
     config::SetApplicationLook(settings_, id);
     return true;
 }
 
-bool LookManager::setScheme(int scheme) {
+bool LookManager::SetScheme(int scheme) {
     if (scheme != config::kSchemeFollowDesktop && scheme != config::kSchemeLight && scheme != config::kSchemeDark)
         return false;
     scheme_ = scheme;
     config::SetColorScheme(settings_, scheme);
-    const bool dark = schemeIsDark(scheme);
+    const bool dark = SchemeIsDark(scheme);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    setDark(dark);
+    SetDark(dark);
     QApplication::restoreOverrideCursor();
     return true;
 }
 
-void LookManager::setDark(bool dark) {
+void LookManager::SetDark(bool dark) {
     if (dark == dark_) return;
     dark_ = dark;
-    if (current_) apply(current_);
+    if (current_) Apply(current_);
 }
 
-void LookManager::apply(int id) {
+void LookManager::Apply(int id) {
     // A new sheet re-polishes every widget of the program: not for the look in use.
-    const QPalette palette = lookPalette(id, dark_);
+    const QPalette palette = LookPalette(id, dark_);
     if (!(QApplication::palette() == palette)) QApplication::setPalette(palette);
-    const QString sheet = lookStyleSheet(id, dark_);
+    const QString sheet = LookStyleSheet(id, dark_);
     if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
     // The sheet re-polishes every widget; what paints itself from the palette (the
     // outline windows) is redrawn with its window.

@@ -29,14 +29,14 @@ struct LookInfo {
 };
 
 // The nine looks in menu order (210 to 218).
-const std::vector<LookInfo>& lookTable();
+const std::vector<LookInfo>& LookTable();
 // A stored look as the program uses it: anything outside 210 to 218 is 215.
-int normalizedLook(int stored);
-bool isLook(int id);
+int NormalizedLook(int stored);
+bool IsLookNumber(int id);
 
 // The palette and the style sheet of a look (a valid id), light or dark.
-QPalette lookPalette(int id, bool dark);
-QString lookStyleSheet(int id, bool dark);
+QPalette LookPalette(int id, bool dark);
+QString LookStyleSheet(int id, bool dark);
 
 // What the style sheet of a look writes on what: the text colour and the background of
 // each part (the middle of a gradient), so that each pair can be checked for contrast.
@@ -44,24 +44,24 @@ struct TextOnBackground {
     QString part;
     QColor text, background;
 };
-std::vector<TextOnBackground> lookTextPairs(int id, bool dark);
+std::vector<TextOnBackground> LookTextPairs(int id, bool dark);
 
 // The application palette as the desktop's platform theme gave it, taken the first time
 // this is called; the look manager calls it before it applies any look.
-const QPalette& desktopPalette();
+const QPalette& DesktopPalette();
 
 // The colour scheme the desktop asks for: ORVELLE_COLOR_SCHEME ("dark" or "light") first,
 // then the desktop portal's "color-scheme" (1 dark, 2 light, 0 no preference), then the
 // lightness of the desktop palette.
-bool decideDark(const QString& override, std::optional<uint> portalScheme, const QPalette& desktop);
+bool DecideDark(const QString& override, std::optional<uint> portalScheme, const QPalette& desktop);
 // The portal's "color-scheme" on bus; nullopt when the bus, the portal or the setting is
 // missing or does not answer within timeoutMs.
-std::optional<uint> readPortalColorScheme(const QDBusConnection& bus, int timeoutMs);
+std::optional<uint> ReadPortalColorScheme(const QDBusConnection& bus, int timeoutMs);
 // decideDark with what this session offers. Without a session bus it does not wait.
-bool desktopPrefersDark();
+bool DesktopPrefersDark();
 // Whether a colour scheme (config::ColorScheme) means dark: its own answer when it is
 // light or dark, else the desktop's.
-bool schemeIsDark(int scheme);
+bool SchemeIsDark(int scheme);
 
 // Applies looks to the application and keeps the chosen one in the settings. While the
 // scheme follows the desktop, a change the portal announces is followed (unless the
@@ -74,24 +74,24 @@ public:
     ~LookManager() override;
 
     // The look in use (210 to 218); 0 before the first apply.
-    int current() const { return current_; }
-    bool isDark() const { return dark_; }
+    int Current() const { return current_; }
+    bool IsDark() const { return dark_; }
 
     // Applies the stored look; a value outside 210 to 218 applies 215 and writes nothing.
-    void applyStored();
+    void ApplyStored();
     // Applies look id (shows the wait cursor meanwhile), redraws every window and stores
     // the id. False, with nothing changed, for an id that is no look.
-    bool switchTo(int id);
+    bool SwitchTo(int id);
     // Uses the dark or light variant from now on, re-applying the current look; a
     // passing choice (the desktop's), stored nowhere.
-    void setDark(bool dark);
+    void SetDark(bool dark);
     // Light, dark or following the desktop (config::ColorScheme): applied at once and
     // stored. False, with nothing changed, for a value that is no scheme.
-    bool setScheme(int scheme);
-    int scheme() const { return scheme_; }
+    bool SetScheme(int scheme);
+    int Scheme() const { return scheme_; }
     // Listens on bus for the portal's SettingChanged (the constructor does so on the
     // session bus); false when bus is not connected or refuses.
-    bool followPortal(const QDBusConnection& bus);
+    bool FollowPortal(const QDBusConnection& bus);
 
 signals:
     void lookChanged(int id);
@@ -100,7 +100,7 @@ private slots:
     void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
-    void apply(int id);
+    void Apply(int id);
 
     CAppSettings& settings_;
     int current_ = 0;

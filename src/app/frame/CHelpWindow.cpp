@@ -187,6 +187,6 @@ bool CHelpWindow::Find(const QString& text) {
 void CHelpWindow::PrintGuide() {
     const QString path = PrintableGuide();
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        prompter_.ask(QStringLiteral("The printable user guide could not be opened:\n%1").arg(path),
+        prompter_.Ask(QStringLiteral("The printable user guide could not be opened:\n%1").arg(path),
                       platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 }

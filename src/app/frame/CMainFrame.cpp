@@ -124,7 +124,7 @@ bool IsLook(CommandId id) {
 class CMainFrame::DocumentTarget : public platform::CommandTarget {
 public:
     explicit DocumentTarget(CMainFrame& frame) : frame_(frame) {}
-    bool updateCommand(CommandId id, platform::CommandState& st) override {
+    bool UpdateCommand(CommandId id, platform::CommandState& st) override {
         COrvelleDoc* doc = frame_.ActiveDocument();
         switch (id) {
         case CommandId::Save:
@@ -133,7 +133,7 @@ public:
         default: return false;
         }
     }
-    bool executeCommand(CommandId id) override {
+    bool ExecuteCommand(CommandId id) override {
         switch (id) {
         case CommandId::Save: frame_.SaveActive(); return true;
         case CommandId::Close: frame_.CloseActive(); return true;
@@ -163,7 +163,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     }
     // The look first: it reads the desktop's own colours before any look replaces them.
     looks_ = new looks::LookManager(*settings_, this);
-    looks_->applyStored();
+    looks_->ApplyStored();
     setObjectName(QStringLiteral("Orvelle Desktop"));
     setWindowTitle(QStringLiteral("Orvelle"));
     setMinimumSize(450, 350);
@@ -172,7 +172,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     router_ = std::make_unique<platform::CommandRouter>([this] { return Chain(); });
     actions_ = new CommandActions(router_.get(), this);
     // Without menus the window itself carries every action, so their keys work anywhere in it.
-    for (const auto& [id, action] : actions_->all()) addAction(action);
+    for (const auto& [id, action] : actions_->All()) addAction(action);
     connect(actions_, &CommandActions::executed, this, [this](CommandId) { Refresh(); });
 
     mdi_ = new QMdiArea(this);
@@ -184,7 +184,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
     // While no outline is open the start page stands in the outlines' place.
     central_ = new QStackedWidget(this);
     central_->addWidget(mdi_);
-    startPage_ = new StartPage(actions_->action(CommandId::New), actions_->action(CommandId::Open), central_);
+    startPage_ = new StartPage(actions_->Action(CommandId::New), actions_->Action(CommandId::Open), central_);
     central_->addWidget(startPage_);
     central_->setCurrentWidget(startPage_);
     setCentralWidget(central_);
@@ -231,7 +231,7 @@ CMainFrame::~CMainFrame() {
     filesList_->Roots().SetObserver(nullptr);
     // Views go before their documents, those of tabs closed but not yet deleted too.
     for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
-    template_.closeAll();
+    template_.CloseAll();
 }
 
 std::vector<platform::CommandTarget*> CMainFrame::Chain() {
@@ -243,12 +243,12 @@ std::vector<platform::CommandTarget*> CMainFrame::Chain() {
 
 void CMainFrame::BuildRibbon() {
     RibbonBar::Hooks hooks;
-    hooks.action = [this](CommandId id) { return actions_->action(id); };
+    hooks.action = [this](CommandId id) { return actions_->Action(id); };
     hooks.run = [this](CommandId id, const QVariant& value) { Run(id, value); };
-    hooks.update = [this] { actions_->update(); };
+    hooks.update = [this] { actions_->Update(); };
     hooks.colorMenu = [this](QWidget* parent) {
         gallery_ = new ColorGallery(parent);
-        gallery_->setCurrentColor(chosenColor_);
+        gallery_->SetCurrentColor(chosenColor_);
         connect(gallery_, &ColorGallery::colorChosen, this, [this](const QColor& c) {
             SetChosenColor(c);
             Run(CommandId::FontColor, c);
@@ -257,7 +257,7 @@ void CMainFrame::BuildRibbon() {
     };
     ribbon_ = new RibbonBar(std::move(hooks), this);
     setMenuWidget(ribbon_);
-    ribbon_->setShownColor(chosenColor_);
+    ribbon_->SetShownColor(chosenColor_);
 }
 
 void CMainFrame::BuildFilesPane() {
@@ -306,13 +306,13 @@ void CMainFrame::BuildFindAllPane() {
     findAll_->snapshots = [this] {
         librarysearch::Snapshots held;
         for (COrvelleDoc* doc : Documents()) {
-            if (!doc->isModified() || doc->pathName().isEmpty() || doc->IsFilingCabinet()) continue;
+            if (!doc->IsModified() || doc->PathName().isEmpty() || doc->IsFilingCabinet()) continue;
             auto snapshot = std::make_shared<librarysearch::OutlineSnapshot>();
             const COutlineMan& outline = doc->GetOutline();
             outline.GetTitle(snapshot->title);
             for (const COutlineNode* n = outline.GetFirstChild(nullptr); n; n = outline.GetNextInPreorder(n))
                 snapshot->items.push_back({n->item.level, n->item.GetText(), n->item.note});
-            held.insert(QDir::cleanPath(QFileInfo(doc->pathName()).absoluteFilePath()), std::move(snapshot));
+            held.insert(QDir::cleanPath(QFileInfo(doc->PathName()).absoluteFilePath()), std::move(snapshot));
         }
         return held;
     };
@@ -337,7 +337,7 @@ void CMainFrame::ShowHit(const librarysearch::Hit& hit) {
             }
     } else if (!OpenFile(hit.path)) {
         // Damaged or gone since the search read it.
-        prompter_.ask(QStringLiteral("%1 could not be opened.").arg(hit.path), platform::PromptButtons::Ok,
+        prompter_.Ask(QStringLiteral("%1 could not be opened.").arg(hit.path), platform::PromptButtons::Ok,
                       platform::PromptIcon::Warning);
         return;
     }
@@ -401,7 +401,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     if (QMenu* menu = sub->systemMenu())
         for (QAction* a : menu->actions()) a->setShortcuts({});
     sub->installEventFilter(this);
-    sub->setWindowTitle(doc->title());
+    sub->setWindowTitle(doc->Title());
     sub->setWindowIcon(QIcon(QStringLiteral(":/icons/outline.svg")));
     connect(view, &COrvelleView::titleChanged, this, [this](const QString&) { RefreshTitles(); });
     connect(view, &COrvelleView::commandStateChanged, this, [this] { Refresh(); });
@@ -409,7 +409,7 @@ void CMainFrame::AddViewFor(COrvelleDoc* doc) {
     // the tab's destroyed signal may come before its children go.
     connect(view, &QObject::destroyed, this, [this, doc] {
         if (doc == cabinet_) cabinet_ = nullptr;
-        template_.removeDocument(doc);
+        template_.RemoveDocument(doc);
         // After the tab has gone whole: while its children are destroyed it is no longer
         // a tab, and the refresh asks the tabs which one is active.
         if (!closing_)
@@ -430,9 +430,9 @@ bool CMainFrame::OpenFile(const QString& path) {
     const QList<QMdiSubWindow*> before = mdi_->subWindowList();
     COrvelleDoc* doc = nullptr;
     try {
-        doc = static_cast<COrvelleDoc*>(template_.openDocumentFile(path));
+        doc = static_cast<COrvelleDoc*>(template_.OpenDocumentFile(path));
         if (!doc) return false;
-        if (!doc->firstView()) AddViewFor(doc);
+        if (!doc->FirstView()) AddViewFor(doc);
     } catch (const std::bad_alloc&) {
         // An outline that does not fit in the memory left is refused like an unreadable
         // file; the tab begun for it goes, and with its view the document.
@@ -442,7 +442,7 @@ bool CMainFrame::OpenFile(const QString& path) {
                 tabMade = true;
                 delete sub;
             }
-        if (doc && !tabMade) template_.removeDocument(doc);
+        if (doc && !tabMade) template_.RemoveDocument(doc);
         return false;
     }
     AddToRecent(path);
@@ -450,9 +450,9 @@ bool CMainFrame::OpenFile(const QString& path) {
 }
 
 bool CMainFrame::NewFile() {
-    auto* doc = static_cast<COrvelleDoc*>(template_.newDocument());
+    auto* doc = static_cast<COrvelleDoc*>(template_.NewDocument());
     if (!doc) {
-        prompter_.ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
+        prompter_.Ask(QStringLiteral("Failed to create empty document."), platform::PromptButtons::Ok,
                       platform::PromptIcon::Error);
         return false;
     }
@@ -558,7 +558,7 @@ bool CMainFrame::EveryDocumentMayClose() {
         }
     }
     // A cabinet without a window saves without a question like a shown one.
-    return !cabinet_ || cabinet_->firstView() || cabinet_->CanClose();
+    return !cabinet_ || cabinet_->FirstView() || cabinet_->CanClose();
 }
 
 void CMainFrame::DestroyWindowQuietly(QMdiSubWindow* window) {
@@ -593,14 +593,14 @@ bool CMainFrame::SaveAll(QStringList* unsaved) {
     host_.SetSaveAllRunning(true);
     bool ok = true, saved = false;
     for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
-        if (!doc->isModified()) continue;
+        if (!doc->IsModified()) continue;
         if (doc->SaveSilently()) {
             saved = true;
             continue;
         }
         ok = false;
         if (unsaved && !doc->SaveWasHeld()) {
-            const QString file = QDir::toNativeSeparators(doc->pathName());
+            const QString file = QDir::toNativeSeparators(doc->PathName());
             *unsaved << (file.isEmpty() ? doc->GetDocTitle() : QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), file));
         }
     }
@@ -629,7 +629,7 @@ void CMainFrame::RememberOpenDocuments() {
     if (userKey_.isEmpty()) return;
     QStringList paths;
     for (COrvelleDoc* doc : Documents())
-        if (!doc->IsFilingCabinet() && !doc->pathName().isEmpty()) paths << doc->pathName();
+        if (!doc->IsFilingCabinet() && !doc->PathName().isEmpty()) paths << doc->PathName();
     const QString section = CAppSettings::UserSection(userKey_, config::kOpenFilesSubkey);
     if (settings_->FindInt(section, config::kOpenFilesAmount)) settings_->RemoveSection(section);
     settings_->WriteInt(section, config::kOpenFilesAmount, int(paths.size()));
@@ -657,7 +657,7 @@ bool CMainFrame::ReopenDocuments() {
 }
 
 void CMainFrame::SetUsers(const QStringList& names, int current) {
-    QComboBox* box = ribbon_->userCombo();
+    QComboBox* box = ribbon_->UserCombo();
     const QSignalBlocker block(box);
     box->clear();
     box->addItems(names);
@@ -699,8 +699,8 @@ void CMainFrame::SetDataFolder(const QString& folder) {
     findAll_->SetLibrary(folder);
     if (folder == filesList_->DataFolder()) return;
     // A hidden cabinet belongs to the folder it came from: it is kept there.
-    if (cabinet_ && !cabinet_->firstView()) {
-        if (cabinet_->isModified()) cabinet_->SaveSilently();
+    if (cabinet_ && !cabinet_->FirstView()) {
+        if (cabinet_->IsModified()) cabinet_->SaveSilently();
         DropHiddenCabinet();
     }
     filesList_->SetLibrary(folder);
@@ -710,7 +710,7 @@ void CMainFrame::SetDataFolder(const QString& folder) {
 
 COrvelleDoc* CMainFrame::DocumentOf(const QString& path) const {
     for (COrvelleDoc* doc : Documents())
-        if (!doc->pathName().isEmpty() && QFileInfo(doc->pathName()) == QFileInfo(path)) return doc;
+        if (!doc->PathName().isEmpty() && QFileInfo(doc->PathName()) == QFileInfo(path)) return doc;
     return nullptr;
 }
 
@@ -726,7 +726,7 @@ void CMainFrame::CloseQuietly(COrvelleDoc* doc) {
 
 bool CMainFrame::SaveIfModified(const QString& path) {
     COrvelleDoc* doc = DocumentOf(path);
-    return !doc || !doc->isModified() || doc->SaveWithTitle();
+    return !doc || !doc->IsModified() || doc->SaveWithTitle();
 }
 
 bool CMainFrame::SaveIfOpen(const QString& path) {
@@ -743,7 +743,7 @@ void CMainFrame::CloseWithoutSaving(const QString& path) {
 
 void CMainFrame::Open(const QString& path) {
     if (!OpenFile(path))
-        prompter_.ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
+        prompter_.Ask(QStringLiteral("%1 could not be opened.").arg(path), platform::PromptButtons::Ok,
                       platform::PromptIcon::Warning);
 }
 
@@ -780,7 +780,7 @@ void CMainFrame::AutoSave() {
     }
     host_.SetAutoSaveRunning(true);
     for (COrvelleDoc* doc : DocumentsAndHiddenCabinet())
-        if (doc->isModified()) doc->SaveSilently();
+        if (doc->IsModified()) doc->SaveSilently();
     host_.SetAutoSaveRunning(false);
     Refresh();
 }
@@ -793,10 +793,10 @@ void CMainFrame::HoldSavesForSync(bool on) {
         syncBaselines_.clear();
         host_.HoldSavesTo(host_.DataFolder());
         for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
-            if (!host_.HoldsSaveTo(doc->pathName())) continue;  // no file, or none the sync reaches
+            if (!host_.HoldsSaveTo(doc->PathName())) continue;  // no file, or none the sync reaches
             SyncBaseline baseline;
-            baseline.content = SyncComparable(doc->pathName(), &baseline.uid);
-            if (!baseline.content.isNull()) syncBaselines_.insert(doc->pathName(), baseline);
+            baseline.content = SyncComparable(doc->PathName(), &baseline.uid);
+            if (!baseline.content.isNull()) syncBaselines_.insert(doc->PathName(), baseline);
         }
         return;
     }
@@ -805,13 +805,13 @@ void CMainFrame::HoldSavesForSync(bool on) {
     std::vector<COrvelleDoc*> held = std::exchange(heldSaves_, {});
     QStringList saved, failed;
     for (COrvelleDoc* doc : DocumentsAndHiddenCabinet()) {
-        if (std::find(held.begin(), held.end(), doc) == held.end() || !doc->isModified()) continue;
+        if (std::find(held.begin(), held.end(), doc) == held.end() || !doc->IsModified()) continue;
         (doc->SaveSilently() ? saved : failed) << doc->GetDocTitle();
     }
     Refresh();
     if (!saved.isEmpty()) statusBar()->showMessage(kSavedAfterSync.arg(saved.join(QStringLiteral(", "))), 10000);
     if (!failed.isEmpty())
-        prompter_.ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
+        prompter_.Ask(kNotSavedAfterSync.arg(Listed(failed)), platform::PromptButtons::Ok,
                       platform::PromptIcon::Error);
 }
 
@@ -822,7 +822,7 @@ void CMainFrame::NoteHeldSave(COrvelleDoc* doc) {
 
 QString CMainFrame::KeepSyncVersion(COrvelleDoc* doc, const SyncBaseline& baseline, bool* removed) {
     *removed = false;
-    QString synced = doc->pathName();
+    QString synced = doc->PathName();
     const QByteArray now = SyncComparable(synced);
     if (!now.isNull() && now == baseline.content) return QString();  // untouched, or only its flag cleared
     const QString data = host_.DataFolder();
@@ -860,11 +860,11 @@ void CMainFrame::RefreshAllViews() {
         auto* view = qobject_cast<COrvelleView*>(w->widget());
         if (!view || !view->Document()) continue;
         COrvelleDoc* doc = view->Document();
-        if (doc->isModified()) {
+        if (doc->IsModified()) {
             // Changed while the sync ran (everything modified was saved before it): the
             // changes stay, and the next save marks the outline for the next sync.
-            const auto baseline = syncBaselines_.constFind(doc->pathName());
-            if (doc->pathName().isEmpty() || baseline == syncBaselines_.constEnd()) continue;
+            const auto baseline = syncBaselines_.constFind(doc->PathName());
+            if (doc->PathName().isEmpty() || baseline == syncBaselines_.constEnd()) continue;
             bool gone = false;
             const QString conflict = KeepSyncVersion(doc, *baseline, &gone);
             if (!conflict.isEmpty())
@@ -872,14 +872,14 @@ void CMainFrame::RefreshAllViews() {
             if (gone) removed << doc->GetDocTitle();
             continue;
         }
-        if (doc->pathName().isEmpty()) continue;  // nothing on disk to read again
+        if (doc->PathName().isEmpty()) continue;  // nothing on disk to read again
         // Changed on both sides before the sync: the merge kept this side's version in
         // "Conflicts" under the outline's file name, and the window is to show the other.
         QString filed;
-        if (const auto baseline = syncBaselines_.constFind(doc->pathName()); baseline != syncBaselines_.constEnd()) {
+        if (const auto baseline = syncBaselines_.constFind(doc->PathName()); baseline != syncBaselines_.constEnd()) {
             const QString conflict = config::JoinFolder(config::JoinFolder(host_.DataFolder(), config::kConflictsFolder),
-                                                        QFileInfo(doc->pathName()).fileName());
-            if (SyncComparable(doc->pathName()) != baseline->content && SyncComparable(conflict) == baseline->content)
+                                                        QFileInfo(doc->PathName()).fileName());
+            if (SyncComparable(doc->PathName()) != baseline->content && SyncComparable(conflict) == baseline->content)
                 filed = QStringLiteral("%1 (%2)").arg(doc->GetDocTitle(), QDir::toNativeSeparators(conflict));
         }
         if (!filed.isEmpty()) mineFiled << filed;
@@ -894,23 +894,23 @@ void CMainFrame::RefreshAllViews() {
     Refresh();
     if (!kept.isEmpty()) {
         RefreshListPane();  // the Conflicts folder shows
-        prompter_.ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
+        prompter_.Ask(kKeptInConflicts.arg(Listed(kept)), platform::PromptButtons::Ok,
                       platform::PromptIcon::Warning);
     }
     if (!removed.isEmpty())
-        prompter_.ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
+        prompter_.Ask(kRemovedBySync.arg(Listed(removed)), platform::PromptButtons::Ok,
                       platform::PromptIcon::Warning);
     if (!mineFiled.isEmpty())
-        prompter_.ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
+        prompter_.Ask(kMineInConflicts.arg(Listed(mineFiled)), platform::PromptButtons::Ok,
                       platform::PromptIcon::Information);
 }
 
 // --- frame commands ----------------------------------------------------------------------
 
-int CMainFrame::CurrentLook() const { return looks_->current(); }
+int CMainFrame::CurrentLook() const { return looks_->Current(); }
 
 void CMainFrame::SwitchLook(int id) {
-    looks_->switchTo(id);
+    looks_->SwitchTo(id);
     Refresh();
 }
 
@@ -923,19 +923,19 @@ bool CMainFrame::HeldForLater(CommandId id) const {
     }
 }
 
-bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
+bool CMainFrame::UpdateCommand(CommandId id, platform::CommandState& st) {
     if (HeldForLater(id)) {
         st.enabled = false;
         return true;
     }
     if (IsLook(id)) {
         st.enabled = true;
-        st.checked = int(id) == looks_->current();
+        st.checked = int(id) == looks_->Current();
         return true;
     }
     if (const int scheme = SchemeOf(id); scheme >= 0) {
         st.enabled = true;
-        st.checked = scheme == looks_->scheme();
+        st.checked = scheme == looks_->Scheme();
         return true;
     }
     switch (id) {
@@ -952,7 +952,7 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
         return true;
     case CommandId::SaveAll: {
         const std::vector<COrvelleDoc*> docs = Documents();
-        st.enabled = std::any_of(docs.begin(), docs.end(), [](COrvelleDoc* d) { return d->isModified(); });
+        st.enabled = std::any_of(docs.begin(), docs.end(), [](COrvelleDoc* d) { return d->IsModified(); });
         return true;
     }
     case CommandId::CloseAllDocuments: st.enabled = !mdi_->subWindowList().isEmpty(); return true;
@@ -964,27 +964,27 @@ bool CMainFrame::updateCommand(CommandId id, platform::CommandState& st) {
     case CommandId::EditCategories:
     case CommandId::ShowCabinet:
     case CommandId::ClearCabinet: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
-    case CommandId::SwitchUser: st.enabled = ribbon_->userCombo()->count() > 0; return true;
+    case CommandId::SwitchUser: st.enabled = ribbon_->UserCombo()->count() > 0; return true;
     case CommandId::FindInAllOutlines: st.enabled = !findAll_->DataFolder().isEmpty(); return true;
     default: return false;
     }
 }
 
-bool CMainFrame::executeCommand(CommandId id) {
+bool CMainFrame::ExecuteCommand(CommandId id) {
     if (HeldForLater(id)) return true;
     if (IsLook(id)) {
         SwitchLook(int(id));
         return true;
     }
     if (const int scheme = SchemeOf(id); scheme >= 0) {
-        looks_->setScheme(scheme);
+        looks_->SetScheme(scheme);
         Refresh();
         return true;
     }
     switch (id) {
     // The colour command without a colour (its action, a key tip) gives the colour the
     // button shows.
-    case CommandId::FontColor: return router_->execute(CommandId::FontColor, chosenColor_);
+    case CommandId::FontColor: return router_->Execute(CommandId::FontColor, chosenColor_);
     case CommandId::New: NewFile(); return true;
     case CommandId::Open: OpenWithDialog(); return true;
     case CommandId::Exit: close(); return true;
@@ -998,7 +998,7 @@ bool CMainFrame::executeCommand(CommandId id) {
     case CommandId::PrintPreview: {
         COrvelleView* view = ActiveView();
         if (!view || !view->Editor().IsReady()) return true;
-        const QString title = view->Document() ? view->Document()->title() : QString();
+        const QString title = view->Document() ? view->Document()->Title() : QString();
         const QString folder = host_.DataFolder();
         if (id == CommandId::Print) printer_->Print(view->Editor(), title, folder, this);
         else if (id == CommandId::QuickPrint) printer_->QuickPrint(view->Editor(), title, folder, this);
@@ -1014,7 +1014,7 @@ bool CMainFrame::executeCommand(CommandId id) {
         return true;
     case CommandId::ClearCabinet: ClearFilingCabinet(); return true;
     case CommandId::SwitchUser: {
-        const int index = ribbon_->userCombo()->currentIndex();
+        const int index = ribbon_->UserCombo()->currentIndex();
         if (index >= 0) emit userChosen(index);
         return true;
     }
@@ -1029,7 +1029,7 @@ void CMainFrame::OpenHelp() {
         auto* window = new CHelpWindow(prompter_, this);
         if (!window->Load(path)) {
             delete window;
-            prompter_.ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
+            prompter_.Ask(QStringLiteral("The user guide could not be opened:\n%1").arg(path),
                           platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             return;
         }
@@ -1047,8 +1047,8 @@ void CMainFrame::ShowWindowList() {
 }
 
 void CMainFrame::Run(CommandId id, const QVariant& value) {
-    if (value.isValid()) router_->execute(id, value);
-    else router_->execute(id);
+    if (value.isValid()) router_->Execute(id, value);
+    else router_->Execute(id);
     // A choice made in a box goes on in the outline; the slider keeps the keys, and so
     // does the words' box of Find in All Outlines.
     if (id != CommandId::HeadingLevel && id != CommandId::SwitchUser && id != CommandId::FindInAllOutlines)
@@ -1060,9 +1060,9 @@ void CMainFrame::Refresh() {
     if (closing_) return;
     ShowStartPageWhenEmpty();
     ShowActiveCloseButton();
-    actions_->update();
+    actions_->Update();
     // The indicator is lit while the active view types over its text.
-    overwrite_->setEnabled(actions_->action(CommandId::Overwrite)->isChecked());
+    overwrite_->setEnabled(actions_->Action(CommandId::Overwrite)->isChecked());
     RefreshTitles();
 }
 
@@ -1080,13 +1080,13 @@ void CMainFrame::RefreshTitles() {
         auto* view = qobject_cast<COrvelleView*>(w->widget());
         if (!view || !view->Document()) continue;
         const COrvelleDoc* doc = view->Document();
-        w->setWindowTitle(doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()));
+        w->setWindowTitle(doc->Title() + (doc->IsModified() ? QStringLiteral("*") : QString()));
     }
     // The active outline first, as the desktop's task switcher and window list show it;
     // then the program (with its user, when there is one).
     const QString program = baseTitle_.isEmpty() ? QStringLiteral("Orvelle") : baseTitle_;
     const COrvelleDoc* doc = ActiveDocument();
-    setWindowTitle(doc ? doc->title() + (doc->isModified() ? QStringLiteral("*") : QString()) +
+    setWindowTitle(doc ? doc->Title() + (doc->IsModified() ? QStringLiteral("*") : QString()) +
                              QStringLiteral(" - ") + program
                        : program);
 }
@@ -1102,18 +1102,18 @@ void CMainFrame::AddToRecent(const QString& path) {
 }
 
 void CMainFrame::RefreshRecent() {
-    ribbon_->setRecentFiles(recent_, [this](const QString& path) { Open(path); });
+    ribbon_->SetRecentFiles(recent_, [this](const QString& path) { Open(path); });
     startPage_->SetRecent(recent_, [this](const QString& path) { Open(path); });
 }
 
 // --- the controls -----------------------------------------------------------------------
 
-QFontComboBox* CMainFrame::FontBox() const { return ribbon_->fontBox(); }
-QComboBox* CMainFrame::SizeBox() const { return ribbon_->sizeBox(); }
-QSlider* CMainFrame::HeadingLevelSlider() const { return ribbon_->slider(); }
-ListGallery* CMainFrame::SchemeBox() const { return ribbon_->schemeGallery(); }
-ListGallery* CMainFrame::DividerBox() const { return ribbon_->dividerGallery(); }
-QComboBox* CMainFrame::UserBox() const { return ribbon_->userCombo(); }
+QFontComboBox* CMainFrame::FontBox() const { return ribbon_->FontBox(); }
+QComboBox* CMainFrame::SizeBox() const { return ribbon_->SizeBox(); }
+QSlider* CMainFrame::HeadingLevelSlider() const { return ribbon_->Slider(); }
+ListGallery* CMainFrame::SchemeBox() const { return ribbon_->SchemeGallery(); }
+ListGallery* CMainFrame::DividerBox() const { return ribbon_->DividerGallery(); }
+QComboBox* CMainFrame::UserBox() const { return ribbon_->UserCombo(); }
 
 
 bool CMainFrame::EditCustomNumbering(numbering::LevelCodes& codes) { return CLineNrsCustomDlg::Edit(codes, this); }
@@ -1123,16 +1123,16 @@ void CMainFrame::ShowControlState(const OutlineControlState& s) {
     if (!s.fontFace.isEmpty()) FontBox()->setCurrentFont(QFont(s.fontFace));
     SizeBox()->setCurrentText(QString::number(s.fontSize));
     HeadingLevelSlider()->setValue(s.headingSlider);
-    SchemeBox()->setCurrentIndex(static_cast<int>(s.schemeEntry));
-    DividerBox()->setCurrentIndex(static_cast<int>(s.dividerEntry));
+    SchemeBox()->SetCurrentIndex(static_cast<int>(s.schemeEntry));
+    DividerBox()->SetCurrentIndex(static_cast<int>(s.dividerEntry));
     SetChosenColor(s.color);
 }
 
 void CMainFrame::SetChosenColor(QColor c) {
     chosenColor_ = c;
-    ribbon_->setShownColor(c);
-    if (gallery_) gallery_->setCurrentColor(c);
+    ribbon_->SetShownColor(c);
+    if (gallery_) gallery_->SetCurrentColor(c);
 }
 
-QAction* CMainFrame::Action(CommandId id) { return actions_->action(id); }
-void CMainFrame::UpdateActions() { actions_->update(); }
+QAction* CMainFrame::Action(CommandId id) { return actions_->Action(id); }
+void CMainFrame::UpdateActions() { actions_->Update(); }

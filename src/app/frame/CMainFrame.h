@@ -188,8 +188,8 @@ public:
     int CurrentLook() const;
 
     // CommandTarget: the window's own commands.
-    bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
-    bool executeCommand(platform::CommandId id) override;
+    bool UpdateCommand(platform::CommandId id, platform::CommandState& state) override;
+    bool ExecuteCommand(platform::CommandId id) override;
 
     // OutlineControls: the ribbon's controls.
     bool EditCustomNumbering(numbering::LevelCodes& codes) override;

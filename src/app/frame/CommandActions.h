@@ -18,10 +18,10 @@ public:
     // whole window of parent.
     CommandActions(const platform::CommandRouter* router, QObject* parent);
 
-    QAction* action(platform::CommandId id) const;
-    const std::map<int, QAction*>& all() const { return actions_; }
+    QAction* Action(platform::CommandId id) const;
+    const std::map<int, QAction*>& All() const { return actions_; }
     // Runs every update handler.
-    void update();
+    void Update();
 
 signals:
     void executed(platform::CommandId id);

@@ -46,10 +46,10 @@ COrvelleDoc* CMainFrame::GetFilingCabinet() {
         doc = make();
         if (!doc->OpenDocument(path)) {
             doc.reset();
-            prompter_.ask(kCabinetCorrupted, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            prompter_.Ask(kCabinetCorrupted, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
             if (!SetAside(path)) {
                 // Nothing may be written over a file that could not be kept.
-                prompter_.ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
+                prompter_.Ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)),
                               platform::PromptButtons::Ok, platform::PromptIcon::Error);
                 return nullptr;
             }
@@ -60,12 +60,12 @@ COrvelleDoc* CMainFrame::GetFilingCabinet() {
         if (!doc->NewDocument()) return nullptr;
     }
     doc->SetFilingCabinet(true);
-    doc->setPathName(path);
+    doc->SetPathName(path);
     doc->SetModified(false);
-    cabinet_ = static_cast<COrvelleDoc*>(template_.adopt(std::move(doc)));
+    cabinet_ = static_cast<COrvelleDoc*>(template_.Adopt(std::move(doc)));
     // Written at once, so the cabinet is on disk from its first use on.
     if (!cabinet_->SaveSilently())
-        prompter_.ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)), platform::PromptButtons::Ok,
+        prompter_.Ask(doctexts::kSaveFailed.arg(QDir::toNativeSeparators(path)), platform::PromptButtons::Ok,
                       platform::PromptIcon::Error);
     return cabinet_;
 }
@@ -73,7 +73,7 @@ COrvelleDoc* CMainFrame::GetFilingCabinet() {
 void CMainFrame::ShowFilingCabinet() {
     COrvelleDoc* doc = GetFilingCabinet();
     if (!doc) return;
-    if (!doc->firstView()) {
+    if (!doc->FirstView()) {
         AddViewFor(doc);
         return;
     }
@@ -102,7 +102,7 @@ void CMainFrame::ClearFilingCabinet() {
         view->viewport()->update();
     }
     doc->SetModified(true);
-    doc->updateAllViews(nullptr, 1);
+    doc->UpdateAllViews(nullptr, 1);
     Refresh();
 }
 
@@ -117,20 +117,20 @@ bool CMainFrame::AppendToCabinet(const QString& fragment) {
     outline.EndAction();
     outline.AfterChange(true);
     doc->SetModified(true);
-    doc->updateAllViews(nullptr, 4);
+    doc->UpdateAllViews(nullptr, 4);
     Refresh();
     return first != nullptr;
 }
 
 std::vector<COrvelleDoc*> CMainFrame::DocumentsAndHiddenCabinet() const {
     std::vector<COrvelleDoc*> docs = Documents();
-    if (cabinet_ && !cabinet_->firstView()) docs.push_back(cabinet_);
+    if (cabinet_ && !cabinet_->FirstView()) docs.push_back(cabinet_);
     return docs;
 }
 
 void CMainFrame::DropHiddenCabinet() {
-    if (!cabinet_ || cabinet_->firstView()) return;
+    if (!cabinet_ || cabinet_->FirstView()) return;
     COrvelleDoc* doc = cabinet_;
     cabinet_ = nullptr;
-    template_.removeDocument(doc);
+    template_.RemoveDocument(doc);
 }

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-platform::PromptAnswer QtPrompter::ask(const QString& text, platform::PromptButtons buttons,
+platform::PromptAnswer QtPrompter::Ask(const QString& text, platform::PromptButtons buttons,
                                        platform::PromptIcon icon) {
     using platform::PromptAnswer;
     using platform::PromptButtons;
@@ -42,6 +42,6 @@ platform::PromptAnswer QtPrompter::ask(const QString& text, platform::PromptButt
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;
     case QMessageBox::Cancel: return PromptAnswer::Cancel;
-    default: return platform::safestAnswer(buttons);
+    default: return platform::SafestAnswer(buttons);
     }
 }

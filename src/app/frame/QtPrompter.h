@@ -10,7 +10,7 @@ class QtPrompter : public platform::Prompter {
 public:
     // parent: the window the boxes belong to (may be null).
     explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
-    platform::PromptAnswer ask(const QString& text, platform::PromptButtons buttons,
+    platform::PromptAnswer Ask(const QString& text, platform::PromptButtons buttons,
                                platform::PromptIcon icon) override;
 
 private:
@@ -25,9 +25,9 @@ public:
     explicit WindowPrompter(QWidget* window) : boxes_(window) {}
     // other: not owned, must outlive its use; null: the message boxes again.
     void Use(platform::Prompter* other) { other_ = other; }
-    platform::PromptAnswer ask(const QString& text, platform::PromptButtons buttons,
+    platform::PromptAnswer Ask(const QString& text, platform::PromptButtons buttons,
                                platform::PromptIcon icon) override {
-        return other_ ? other_->ask(text, buttons, icon) : boxes_.ask(text, buttons, icon);
+        return other_ ? other_->Ask(text, buttons, icon) : boxes_.Ask(text, buttons, icon);
     }
 
 private:

@@ -34,16 +34,16 @@ void CMainFrame::KeepRecoveryCopies(bool on) { host_.KeepRecoveryCopies(on, user
 bool CMainFrame::RestoreRecovered(const recovery::RecoveryCopy& copy) {
     auto doc = std::make_unique<COrvelleDoc>(host_);
     if (!doc->OpenRecoveredCopy(copy)) return false;
-    if (!doc->pathName().isEmpty()) {
+    if (!doc->PathName().isEmpty()) {
         // One window per file: an unchanged one (reopened at start) gives way to the
         // recovered text; one with changes of its own keeps its file, and the recovered
         // text becomes an outline of its own.
-        if (COrvelleDoc* open = DocumentOf(doc->pathName())) {
-            if (open->isModified()) doc->DetachFromFile();
+        if (COrvelleDoc* open = DocumentOf(doc->PathName())) {
+            if (open->IsModified()) doc->DetachFromFile();
             else CloseQuietly(open);
         }
     }
-    auto* shown = static_cast<COrvelleDoc*>(template_.adopt(std::move(doc)));
+    auto* shown = static_cast<COrvelleDoc*>(template_.Adopt(std::move(doc)));
     AddViewFor(shown);
     return true;
 }
@@ -63,7 +63,7 @@ int CMainFrame::OfferRecoveredOutlines() {
     for (const recovery::RecoveryCopy& copy : copies) {
         if (std::find(ownIds.begin(), ownIds.end(), copy.id) != ownIds.end()) continue;
         const QString when = QLocale::system().toString(copy.written.toLocalTime(), QLocale::ShortFormat);
-        switch (prompter_.ask(kRecoveredChanges.arg(Naming(copy), when),
+        switch (prompter_.Ask(kRecoveredChanges.arg(Naming(copy), when),
                               platform::PromptButtons::RestoreDiscard, platform::PromptIcon::Question)) {
         case platform::PromptAnswer::Restore:
             if (RestoreRecovered(copy)) {
@@ -79,7 +79,7 @@ int CMainFrame::OfferRecoveredOutlines() {
         }
     }
     for (const QString& problem : problems)
-        prompter_.ask(problem, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        prompter_.Ask(problem, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
     Refresh();
     return restored;
 }

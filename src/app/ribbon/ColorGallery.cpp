@@ -30,14 +30,14 @@ const QColor kCurrentOuter(226, 90, 28);
 const QColor kFrameInner(255, 226, 148);
 const QColor kBoxBorder(197, 197, 197);
 
-void fillRing(QPainter& p, const QRect& r, const QColor& c) {
+void FillRing(QPainter& p, const QRect& r, const QColor& c) {
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
     p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
     p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
     p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
 }
 
-bool showsHover(const QAbstractButton* b) { return b->underMouse() || b->hasFocus() || b->isDown(); }
+bool ShowsHover(const QAbstractButton* b) { return b->underMouse() || b->hasFocus() || b->isDown(); }
 
 class ColorBox : public QAbstractButton {
 public:
@@ -51,14 +51,14 @@ public:
         setAttribute(Qt::WA_Hover);
         setFixedSize(kBox, kBox);
     }
-    int index() const { return index_; }
-    QColor color() const { return color_; }
-    void setCurrent(bool current) {
+    int Index() const { return index_; }
+    QColor Color() const { return color_; }
+    void SetCurrent(bool current) {
         if (current_ == current) return;
         current_ = current;
         update();
     }
-    bool isCurrent() const { return current_; }
+    bool IsCurrent() const { return current_; }
     QSize sizeHint() const override { return QSize(kBox, kBox); }
 
 protected:
@@ -67,9 +67,9 @@ protected:
         const QRect r = rect();
         p.fillRect(r, kBoxBorder);
         p.fillRect(r.adjusted(1, topEdge_ ? 1 : 0, -1, bottomEdge_ ? -1 : 0), color_);
-        if (current_ || showsHover(this)) {
-            fillRing(p, r, current_ ? kCurrentOuter : kHoverOuter);
-            fillRing(p, r.adjusted(1, 1, -1, -1), kFrameInner);
+        if (current_ || ShowsHover(this)) {
+            FillRing(p, r, current_ ? kCurrentOuter : kHoverOuter);
+            FillRing(p, r.adjusted(1, 1, -1, -1), kFrameInner);
         }
     }
 
@@ -91,7 +91,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setFixedSize(kGridWidth, kAutomaticHeight);
     }
-    void setCurrent(bool current) {
+    void SetCurrent(bool current) {
         if (current_ == current) return;
         current_ = current;
         update();
@@ -102,15 +102,15 @@ protected:
         QPainter p(this);
         const QRect r = rect();
         const QPalette& pal = palette();
-        if (showsHover(this) || current_) {
+        if (ShowsHover(this) || current_) {
             QColor fill = pal.color(QPalette::Highlight);
-            fill.setAlpha(current_ && !showsHover(this) ? 40 : 70);
+            fill.setAlpha(current_ && !ShowsHover(this) ? 40 : 70);
             p.fillRect(r, fill);
-            fillRing(p, r, current_ ? kCurrentOuter : pal.color(QPalette::Highlight));
+            FillRing(p, r, current_ ? kCurrentOuter : pal.color(QPalette::Highlight));
         }
         const QRect swatch(4, (r.height() - 14) / 2, 14, 14);
         p.fillRect(swatch, QColor(138, 138, 138));
-        p.fillRect(swatch.adjusted(1, 1, -1, -1), FontColors::automaticColor());
+        p.fillRect(swatch.adjusted(1, 1, -1, -1), FontColors::AutomaticColor());
         p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         p.drawText(r.adjusted(swatch.right() + 8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
@@ -132,12 +132,12 @@ public:
         automatic->move(kMargin, y);
         automatic->installEventFilter(this);
         QObject::connect(automatic, &QAbstractButton::clicked, &gallery,
-                         [&g = gallery_] { g.choose(FontColors::automaticColor()); });
+                         [&g = gallery_] { g.Choose(FontColors::AutomaticColor()); });
         gallery_.automatic_ = automatic;
         y += kAutomaticHeight + 4;
 
-        const auto& entries = FontColors::entries();
-        for (const ribbon::ColorGroup& group : FontColors::groups()) {
+        const auto& entries = FontColors::Entries();
+        for (const ribbon::ColorGroup& group : FontColors::Groups()) {
             const bool shades = group.caption.isEmpty();
             if (!shades) {
                 captions_.push_back({QRect(0, y, kGridWidth + 2 * kMargin, kCaptionHeight), group.caption});
@@ -152,7 +152,7 @@ public:
                     box->move(kMargin + col * (kBox + kGap), y);
                     box->installEventFilter(this);
                     QObject::connect(box, &QAbstractButton::clicked, &gallery,
-                                     [&g = gallery_, c = box->color()] { g.choose(c); });
+                                     [&g = gallery_, c = box->Color()] { g.Choose(c); });
                     gallery_.boxes_.push_back(box);
                 }
                 y += kBox;
@@ -163,15 +163,15 @@ public:
     }
 
     // Where focus goes when the panel is entered: the marked colour, else the first box.
-    QWidget* entryWidget() const {
+    QWidget* EntryWidget() const {
         for (QAbstractButton* b : gallery_.boxes_) {
-            if (static_cast<ColorBox*>(b)->isCurrent()) return b;
+            if (static_cast<ColorBox*>(b)->IsCurrent()) return b;
         }
-        return gallery_.current_ == FontColors::automaticColor() ? gallery_.automatic_ : gallery_.boxes_.front();
+        return gallery_.current_ == FontColors::AutomaticColor() ? gallery_.automatic_ : gallery_.boxes_.front();
     }
 
 protected:
-    void focusInEvent(QFocusEvent*) override { entryWidget()->setFocus(Qt::OtherFocusReason); }
+    void focusInEvent(QFocusEvent*) override { EntryWidget()->setFocus(Qt::OtherFocusReason); }
 
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -193,7 +193,7 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         auto* button = static_cast<QAbstractButton*>(watched);
         const int n = int(gallery_.boxes_.size());
-        const int index = button == gallery_.automatic_ ? -1 : static_cast<ColorBox*>(button)->index();
+        const int index = button == gallery_.automatic_ ? -1 : static_cast<ColorBox*>(button)->Index();
         int to = index;
         switch (key->key()) {
         case Qt::Key_Return:
@@ -208,11 +208,11 @@ protected:
             to = index < 0 ? index : std::min(index + 1, n - 1);
             break;
         case Qt::Key_Up:
-            if (index < 0) return passOn(key);  // the menu wraps round to its last entry
+            if (index < 0) return PassOn(key);  // the menu wraps round to its last entry
             to = index < FontColors::kColumns ? -1 : index - FontColors::kColumns;
             break;
         case Qt::Key_Down:
-            if (index >= n - FontColors::kColumns) return passOn(key);  // on to "More Colors..."
+            if (index >= n - FontColors::kColumns) return PassOn(key);  // on to "More Colors..."
             to = index < 0 ? 0 : index + FontColors::kColumns;
             break;
         default:
@@ -225,7 +225,7 @@ protected:
 
 private:
     // Leaves the key to the menu around the panel.
-    static bool passOn(QKeyEvent* key) {
+    static bool PassOn(QKeyEvent* key) {
         key->ignore();
         return true;
     }
@@ -248,45 +248,45 @@ ColorGallery::ColorGallery(QWidget* parent) : QMenu(parent) {
     // There is no dialog of shades of its own: the colour dialog offers every shade, so
     // both entries open it.
     moreShading_ = addAction(QStringLiteral("More Shading Colors"));
-    connect(moreColors_, &QAction::triggered, this, &ColorGallery::pickFromDialog);
-    connect(moreShading_, &QAction::triggered, this, &ColorGallery::pickFromDialog);
+    connect(moreColors_, &QAction::triggered, this, &ColorGallery::PickFromDialog);
+    connect(moreShading_, &QAction::triggered, this, &ColorGallery::PickFromDialog);
 }
 
 ColorGallery::~ColorGallery() = default;
 
-QAbstractButton* ColorGallery::automaticButton() const { return automatic_; }
+QAbstractButton* ColorGallery::AutomaticBox() const { return automatic_; }
 
-QAbstractButton* ColorGallery::colorBox(int index) const {
+QAbstractButton* ColorGallery::BoxAt(int index) const {
     return index >= 0 && index < int(boxes_.size()) ? boxes_[size_t(index)] : nullptr;
 }
 
-void ColorGallery::setCurrentColor(const QColor& color) {
+void ColorGallery::SetCurrentColor(const QColor& color) {
     current_ = color;
-    const int index = FontColors::indexOf(color);
+    const int index = FontColors::IndexOf(color);
     for (QAbstractButton* b : boxes_) {
         auto* box = static_cast<ColorBox*>(b);
-        box->setCurrent(box->index() == index);
+        box->SetCurrent(box->Index() == index);
     }
-    static_cast<AutomaticButton*>(automatic_)->setCurrent(index < 0 && color == FontColors::automaticColor());
+    static_cast<AutomaticButton*>(automatic_)->SetCurrent(index < 0 && color == FontColors::AutomaticColor());
 }
 
 void ColorGallery::showEvent(QShowEvent* event) {
     QMenu::showEvent(event);
     // Opened from the keyboard or the mouse, the arrows should work on the boxes at once.
     setActiveAction(panelAction_);
-    panel_->entryWidget()->setFocus(Qt::PopupFocusReason);
+    panel_->EntryWidget()->setFocus(Qt::PopupFocusReason);
 }
 
-void ColorGallery::choose(const QColor& color) {
-    setCurrentColor(color);
+void ColorGallery::Choose(const QColor& color) {
+    SetCurrentColor(color);
     hide();
     emit colorChosen(color);
 }
 
-void ColorGallery::pickFromDialog() {
+void ColorGallery::PickFromDialog() {
     QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     const QColor picked = picker_(current_.isValid() ? current_ : QColor(Qt::black), owner);
     if (!picked.isValid()) return;
-    setCurrentColor(picked);
+    SetCurrentColor(picked);
     emit colorChosen(picked);
 }

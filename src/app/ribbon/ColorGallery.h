@@ -26,19 +26,19 @@ public:
     explicit ColorGallery(QWidget* parent = nullptr);
     ~ColorGallery() override;
 
-    QColor currentColor() const { return current_; }
+    QColor CurrentColor() const { return current_; }
     // Marks the box (or the "Automatic" button) of that colour; a colour that is in
     // neither marks nothing but is still what the colour dialog starts from.
-    void setCurrentColor(const QColor& color);
+    void SetCurrentColor(const QColor& color);
 
     // The controls, in the order of the colour table (for tests and key tips).
-    QAbstractButton* automaticButton() const;
-    QAbstractButton* colorBox(int index) const;
-    int boxCount() const { return int(boxes_.size()); }
-    QAction* moreColorsAction() const { return moreColors_; }
-    QAction* moreShadingColorsAction() const { return moreShading_; }
+    QAbstractButton* AutomaticBox() const;
+    QAbstractButton* BoxAt(int index) const;
+    int BoxCount() const { return int(boxes_.size()); }
+    QAction* MoreColorsAction() const { return moreColors_; }
+    QAction* MoreShadingColorsAction() const { return moreShading_; }
     // Replaces the colour dialog (tests answer without a modal dialog).
-    void setPicker(Picker picker) { picker_ = std::move(picker); }
+    void SetPicker(Picker picker) { picker_ = std::move(picker); }
 
 signals:
     // A colour was chosen: a box, "Automatic", or the colour dialog confirmed.
@@ -50,8 +50,8 @@ protected:
 private:
     class Panel;
     friend class Panel;
-    void choose(const QColor& color);
-    void pickFromDialog();
+    void Choose(const QColor& color);
+    void PickFromDialog();
 
     Panel* panel_ = nullptr;
     QWidgetAction* panelAction_ = nullptr;

@@ -62,31 +62,31 @@ const std::pair<const char*, Rgb> kStandard[FontColors::kColumns] = {
     {"Purple", {114, 50, 157}},
 };
 
-QColor toColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor ToColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
-std::vector<NamedColor> buildEntries() {
+std::vector<NamedColor> BuildEntries() {
     std::vector<NamedColor> out;
     out.reserve(70);
-    for (const ThemeColumn& t : kTheme) out.push_back({QString::fromLatin1(t.name), toColor(t.rgb)});
+    for (const ThemeColumn& t : kTheme) out.push_back({QString::fromLatin1(t.name), ToColor(t.rgb)});
     for (int row = 0; row < 5; ++row) {
         for (const ThemeColumn& t : kTheme) {
             const Shade& s = t.shades[row];
             out.push_back({QString::fromLatin1(t.name) + QStringLiteral(", ") + QString::fromLatin1(s.word),
-                           toColor(s.rgb)});
+                           ToColor(s.rgb)});
         }
     }
-    for (const auto& [name, rgb] : kStandard) out.push_back({QString::fromLatin1(name), toColor(rgb)});
+    for (const auto& [name, rgb] : kStandard) out.push_back({QString::fromLatin1(name), ToColor(rgb)});
     return out;
 }
 
 }  // namespace
 
-const std::vector<NamedColor>& FontColors::entries() {
-    static const std::vector<NamedColor> all = buildEntries();
+const std::vector<NamedColor>& FontColors::Entries() {
+    static const std::vector<NamedColor> all = BuildEntries();
     return all;
 }
 
-const std::vector<ColorGroup>& FontColors::groups() {
+const std::vector<ColorGroup>& FontColors::Groups() {
     static const std::vector<ColorGroup> all = {
         {QStringLiteral("Theme Colors"), 0, kColumns},
         {QString(), kColumns, 5 * kColumns},
@@ -95,8 +95,8 @@ const std::vector<ColorGroup>& FontColors::groups() {
     return all;
 }
 
-int FontColors::indexOf(const QColor& color) {
-    const std::vector<NamedColor>& all = entries();
+int FontColors::IndexOf(const QColor& color) {
+    const std::vector<NamedColor>& all = Entries();
     if (!color.isValid()) return -1;
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].color.rgb() == color.rgb()) return int(i);

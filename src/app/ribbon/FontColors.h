@@ -28,13 +28,13 @@ public:
     static constexpr int kBoxSize = 17;
 
     // All 70 entries, row by row (ten to a row).
-    static const std::vector<NamedColor>& entries();
+    static const std::vector<NamedColor>& Entries();
     // "Theme Colors", the unnamed shades, "Standard Colors".
-    static const std::vector<ColorGroup>& groups();
+    static const std::vector<ColorGroup>& Groups();
     // The colour of the "Automatic" button.
-    static QColor automaticColor() { return QColor(240, 240, 240); }
+    static QColor AutomaticColor() { return QColor(240, 240, 240); }
     // The index of the first entry of exactly that colour; -1 when none has it.
-    static int indexOf(const QColor& color);
+    static int IndexOf(const QColor& color);
 };
 
 }  // namespace ribbon

@@ -6,7 +6,7 @@
 
 namespace ribbon {
 
-TipMatch matchKeyTip(const std::vector<QString>& tips, const QString& typed, int* exactIndex) {
+TipMatch MatchKeyTip(const std::vector<QString>& tips, const QString& typed, int* exactIndex) {
     bool prefix = false;
     for (int i = 0; i < int(tips.size()); ++i) {
         if (tips[size_t(i)].compare(typed, Qt::CaseInsensitive) == 0) {
@@ -18,10 +18,10 @@ TipMatch matchKeyTip(const std::vector<QString>& tips, const QString& typed, int
     return prefix ? TipMatch::Prefix : TipMatch::None;
 }
 
-KeyTipLayer::~KeyTipLayer() { hide(); }
+KeyTipLayer::~KeyTipLayer() { Hide(); }
 
-void KeyTipLayer::show(QWidget* window, std::vector<Tip> tips) {
-    hide();
+void KeyTipLayer::Show(QWidget* window, std::vector<Tip> tips) {
+    Hide();
     window_ = window;
     tips_ = std::move(tips);
     typed_.clear();
@@ -47,25 +47,25 @@ void KeyTipLayer::show(QWidget* window, std::vector<Tip> tips) {
     }
 }
 
-void KeyTipLayer::hide() {
+void KeyTipLayer::Hide() {
     for (QLabel* l : labels_) delete l;
     labels_.clear();
     typed_.clear();
 }
 
-bool KeyTipLayer::type(QChar letter) {
+bool KeyTipLayer::Type(QChar letter) {
     std::vector<QString> letters;
     for (const Tip& t : tips_) letters.push_back(t.target && t.target->isVisible() && t.target->isEnabled()
                                                      ? t.letters
                                                      : QString());
     const QString typed = typed_ + letter.toUpper();
     int index = -1;
-    switch (matchKeyTip(letters, typed, &index)) {
+    switch (MatchKeyTip(letters, typed, &index)) {
     case TipMatch::None: return false;
     case TipMatch::Prefix: typed_ = typed; return true;
     case TipMatch::Exact: {
         const std::function<void()> run = tips_[size_t(index)].activate;
-        hide();
+        Hide();
         if (run) run();
         return true;
     }

@@ -18,7 +18,7 @@ enum class TipMatch { None, Prefix, Exact };
 
 // How typed (upper-case letters) relates to the tips: the index of the tip it names
 // exactly (Exact), or Prefix while it begins at least one tip, or None.
-TipMatch matchKeyTip(const std::vector<QString>& tips, const QString& typed, int* exactIndex);
+TipMatch MatchKeyTip(const std::vector<QString>& tips, const QString& typed, int* exactIndex);
 
 // One level of tips shown over a window: each tip names a widget and what its letters do.
 class KeyTipLayer {
@@ -36,13 +36,13 @@ public:
     ~KeyTipLayer();
 
     // Shows tips as labels over window (the targets' top-level window).
-    void show(QWidget* window, std::vector<Tip> tips);
-    void hide();
-    bool isShown() const { return !labels_.empty(); }
+    void Show(QWidget* window, std::vector<Tip> tips);
+    void Hide();
+    bool IsShown() const { return !labels_.empty(); }
     // A typed letter: runs the tip it completes (the layer hides first) and answers true
     // when the letter belonged to a tip; a letter that fits none is ignored.
-    bool type(QChar letter);
-    const std::vector<Tip>& tips() const { return tips_; }
+    bool Type(QChar letter);
+    const std::vector<Tip>& Tips() const { return tips_; }
 
 private:
     QPointer<QWidget> window_;

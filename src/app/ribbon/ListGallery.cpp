@@ -17,23 +17,23 @@ ListGallery::ListGallery(const QString& label, const std::vector<QString>& entri
         group_->addAction(a);
         // A chosen entry is current before anyone hears of it, so the command reads it.
         connect(a, &QAction::triggered, this, [this, i] {
-            setCurrentIndex(i);
+            SetCurrentIndex(i);
             emit activated(i);
         });
     }
-    setCurrentIndex(0);
+    SetCurrentIndex(0);
 }
 
-void ListGallery::setCurrentIndex(int index) {
+void ListGallery::SetCurrentIndex(int index) {
     const QList<QAction*> actions = menu_->actions();
     current_ = index >= 0 && index < actions.size() ? index : -1;
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == current_);
     setToolTip(current_ >= 0 ? QStringLiteral("%1: %2").arg(label_, actions[current_]->text()) : label_);
 }
 
-int ListGallery::count() const { return int(menu_->actions().size()); }
+int ListGallery::Count() const { return int(menu_->actions().size()); }
 
-QString ListGallery::entryText(int index) const {
+QString ListGallery::EntryText(int index) const {
     const QList<QAction*> actions = menu_->actions();
     return index >= 0 && index < actions.size() ? actions[index]->text() : QString();
 }

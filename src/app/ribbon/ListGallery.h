@@ -14,12 +14,12 @@ class ListGallery : public QToolButton {
 public:
     ListGallery(const QString& label, const std::vector<QString>& entries, QWidget* parent = nullptr);
 
-    int currentIndex() const { return current_; }
+    int CurrentIndex() const { return current_; }
     // Marks entry index as current without emitting activated (out of range: none).
-    void setCurrentIndex(int index);
-    int count() const;
-    QString entryText(int index) const;
-    QMenu* list() const { return menu_; }
+    void SetCurrentIndex(int index);
+    int Count() const;
+    QString EntryText(int index) const;
+    QMenu* List() const { return menu_; }
 
 signals:
     // An entry was chosen by the user (it is current by then).

@@ -87,7 +87,7 @@ QString StripMnemonic(QString text) {
 
 // The tooltip of a command: its name, its key and what it does.
 QString TooltipOf(CommandId id, const QString& label) {
-    const platform::CommandInfo* info = platform::commandInfo(id);
+    const platform::CommandInfo* info = platform::InfoOf(id);
     QString tip = StripMnemonic(label);
     if (info && !info->shortcut.isEmpty())
         tip += QStringLiteral(" (%1)").arg(QKeySequence(info->shortcut).toString(QKeySequence::NativeText));
@@ -135,13 +135,13 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     top->setSpacing(2);
     appButton_ = new QToolButton;
     appButton_->setObjectName(QStringLiteral("ribbonApplicationButton"));
-    appButton_->setText(ribbon::applicationButtonText());
-    appButton_->setAccessibleName(ribbon::applicationButtonText());
+    appButton_->setText(ribbon::ApplicationButtonText());
+    appButton_->setAccessibleName(ribbon::ApplicationButtonText());
     appButton_->setToolTip(QStringLiteral("File: new, save, print, sync settings, options and exit"));
     appButton_->setPopupMode(QToolButton::InstantPopup);
     appButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     appButton_->setMinimumSize(45, 24);
-    buildApplicationMenu();
+    BuildApplicationMenu();
     appButton_->setMenu(appMenu_);
     top->addWidget(appButton_);
 
@@ -150,7 +150,7 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     tabs_->setAccessibleName(QStringLiteral("Ribbon categories"));
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
-    for (const ribbon::Category& c : ribbon::categories()) tabs_->addTab(c.name);
+    for (const ribbon::Category& c : ribbon::Categories()) tabs_->addTab(c.name);
     tabs_->installEventFilter(this);
     top->addWidget(tabs_);
     top->addStretch(1);
@@ -161,9 +161,9 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     auto* quickRow = new QHBoxLayout(quick);
     quickRow->setContentsMargins(0, 0, 0, 0);
     quickRow->setSpacing(0);
-    for (CommandId id : ribbon::quickAccess()) {
-        const platform::CommandInfo* info = platform::commandInfo(id);
-        QToolButton* b = commandButton(id, info ? info->text : QString(), ribbon::Size::Small);
+    for (CommandId id : ribbon::QuickAccess()) {
+        const platform::CommandInfo* info = platform::InfoOf(id);
+        QToolButton* b = CommandButton(id, info ? info->text : QString(), ribbon::Size::Small);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         quickRow->addWidget(b);
         quick_.push_back(b);
@@ -191,14 +191,14 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
     });
     styleButton_->setMenu(looks);
     top->addWidget(styleButton_);
-    helpButton_ = commandButton(CommandId::Help, QStringLiteral("Help"), ribbon::Size::Small);
+    helpButton_ = CommandButton(CommandId::Help, QStringLiteral("Help"), ribbon::Size::Small);
     helpButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     top->addWidget(helpButton_);
     column->addLayout(top);
 
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("ribbonPages"));
-    for (const ribbon::Category& c : ribbon::categories()) {
+    for (const ribbon::Category& c : ribbon::Categories()) {
         // Panels that do not fit fold into drop-down buttons; a window narrower than even
         // the folded page scrolls it rather than growing: the window keeps its small
         // minimum size.
@@ -211,7 +211,7 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
         scroller->setWidgetResizable(true);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QWidget* page = buildPage(c.name);
+        QWidget* page = BuildPage(c.name);
         scroller->setWidget(page);
         scroller->setMinimumHeight(page->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
         scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -226,7 +226,7 @@ RibbonBar::RibbonBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std
             pages_->show();
         }
     });
-    setShownColor(shownColor_);
+    SetShownColor(shownColor_);
     // As on a tool bar, a click anywhere on the ribbon leaves the focus where it was; only
     // the combos (typed into) and the colour gallery's popup take it.
     setFocusPolicy(Qt::NoFocus);
@@ -244,14 +244,14 @@ RibbonBar::~RibbonBar() { qApp->removeEventFilter(this); }
 
 // --- building -------------------------------------------------------------------------------
 
-QToolButton* RibbonBar::commandButton(CommandId id, const QString& label, ribbon::Size size) {
+QToolButton* RibbonBar::CommandButton(CommandId id, const QString& label, ribbon::Size size) {
     QAction* action = hooks_.action(id);
     auto* b = new QToolButton;
     const QString text = label.isEmpty() && action ? action->text() : label;
     b->setText(text);
     b->setAccessibleName(StripMnemonic(text));
     b->setToolTip(TooltipOf(id, text));
-    SetCommandIcon(b, ribbon::iconOf(id), lightLines_);
+    SetCommandIcon(b, ribbon::IconOf(id), lightLines_);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
     if (size == ribbon::Size::Large) {
@@ -278,29 +278,29 @@ QToolButton* RibbonBar::commandButton(CommandId id, const QString& label, ribbon
         connect(action, &QAction::changed, b, mirror);
         connect(b, &QToolButton::clicked, this, [this, action] {
             // From a folded panel's menu the menu goes first: the command may open a dialog.
-            closeFoldedMenus();
+            CloseFoldedMenus();
             action->trigger();
-            afterCommand();
+            AfterCommand();
         });
     }
     return b;
 }
 
-QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
-    const QString label = ribbon::labelOf(e);
+QWidget* RibbonBar::BuildControl(const ribbon::Entry& e) {
+    const QString label = ribbon::LabelOf(e);
     QWidget* w = nullptr;
     switch (e.kind) {
-    case ribbon::Control::Button: w = commandButton(e.id, label, e.size); break;
+    case ribbon::Control::Button: w = CommandButton(e.id, label, e.size); break;
     case ribbon::Control::FontName: {
         fontBox_ = new QFontComboBox;
         fontBox_->setObjectName(QStringLiteral("fontName"));
         fontBox_->setAccessibleName(QStringLiteral("Font name"));
         fontBox_->setToolTip(QStringLiteral("Font name"));
         fontBox_->setFixedWidth(e.width + 10);
-        fontBox_->setCurrentFont(QFont(ribbon::defaultFontName()));
+        fontBox_->setCurrentFont(QFont(ribbon::DefaultFontName()));
         connect(fontBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             hooks_.run(CommandId::FontName, fontBox_->currentFont().family());
-            afterCommand();
+            AfterCommand();
         });
         w = fontBox_;
         break;
@@ -312,12 +312,12 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         sizeBox_->setToolTip(QStringLiteral("Font size"));
         sizeBox_->setEditable(true);
         sizeBox_->setInsertPolicy(QComboBox::NoInsert);
-        for (int s : ribbon::fontSizes()) sizeBox_->addItem(QString::number(s));
+        for (int s : ribbon::FontSizes()) sizeBox_->addItem(QString::number(s));
         sizeBox_->setCurrentText(QString::number(ribbon::kPreselectedFontSize));
         sizeBox_->setFixedWidth(e.width + 12);
         connect(sizeBox_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             hooks_.run(CommandId::FontSize, sizeBox_->currentText());
-            afterCommand();
+            AfterCommand();
         });
         // A size typed that the list lacks is no activation of the box: Enter applies it.
         connect(sizeBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
@@ -342,7 +342,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         connect(action, &QAction::changed, colorButton_, mirror);
         connect(colorButton_, &QToolButton::clicked, this, [this] {
             hooks_.run(CommandId::FontColor, shownColor_);
-            afterCommand();
+            AfterCommand();
         });
         w = colorButton_;
         break;
@@ -379,8 +379,8 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
     }
     case ribbon::Control::ListGallery: {
         const bool isScheme = e.id == CommandId::LineScheme;
-        auto* g = new ListGallery(label, isScheme ? ribbon::schemeNames() : ribbon::dividerNames());
-        SetCommandIcon(g, ribbon::iconOf(e.id), lightLines_);
+        auto* g = new ListGallery(label, isScheme ? ribbon::RibbonSchemeNames() : ribbon::DividerNames());
+        SetCommandIcon(g, ribbon::IconOf(e.id), lightLines_);
         g->setIconSize(QSize(kLargeIcon, kLargeIcon));
         g->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         g->setProperty("ribbonSize", QStringLiteral("large"));
@@ -393,10 +393,10 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         mirror();
         connect(action, &QAction::changed, g, mirror);
         connect(g, &ListGallery::activated, this, [this, g, id = e.id](int) {
-            hooks_.run(id, g->currentIndex());
-            afterCommand();
+            hooks_.run(id, g->CurrentIndex());
+            AfterCommand();
         });
-        connect(g->list(), &QMenu::aboutToShow, this, [this] {
+        connect(g->List(), &QMenu::aboutToShow, this, [this] {
             if (hooks_.update) hooks_.update();
         });
         (isScheme ? scheme_ : divider_) = g;
@@ -408,7 +408,7 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
         b->setText(label);
         b->setAccessibleName(StripMnemonic(label));
         b->setToolTip(TooltipOf(e.id, label));
-        SetCommandIcon(b, ribbon::iconOf(e.id), lightLines_);
+        SetCommandIcon(b, ribbon::IconOf(e.id), lightLines_);
         b->setIconSize(QSize(kLargeIcon, kLargeIcon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setProperty("ribbonSize", QStringLiteral("large"));
@@ -448,14 +448,14 @@ QWidget* RibbonBar::buildControl(const ribbon::Entry& e) {
     return w;
 }
 
-QWidget* RibbonBar::buildPage(const QString& category) {
+QWidget* RibbonBar::BuildPage(const QString& category) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ribbonPage"));
     page->setAccessibleName(QString(category).remove(QLatin1Char('&')));
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    const auto& table = ribbon::ribbonTable();
+    const auto& table = ribbon::RibbonEntries();
     panelSlots_.emplace_back();
     for (size_t i = 0; i < table.size();) {
         if (table[i].category != category) {
@@ -484,7 +484,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
             first->setSpacing(2);
             second->setSpacing(0);
             for (const ribbon::Entry* e : entries) {
-                QWidget* w = buildControl(*e);
+                QWidget* w = BuildControl(*e);
                 if (e->kind == ribbon::Control::FontName || e->kind == ribbon::Control::FontSize) {
                     first->addWidget(w);
                 } else {
@@ -503,7 +503,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
             QVBoxLayout* stack = nullptr;
             int stacked = 0;
             for (const ribbon::Entry* e : entries) {
-                QWidget* w = buildControl(*e);
+                QWidget* w = BuildControl(*e);
                 if (e->size == ribbon::Size::Large || e->kind == ribbon::Control::Slider ||
                     e->kind == ribbon::Control::UserCombo) {
                     stack = nullptr;
@@ -534,7 +534,7 @@ QWidget* RibbonBar::buildPage(const QString& category) {
         PanelSlot slot;
         slot.panel = panel;
         slot.caption = panelName;
-        slot.keyTip = ribbon::panelKeyTip(category, panelName);
+        slot.keyTip = ribbon::PanelKeyTip(category, panelName);
         slot.commandTip = entries.front()->keyTip;
         auto* folded = new QToolButton;
         folded->setObjectName(QStringLiteral("ribbonFoldedPanel"));
@@ -575,14 +575,14 @@ QWidget* RibbonBar::buildPage(const QString& category) {
     return page;
 }
 
-void RibbonBar::buildApplicationMenu() {
+void RibbonBar::BuildApplicationMenu() {
     appMenu_ = new QMenu(appButton_);
     appMenu_->setObjectName(QStringLiteral("applicationMenu"));
     appMenu_->setAccessibleName(QStringLiteral("File"));
     connect(appMenu_, &QMenu::aboutToShow, this, [this] {
         if (hooks_.update) hooks_.update();
     });
-    for (const ribbon::AppMenuEntry& e : ribbon::applicationMenu()) {
+    for (const ribbon::AppMenuEntry& e : ribbon::ApplicationMenu()) {
         if (e.separatorBefore) appMenu_->addSeparator();
         QAction* action = hooks_.action(e.id);
         SetCommandIcon(action, e.icon, lightLines_);
@@ -596,7 +596,7 @@ void RibbonBar::buildApplicationMenu() {
             sub->addAction(action);
             for (CommandId id : e.sub) {
                 QAction* a = hooks_.action(id);
-                SetCommandIcon(a, ribbon::iconOf(id), lightLines_);
+                SetCommandIcon(a, ribbon::IconOf(id), lightLines_);
                 sub->addAction(a);
             }
         }
@@ -612,14 +612,14 @@ void RibbonBar::buildApplicationMenu() {
 
 // --- state ----------------------------------------------------------------------------------
 
-QWidget* RibbonBar::controlFor(CommandId id) const {
+QWidget* RibbonBar::ControlFor(CommandId id) const {
     const auto it = controls_.find(int(id));
     return it == controls_.end() ? nullptr : it->second;
 }
 
-std::vector<QToolButton*> RibbonBar::quickAccessButtons() const { return quick_; }
+std::vector<QToolButton*> RibbonBar::QuickAccessButtons() const { return quick_; }
 
-void RibbonBar::setShownColor(const QColor& color) {
+void RibbonBar::SetShownColor(const QColor& color) {
     shownColor_ = color;
     if (!colorButton_) return;
     // The picture with the colour in its bar, drawn for each pixel density so it stays sharp.
@@ -647,7 +647,7 @@ void RibbonBar::setShownColor(const QColor& color) {
     colorButton_->setIcon(icon);
 }
 
-void RibbonBar::setRecentFiles(const QStringList& paths, std::function<void(const QString&)> openRecent) {
+void RibbonBar::SetRecentFiles(const QStringList& paths, std::function<void(const QString&)> openRecent) {
     if (!recentMenu_) return;
     recentMenu_->clear();
     int n = 0;
@@ -665,22 +665,22 @@ void RibbonBar::setRecentFiles(const QStringList& paths, std::function<void(cons
     recentMenu_->setEnabled(!paths.isEmpty());
 }
 
-void RibbonBar::setCollapsed(bool collapsed) {
+void RibbonBar::SetCollapsed(bool collapsed) {
     collapsed_ = collapsed;
     peeking_ = false;
     pages_->setVisible(!collapsed);
 }
 
-bool RibbonBar::panelsShown() const { return pages_->isVisible(); }
+bool RibbonBar::PanelsShown() const { return pages_->isVisible(); }
 
-QToolButton* RibbonBar::foldedButtonOf(QWidget* control) const {
+QToolButton* RibbonBar::FoldedButtonOf(QWidget* control) const {
     for (const auto& page : panelSlots_)
         for (const PanelSlot& slot : page)
             if (slot.isFolded && (slot.panel == control || slot.panel->isAncestorOf(control))) return slot.folded;
     return nullptr;
 }
 
-void RibbonBar::fitPanels(int pageIndex) {
+void RibbonBar::FitPanels(int pageIndex) {
     if (pageIndex < 0 || size_t(pageIndex) >= panelSlots_.size()) return;
     auto& page = panelSlots_[size_t(pageIndex)];
     QWidget* pageWidget = scrollers_[size_t(pageIndex)]->widget();
@@ -714,14 +714,14 @@ void RibbonBar::fitPanels(int pageIndex) {
     }
 }
 
-void RibbonBar::closeFoldedMenus() {
+void RibbonBar::CloseFoldedMenus() {
     for (const auto& page : panelSlots_)
         for (const PanelSlot& slot : page)
             if (slot.folded->menu()->isVisible()) slot.folded->menu()->hide();
 }
 
-void RibbonBar::afterCommand() {
-    closeFoldedMenus();
+void RibbonBar::AfterCommand() {
+    CloseFoldedMenus();
     if (collapsed_ && peeking_) {
         peeking_ = false;
         pages_->hide();
@@ -730,18 +730,18 @@ void RibbonBar::afterCommand() {
 
 // --- key tips -------------------------------------------------------------------------------
 
-void RibbonBar::showKeyTips() {
+void RibbonBar::ShowKeyTips() {
     std::vector<ribbon::KeyTipLayer::Tip> tips;
-    tips.push_back({appButton_, ribbon::applicationButtonKeyTip(), [this] { appButton_->showMenu(); }});
+    tips.push_back({appButton_, ribbon::ApplicationButtonKeyTip(), [this] { appButton_->showMenu(); }});
     for (int i = 0; i < tabs_->count(); ++i) {
-        tips.push_back({tabs_, ribbon::categories()[size_t(i)].keyTip,
+        tips.push_back({tabs_, ribbon::Categories()[size_t(i)].keyTip,
                         [this, i] {
                             tabs_->setCurrentIndex(i);
                             if (collapsed_) {
                                 peeking_ = true;
                                 pages_->show();
                             }
-                            showPageTips();
+                            ShowPageTips();
                         },
                         tabs_->tabRect(i)});
     }
@@ -749,17 +749,17 @@ void RibbonBar::showKeyTips() {
     for (QToolButton* b : quick_) tips.push_back({b, QString::number(++n), [b] { b->click(); }});
     tips.push_back({styleButton_, QStringLiteral("Y"), [this] { styleButton_->showMenu(); }});
     tips.push_back({helpButton_, QStringLiteral("A"), [this] { helpButton_->click(); }});
-    tips_.show(window(), std::move(tips));
+    tips_.Show(window(), std::move(tips));
 }
 
-void RibbonBar::showPageTips() {
+void RibbonBar::ShowPageTips() {
     std::vector<ribbon::KeyTipLayer::Tip> tips;
-    const QString category = ribbon::categories()[size_t(tabs_->currentIndex())].name;
-    for (const ribbon::Entry& e : ribbon::ribbonTable()) {
+    const QString category = ribbon::Categories()[size_t(tabs_->currentIndex())].name;
+    for (const ribbon::Entry& e : ribbon::RibbonEntries()) {
         if (e.category != category) continue;
-        QWidget* target = controlFor(e.id);
-        if (!target || foldedButtonOf(target)) continue;
-        tips.push_back({target, e.keyTip, [this, target] { activateTip(target); }});
+        QWidget* target = ControlFor(e.id);
+        if (!target || FoldedButtonOf(target)) continue;
+        tips.push_back({target, e.keyTip, [this, target] { ActivateTip(target); }});
     }
     // A folded panel has one tip, on its button, which opens its menu: the panel's own
     // tip, unless another tip of the page begins with it or it with another; then its
@@ -776,10 +776,10 @@ void RibbonBar::showPageTips() {
             if (letters.isEmpty() || t.startsWith(letters) || letters.startsWith(t)) letters = slot.commandTip;
         tips.push_back({slot.folded, letters, [b = slot.folded] { b->showMenu(); }});
     }
-    tips_.show(window(), std::move(tips));
+    tips_.Show(window(), std::move(tips));
 }
 
-void RibbonBar::activateTip(QWidget* target) {
+void RibbonBar::ActivateTip(QWidget* target) {
     if (auto* combo = qobject_cast<QComboBox*>(target)) {
         combo->setFocus(Qt::ShortcutFocusReason);
         combo->showPopup();
@@ -791,13 +791,13 @@ void RibbonBar::activateTip(QWidget* target) {
     }
 }
 
-void RibbonBar::hideKeyTips() { tips_.hide(); }
+void RibbonBar::HideKeyTips() { tips_.Hide(); }
 
 void RibbonBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Another look or font gives the panels other widths.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
-        for (size_t k = 0; k < scrollers_.size(); ++k) fitPanels(int(k));
+        for (size_t k = 0; k < scrollers_.size(); ++k) FitPanels(int(k));
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
     const bool light = WantsLightLines(palette());
     if (light == lightLines_) return;
@@ -814,12 +814,12 @@ void RibbonBar::changeEvent(QEvent* event) {
             if (const QVariant name = a->property("ribbonIcon"); name.isValid()) a->setIcon(CommandIcon(name.toString(), lightLines_));
         }
     }
-    setShownColor(shownColor_);
+    SetShownColor(shownColor_);
 }
 
 bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tabs_ && event->type() == QEvent::MouseButtonDblClick) {
-        setCollapsed(!collapsed_);
+        SetCollapsed(!collapsed_);
         return true;
     }
     QWidget* window = this->window();
@@ -828,24 +828,24 @@ bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* target = qobject_cast<QWidget*>(watched);
         if (!target || target->window() != window) break;
-        if (keyTipsShown()) {
+        if (KeyTipsShown()) {
             if (key->key() == Qt::Key_Escape) {
-                hideKeyTips();
+                HideKeyTips();
                 return true;
             }
             const QString text = key->text();
             if (text.size() == 1 && text[0].isLetterOrNumber()) {
-                tips_.type(text[0]);
+                tips_.Type(text[0]);
                 return true;
             }
-            if (key->key() != Qt::Key_Alt) hideKeyTips();
+            if (key->key() != Qt::Key_Alt) HideKeyTips();
             return false;
         }
-        // Alt alone arms the tips (the Alt key itself may or may not report its modifier);
+        // Alt alone arms the Tips (the Alt key itself may or may not report its modifier);
         // any other key in between makes it a chord.
         altArmed_ = key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
-            showKeyTips();
+            ShowKeyTips();
             return true;
         }
         break;
@@ -856,29 +856,29 @@ bool RibbonBar::eventFilter(QObject* watched, QEvent* event) {
         if (!target || target->window() != window || key->isAutoRepeat()) break;
         if (key->key() == Qt::Key_Alt && altArmed_) {
             altArmed_ = false;
-            if (keyTipsShown()) hideKeyTips();
-            else showKeyTips();
+            if (KeyTipsShown()) HideKeyTips();
+            else ShowKeyTips();
             return true;
         }
         break;
     }
     case QEvent::MouseButtonPress:
         altArmed_ = false;
-        if (keyTipsShown()) hideKeyTips();
+        if (KeyTipsShown()) HideKeyTips();
         if (collapsed_ && peeking_) {
             // A click outside the ribbon puts the shown panels away again.
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->window() == window && !isAncestorOf(w) && w != this) afterCommand();
+            if (w && w->window() == window && !isAncestorOf(w) && w != this) AfterCommand();
         }
         break;
     case QEvent::Resize:
         for (size_t k = 0; k < scrollers_.size(); ++k)
-            if (watched == scrollers_[k]) fitPanels(int(k));
+            if (watched == scrollers_[k]) FitPanels(int(k));
         break;
     case QEvent::WindowDeactivate:
         if (watched == window) {
             altArmed_ = false;
-            hideKeyTips();
+            HideKeyTips();
         }
         break;
     default: break;

@@ -50,44 +50,44 @@ public:
     explicit RibbonBar(Hooks hooks, QWidget* parent = nullptr);
     ~RibbonBar() override;
 
-    QToolButton* applicationButton() const { return appButton_; }
-    QMenu* applicationMenu() const { return appMenu_; }
-    QTabBar* tabs() const { return tabs_; }
-    QToolButton* styleButton() const { return styleButton_; }
-    QToolButton* helpButton() const { return helpButton_; }
-    QFontComboBox* fontBox() const { return fontBox_; }
-    QComboBox* sizeBox() const { return sizeBox_; }
-    QToolButton* colorButton() const { return colorButton_; }
-    QSlider* slider() const { return slider_; }
-    ListGallery* schemeGallery() const { return scheme_; }
-    ListGallery* dividerGallery() const { return divider_; }
-    QComboBox* userCombo() const { return userCombo_; }
+    QToolButton* ApplicationButton() const { return appButton_; }
+    QMenu* ApplicationMenu() const { return appMenu_; }
+    QTabBar* Tabs() const { return tabs_; }
+    QToolButton* StyleButton() const { return styleButton_; }
+    QToolButton* HelpButton() const { return helpButton_; }
+    QFontComboBox* FontBox() const { return fontBox_; }
+    QComboBox* SizeBox() const { return sizeBox_; }
+    QToolButton* ColorButton() const { return colorButton_; }
+    QSlider* Slider() const { return slider_; }
+    ListGallery* SchemeGallery() const { return scheme_; }
+    ListGallery* DividerGallery() const { return divider_; }
+    QComboBox* UserCombo() const { return userCombo_; }
     // The control built for a command of the tables (its button, combo, gallery...).
-    QWidget* controlFor(platform::CommandId id) const;
+    QWidget* ControlFor(platform::CommandId id) const;
     // The quick access buttons, left to right.
-    std::vector<QToolButton*> quickAccessButtons() const;
+    std::vector<QToolButton*> QuickAccessButtons() const;
 
     // The colour the colour button shows in its bar.
-    void setShownColor(const QColor& color);
+    void SetShownColor(const QColor& color);
     // The recent documents listed in the application menu (most recent first); choosing
     // one calls openRecent.
-    void setRecentFiles(const QStringList& paths, std::function<void(const QString&)> openRecent);
+    void SetRecentFiles(const QStringList& paths, std::function<void(const QString&)> openRecent);
 
-    bool isCollapsed() const { return collapsed_; }
-    void setCollapsed(bool collapsed);
+    bool IsCollapsed() const { return collapsed_; }
+    void SetCollapsed(bool collapsed);
     // The panels of the current category are showing (always, unless collapsed).
-    bool panelsShown() const;
+    bool PanelsShown() const;
 
     // A panel that does not fit is folded into one drop-down button, from the right; its
     // controls then sit in the button's menu. Empty: the panel shows in full.
-    QToolButton* foldedButtonOf(QWidget* control) const;
+    QToolButton* FoldedButtonOf(QWidget* control) const;
 
-    bool keyTipsShown() const { return tips_.isShown(); }
+    bool KeyTipsShown() const { return tips_.IsShown(); }
     // The tips showing (or last shown), each with its target.
-    const std::vector<ribbon::KeyTipLayer::Tip>& keyTips() const { return tips_.tips(); }
-    // Shows the first level of key tips (application button, tabs, quick access, Style, help).
-    void showKeyTips();
-    void hideKeyTips();
+    const std::vector<ribbon::KeyTipLayer::Tip>& Tips() const { return tips_.Tips(); }
+    // Shows the first level of key Tips (application button, tabs, quick access, Style, help).
+    void ShowKeyTips();
+    void HideKeyTips();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,16 +95,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildPage(const QString& category);
-    QWidget* buildControl(const ribbon::Entry& entry);
-    QToolButton* commandButton(platform::CommandId id, const QString& label, ribbon::Size size);
-    void buildApplicationMenu();
-    void showPageTips();
-    void activateTip(QWidget* target);
-    void afterCommand();
+    QWidget* BuildPage(const QString& category);
+    QWidget* BuildControl(const ribbon::Entry& entry);
+    QToolButton* CommandButton(platform::CommandId id, const QString& label, ribbon::Size size);
+    void BuildApplicationMenu();
+    void ShowPageTips();
+    void ActivateTip(QWidget* target);
+    void AfterCommand();
     // Folds or unfolds the panels of a page so that they fit its width.
-    void fitPanels(int page);
-    void closeFoldedMenus();
+    void FitPanels(int page);
+    void CloseFoldedMenus();
 
     struct PanelSlot {
         QWidget* panel = nullptr;

@@ -11,7 +11,7 @@ namespace {
 const QString kHome = QStringLiteral("&Home");
 const QString kOutlining = QStringLiteral("Outlining");
 
-Entry button(const QString& category, const QString& panel, C id, Size size, const char* label,
+Entry ButtonEntry(const QString& category, const QString& panel, C id, Size size, const char* label,
              const char* keyTip) {
     Entry e;
     e.category = category;
@@ -19,14 +19,14 @@ Entry button(const QString& category, const QString& panel, C id, Size size, con
     e.id = id;
     e.size = size;
     e.label = QString::fromUtf8(label);
-    e.icon = iconOf(id);
+    e.icon = IconOf(id);
     e.keyTip = QString::fromUtf8(keyTip);
     return e;
 }
 
-Entry control(const QString& category, const QString& panel, C id, Control kind, const char* label,
+Entry ControlEntry(const QString& category, const QString& panel, C id, Control kind, const char* label,
               const char* keyTip, int width = 0) {
-    Entry e = button(category, panel, id, Size::Small, label, keyTip);
+    Entry e = ButtonEntry(category, panel, id, Size::Small, label, keyTip);
     e.kind = kind;
     e.width = width;
     return e;
@@ -34,12 +34,12 @@ Entry control(const QString& category, const QString& panel, C id, Control kind,
 
 }  // namespace
 
-const std::vector<Category>& categories() {
+const std::vector<Category>& Categories() {
     static const std::vector<Category> list = {{kHome, QStringLiteral("H")}, {kOutlining, QStringLiteral("O")}};
     return list;
 }
 
-const std::vector<Entry>& ribbonTable() {
+const std::vector<Entry>& RibbonEntries() {
     static const std::vector<Entry> table = [] {
         const QString clip = QStringLiteral("Clipboard"), font = QStringLiteral("Font"),
                       show = QStringLiteral("Show/Hide"), expand = QStringLiteral("Expand/Collapse"),
@@ -51,50 +51,50 @@ const std::vector<Entry>& ribbonTable() {
                       sort = QStringLiteral("Sort Outline");
         const Size L = Size::Large, S = Size::Small;
         std::vector<Entry> t = {
-            button(kHome, clip, C::Paste, L, "Paste", "V"),
-            button(kHome, clip, C::Cut, S, "Cut", "X"),
-            button(kHome, clip, C::Copy, S, "Copy", "C"),
-            button(kHome, clip, C::SelectAll, S, "Select All", "A"),
-            control(kHome, font, C::FontName, Control::FontName, "Font", "FF", 120),
-            control(kHome, font, C::FontSize, Control::FontSize, "Font Size", "FS", 40),
-            button(kHome, font, C::Bold, S, "Bold", "1"),
-            button(kHome, font, C::Italic, S, "Italic", "2"),
-            button(kHome, font, C::Underline, S, "Underline", "3"),
-            button(kHome, font, C::Strikeout, S, "Strikeout", "4"),
-            control(kHome, font, C::FontColor, Control::ColorGallery, "Colors", "FC"),
-            button(kHome, show, C::HideCheckboxes, S, "Hide Checkboxes", "HC"),
-            button(kHome, show, C::ShowCheckboxes, S, "Show Checkboxes", "SC"),
-            button(kHome, show, C::HideCheckedItems, S, "Hide Checked Items", "HI"),
-            control(kHome, expand, C::HeadingLevel, Control::Slider, "Expand/Collapse", "E", 100),
-            button(kHome, find, C::Find, S, "Find", "FD"),
-            button(kHome, find, C::FindReplace, S, "Replace", "R"),
-            button(kHome, find, C::FindPrevious, S, "Previous", "P"),
-            button(kHome, find, C::FindNext, S, "Next", "N"),
-            button(kHome, find, C::FindInAllOutlines, S, "Find in All", "FA"),
-            button(kHome, date, C::InsertDate, S, "Insert Date", "D"),
-            button(kHome, date, C::InsertTime, S, "Insert Time", "T"),
-            control(kHome, window, C::WindowList, Control::MenuButton, "Windows", "I"),
-            control(kHome, user, C::SwitchUser, Control::UserCombo, "Switch User", "U", 125),
+            ButtonEntry(kHome, clip, C::Paste, L, "Paste", "V"),
+            ButtonEntry(kHome, clip, C::Cut, S, "Cut", "X"),
+            ButtonEntry(kHome, clip, C::Copy, S, "Copy", "C"),
+            ButtonEntry(kHome, clip, C::SelectAll, S, "Select All", "A"),
+            ControlEntry(kHome, font, C::FontName, Control::FontName, "Font", "FF", 120),
+            ControlEntry(kHome, font, C::FontSize, Control::FontSize, "Font Size", "FS", 40),
+            ButtonEntry(kHome, font, C::Bold, S, "Bold", "1"),
+            ButtonEntry(kHome, font, C::Italic, S, "Italic", "2"),
+            ButtonEntry(kHome, font, C::Underline, S, "Underline", "3"),
+            ButtonEntry(kHome, font, C::Strikeout, S, "Strikeout", "4"),
+            ControlEntry(kHome, font, C::FontColor, Control::ColorGallery, "Colors", "FC"),
+            ButtonEntry(kHome, show, C::HideCheckboxes, S, "Hide Checkboxes", "HC"),
+            ButtonEntry(kHome, show, C::ShowCheckboxes, S, "Show Checkboxes", "SC"),
+            ButtonEntry(kHome, show, C::HideCheckedItems, S, "Hide Checked Items", "HI"),
+            ControlEntry(kHome, expand, C::HeadingLevel, Control::Slider, "Expand/Collapse", "E", 100),
+            ButtonEntry(kHome, find, C::Find, S, "Find", "FD"),
+            ButtonEntry(kHome, find, C::FindReplace, S, "Replace", "R"),
+            ButtonEntry(kHome, find, C::FindPrevious, S, "Previous", "P"),
+            ButtonEntry(kHome, find, C::FindNext, S, "Next", "N"),
+            ButtonEntry(kHome, find, C::FindInAllOutlines, S, "Find in All", "FA"),
+            ButtonEntry(kHome, date, C::InsertDate, S, "Insert Date", "D"),
+            ButtonEntry(kHome, date, C::InsertTime, S, "Insert Time", "T"),
+            ControlEntry(kHome, window, C::WindowList, Control::MenuButton, "Windows", "I"),
+            ControlEntry(kHome, user, C::SwitchUser, Control::UserCombo, "Switch User", "U", 125),
 
-            button(kOutlining, item, C::NewItem, L, "New Item", "N"),
-            button(kOutlining, item, C::DuplicateItem, S, "Duplicate Item", "D"),
-            button(kOutlining, item, C::DeleteItem, S, "Delete Item", "X"),
-            button(kOutlining, move, C::MoveLeft, S, "Move left", "ML"),
-            button(kOutlining, move, C::MoveRight, S, "Move right", "MR"),
-            button(kOutlining, move, C::MoveUp, S, "Move up", "MU"),
-            button(kOutlining, move, C::MoveDown, S, "Move down", "MD"),
-            button(kOutlining, checked, C::DeleteChecked, S, "Delete All", "CD"),
-            button(kOutlining, checked, C::UncheckChecked, S, "Uncheck All", "CU"),
-            control(kOutlining, numbering, C::LineScheme, Control::ListGallery, "Scheme", "S"),
-            control(kOutlining, numbering, C::LineDivider, Control::ListGallery, "Divider", "V"),
-            button(kOutlining, attach, C::AttachNote, L, "Note", "T"),
-            button(kOutlining, attach, C::AttachDrawing, L, "Image", "G"),
-            button(kOutlining, cabinet, C::ShowCabinet, L, "Show Filing Cabinet", "FS"),
-            button(kOutlining, cabinet, C::CutToCabinet, S, "Cut to FC", "FX"),
-            button(kOutlining, cabinet, C::CopyToCabinet, S, "Copy to FC", "FC"),
-            button(kOutlining, cabinet, C::ClearCabinet, S, "Clear FC", "FR"),
-            button(kOutlining, sort, C::SortAscending, S, "Ascending", "A"),
-            button(kOutlining, sort, C::SortDescending, S, "Descending", "Z"),
+            ButtonEntry(kOutlining, item, C::NewItem, L, "New Item", "N"),
+            ButtonEntry(kOutlining, item, C::DuplicateItem, S, "Duplicate Item", "D"),
+            ButtonEntry(kOutlining, item, C::DeleteItem, S, "Delete Item", "X"),
+            ButtonEntry(kOutlining, move, C::MoveLeft, S, "Move left", "ML"),
+            ButtonEntry(kOutlining, move, C::MoveRight, S, "Move right", "MR"),
+            ButtonEntry(kOutlining, move, C::MoveUp, S, "Move up", "MU"),
+            ButtonEntry(kOutlining, move, C::MoveDown, S, "Move down", "MD"),
+            ButtonEntry(kOutlining, checked, C::DeleteChecked, S, "Delete All", "CD"),
+            ButtonEntry(kOutlining, checked, C::UncheckChecked, S, "Uncheck All", "CU"),
+            ControlEntry(kOutlining, numbering, C::LineScheme, Control::ListGallery, "Scheme", "S"),
+            ControlEntry(kOutlining, numbering, C::LineDivider, Control::ListGallery, "Divider", "V"),
+            ButtonEntry(kOutlining, attach, C::AttachNote, L, "Note", "T"),
+            ButtonEntry(kOutlining, attach, C::AttachDrawing, L, "Image", "G"),
+            ButtonEntry(kOutlining, cabinet, C::ShowCabinet, L, "Show Filing Cabinet", "FS"),
+            ButtonEntry(kOutlining, cabinet, C::CutToCabinet, S, "Cut to FC", "FX"),
+            ButtonEntry(kOutlining, cabinet, C::CopyToCabinet, S, "Copy to FC", "FC"),
+            ButtonEntry(kOutlining, cabinet, C::ClearCabinet, S, "Clear FC", "FR"),
+            ButtonEntry(kOutlining, sort, C::SortAscending, S, "Ascending", "A"),
+            ButtonEntry(kOutlining, sort, C::SortDescending, S, "Descending", "Z"),
         };
         // The Windows button's menu.
         for (Entry& e : t)
@@ -108,21 +108,21 @@ const std::vector<Entry>& ribbonTable() {
     return table;
 }
 
-QString panelKeyTip(const QString& category, const QString& panel) {
+QString PanelKeyTip(const QString& category, const QString& panel) {
     if (category == kHome && panel == QLatin1String("Clipboard")) return QStringLiteral("D");
     if (category == kHome && panel == QLatin1String("Window")) return QStringLiteral("W");
     return {};
 }
 
-QString applicationButtonText() { return QStringLiteral("File"); }
-QString applicationButtonKeyTip() { return QStringLiteral("F"); }
+QString ApplicationButtonText() { return QStringLiteral("File"); }
+QString ApplicationButtonKeyTip() { return QStringLiteral("F"); }
 
-const std::vector<AppMenuEntry>& applicationMenu() {
+const std::vector<AppMenuEntry>& ApplicationMenu() {
     static const std::vector<AppMenuEntry> menu = [] {
         auto entry = [](C id, const char* tip, bool separator = false, bool bottom = false) {
             AppMenuEntry e;
             e.id = id;
-            e.icon = iconOf(id);
+            e.icon = IconOf(id);
             e.keyTip = QString::fromUtf8(tip);
             e.separatorBefore = separator;
             e.bottom = bottom;
@@ -153,12 +153,12 @@ const std::vector<AppMenuEntry>& applicationMenu() {
     return menu;
 }
 
-const std::vector<C>& quickAccess() {
+const std::vector<C>& QuickAccess() {
     static const std::vector<C> list = {C::New, C::Save, C::Undo, C::Redo};
     return list;
 }
 
-QString iconOf(C id) {
+QString IconOf(C id) {
     static const std::unordered_map<int, const char*> names = {
         {int(C::New), "new"}, {int(C::Open), "open"}, {int(C::Save), "save"},
         {int(C::SaveTemplate), "save-template"}, {int(C::SaveAll), "save-all"},
@@ -190,13 +190,13 @@ QString iconOf(C id) {
     return it == names.end() ? QString() : QString::fromUtf8(it->second);
 }
 
-QString labelOf(const Entry& entry) {
+QString LabelOf(const Entry& entry) {
     if (!entry.label.isEmpty()) return entry.label;
-    const platform::CommandInfo* info = platform::commandInfo(entry.id);
+    const platform::CommandInfo* info = platform::InfoOf(entry.id);
     return info ? info->text : QString();
 }
 
-const std::vector<QString>& schemeNames() {
+const std::vector<QString>& RibbonSchemeNames() {
     static const std::vector<QString> names = {QStringLiteral("None"),  QStringLiteral("Numeric"),
                                                QStringLiteral("Alphabetic"), QStringLiteral("Legal"),
                                                QStringLiteral("Roman"), QStringLiteral("Mixed"),
@@ -204,17 +204,17 @@ const std::vector<QString>& schemeNames() {
     return names;
 }
 
-const std::vector<QString>& dividerNames() {
+const std::vector<QString>& DividerNames() {
     static const std::vector<QString> names = {QStringLiteral("None"), QStringLiteral("Dot"),
                                                QStringLiteral("Parenthesis")};
     return names;
 }
 
-const std::vector<int>& fontSizes() {
+const std::vector<int>& FontSizes() {
     static const std::vector<int> sizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
     return sizes;
 }
 
-QString defaultFontName() { return QStringLiteral("Calibri"); }
+QString DefaultFontName() { return QStringLiteral("Calibri"); }
 
 }  // namespace ribbon

@@ -18,7 +18,7 @@ enum class Control {
     FontSize,      // the font size combo
     ColorGallery,  // a split button: the last colour, and a drop-down colour gallery
     Slider,        // the heading level slider
-    ListGallery,   // a drop-down button with a list of entries (scheme, divider)
+    ListGallery,   // a drop-down button with a list of Entries (scheme, divider)
     MenuButton,    // a button that opens a menu of other commands
     UserCombo,     // the users' combo
 };
@@ -44,11 +44,11 @@ struct Category {
 };
 
 // The categories in tab order.
-const std::vector<Category>& categories();
+const std::vector<Category>& Categories();
 // Every control of every panel, in order of category, panel and place.
-const std::vector<Entry>& ribbonTable();
+const std::vector<Entry>& RibbonEntries();
 // The key tip of a panel's caption where one is given (empty otherwise).
-QString panelKeyTip(const QString& category, const QString& panel);
+QString PanelKeyTip(const QString& category, const QString& panel);
 
 // One entry of the application button's main panel.
 struct AppMenuEntry {
@@ -63,25 +63,25 @@ struct AppMenuEntry {
 
 // The application button: "File", with its key tip and the entries of its main panel in
 // order. Recent Documents is not a command: the panel shows the list after Close.
-QString applicationButtonText();
-QString applicationButtonKeyTip();
-const std::vector<AppMenuEntry>& applicationMenu();
+QString ApplicationButtonText();
+QString ApplicationButtonKeyTip();
+const std::vector<AppMenuEntry>& ApplicationMenu();
 // The quick access toolbar, left to right.
-const std::vector<platform::CommandId>& quickAccess();
+const std::vector<platform::CommandId>& QuickAccess();
 // The icon name of a command wherever it appears (ribbon, menus, quick access); empty
 // when it has none.
-QString iconOf(platform::CommandId id);
+QString IconOf(platform::CommandId id);
 // The text a control shows for the command: the table's label without its "..." and
 // with its mnemonic kept.
-QString labelOf(const Entry& entry);
+QString LabelOf(const Entry& entry);
 
 // The scheme and divider galleries' entries; their positions are what the view gets.
-const std::vector<QString>& schemeNames();
-const std::vector<QString>& dividerNames();
+const std::vector<QString>& RibbonSchemeNames();
+const std::vector<QString>& DividerNames();
 // The font size combo's entries and the one preselected.
-const std::vector<int>& fontSizes();
+const std::vector<int>& FontSizes();
 constexpr int kPreselectedFontSize = 11;
 // The font name combo's default before any outline says otherwise.
-QString defaultFontName();
+QString DefaultFontName();
 
 }  // namespace ribbon

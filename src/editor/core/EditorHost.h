@@ -46,7 +46,7 @@ public:
                                        platform::PromptIcon icon) {
         (void)text;
         (void)icon;
-        return platform::safestAnswer(buttons);
+        return platform::SafestAnswer(buttons);
     }
 
     // A host that does nothing, for an editor shown nowhere.

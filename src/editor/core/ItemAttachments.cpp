@@ -58,7 +58,7 @@ void ItemAttachments::ApplyPicture(Node* node, const QString& name) {
 }
 
 QString ItemAttachments::ImagesFolder() const {
-    auto* doc = dynamic_cast<COrvelleDoc*>(ed_.document());
+    auto* doc = dynamic_cast<COrvelleDoc*>(ed_.Doc());
     const QString data = doc ? doc->Host().DataFolder() : QString();
     if (data.isEmpty()) return QString();
     return data.endsWith(QLatin1Char('/')) ? data + QStringLiteral("Images") : data + QStringLiteral("/Images");

@@ -30,7 +30,7 @@ platform::LogFont OutlineCommands::CurrentFontRecord() const {
     platform::LogFont lf;
     uint32_t colour = 0;
     if (s_.outline) s_.outline->GetFont(lf, colour);
-    if (lf.faceNameString().isEmpty()) lf = platform::LogFontFromFont(s_.font.Font());
+    if (lf.FaceNameString().isEmpty()) lf = platform::LogFontFromFont(s_.font.Font());
     s_.fontCache = lf;
     s_.fontCacheOf = s_.outline;
     s_.fontCached = true;
@@ -55,7 +55,7 @@ void OutlineCommands::ApplyFontRecord(const platform::LogFont& lf) {
 void OutlineCommands::SetFontFace(const QString& face) {
     if (!s_.ready || face.isEmpty()) return;
     platform::LogFont lf = CurrentFontRecord();
-    lf.setFaceName(face);
+    lf.SetFaceName(face);
     ApplyFontRecord(lf);
 }
 
@@ -213,7 +213,7 @@ void OutlineCommands::PublishControlState() {
     if (!s_.controls || !s_.ready) return;
     const platform::LogFont lf = CurrentFontRecord();
     OutlineControlState s;
-    s.fontFace = lf.faceNameString();
+    s.fontFace = lf.FaceNameString();
     s.fontSize = FontPointSize();
     s.color = s_.textColor;
     s.bold = lf.weight == 700;
@@ -286,11 +286,11 @@ bool OutlineCommands::Update(platform::CommandId id, platform::CommandState& st)
     case C::Strikeout: st.enabled = ready; st.checked = ready && font().strikeOut; return true;
     case C::Undo:
         st.enabled = ready && undo && undo->CanUndo();
-        st.setText(UndoText());
+        st.SetText(UndoText());
         return true;
     case C::Redo:
         st.enabled = ready && undo && undo->CanRedo();
-        st.setText(RedoText());
+        st.SetText(RedoText());
         return true;
     case C::SelectAll: st.enabled = ready && !ed_.Selection().IsMultiSelection(); return true;
     case C::Overwrite: st.enabled = ready; st.checked = s_.overwrite; return true;

@@ -22,7 +22,7 @@ void OutlineEditing::End() {
 }
 
 void OutlineEditing::MarkModified() {
-    if (platform::Document* doc = ed_.document()) doc->setModified(true);
+    if (platform::Document* doc = ed_.Doc()) doc->SetModified(true);
 }
 
 void OutlineEditing::EraseRunOf(Node* node) {
@@ -625,11 +625,11 @@ bool OutlineEditing::ApplyTitle(const QString& text) {
     QString title;
     s_.outline->GetTitle(title);
     if (text == title) return false;
-    if (auto* doc = dynamic_cast<COrvelleDoc*>(ed_.document())) return doc->ChangeTitle(text);
+    if (auto* doc = dynamic_cast<COrvelleDoc*>(ed_.Doc())) return doc->ChangeTitle(text);
     s_.outline->SetTitle(text);
-    if (platform::Document* doc = ed_.document()) {
-        doc->setTitle(text);
-        doc->setModified(true);
+    if (platform::Document* doc = ed_.Doc()) {
+        doc->SetTitle(text);
+        doc->SetModified(true);
     }
     return true;
 }
@@ -726,7 +726,7 @@ void OutlineEditing::Sort(bool ascending) {
     s_.outline->SortOutline(ascending);
     ed_.Layout().RebuildIndex();
     s_.firstVisible = ItemPos{};
-    if (platform::Document* doc = ed_.document()) doc->setModified(true);
+    if (platform::Document* doc = ed_.Doc()) doc->SetModified(true);
     ed_.Selection().Refresh();
 }
 

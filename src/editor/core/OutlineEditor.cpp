@@ -31,13 +31,13 @@ OutlineEditor::~OutlineEditor() { Close(); }
 
 void OutlineEditor::SetHost(EditorHost* host) { s_.host = host ? host : &EditorHost::None(); }
 
-bool OutlineEditor::updateCommand(platform::CommandId id, platform::CommandState& state) {
+bool OutlineEditor::UpdateCommand(platform::CommandId id, platform::CommandState& state) {
     return commands_.Update(id, state);
 }
 
-bool OutlineEditor::executeCommand(platform::CommandId id) { return commands_.Execute(id); }
+bool OutlineEditor::ExecuteCommand(platform::CommandId id) { return commands_.Execute(id); }
 
-bool OutlineEditor::executeValueCommand(platform::CommandId id, const QVariant& value) {
+bool OutlineEditor::ExecuteValueCommand(platform::CommandId id, const QVariant& value) {
     return commands_.ExecuteValue(id, value);
 }
 
@@ -117,15 +117,15 @@ void OutlineEditor::WriteSettingsToHeader(COutlineMan& outline) {
 }
 
 bool OutlineEditor::ReloadDocument() {
-    platform::Document* doc = document();
-    if (!s_.outline || !doc || doc->pathName().isEmpty()) return false;
+    platform::Document* doc = Doc();
+    if (!s_.outline || !doc || doc->PathName().isEmpty()) return false;
     COutlineMan* outline = s_.outline;
     Close();
-    if (!outline->Open(doc->pathName())) return false;
+    if (!outline->Open(doc->PathName())) return false;
     return OpenOutline(outline);
 }
 
-void OutlineEditor::onUpdate(platform::View*, int hint, void*) {
+void OutlineEditor::OnUpdate(platform::View*, int hint, void*) {
     if (!s_.ready) return;
     s_.fontCached = false;
     if (hint == 1 && s_.filingCabinet) {

@@ -64,12 +64,12 @@ public:
     const OutlineCommands& Commands() const { return commands_; }
 
     // CommandTarget
-    bool updateCommand(platform::CommandId id, platform::CommandState& state) override;
-    bool executeCommand(platform::CommandId id) override;
-    bool executeValueCommand(platform::CommandId id, const QVariant& value) override;
+    bool UpdateCommand(platform::CommandId id, platform::CommandState& state) override;
+    bool ExecuteCommand(platform::CommandId id) override;
+    bool ExecuteValueCommand(platform::CommandId id, const QVariant& value) override;
 
     // A general change of the document (hints 0, 1 and 4).
-    void onUpdate(platform::View* sender, int hint, void* object) override;
+    void OnUpdate(platform::View* sender, int hint, void* object) override;
 
     // OutlineDocumentView
     void WriteSettingsToHeader(COutlineMan& outline) override;

@@ -53,13 +53,13 @@ void OutlinePainter::Paint(QPainter& p, int width, int height) {
         p.fillRect(QRect(0, 0, width, kBand), window);
         platform::LogFont lf;
         lf.height = platform::LogHeightFromPoints(14);
-        lf.setFaceName(QStringLiteral("Calibri"));
+        lf.SetFaceName(QStringLiteral("Calibri"));
         QFont titleFont = platform::FontFromLogFont(lf);
         p.setFont(titleFont);
         p.setPen(ink);
         QString title;
         s_.outline->GetTitle(title);
-        if (const auto* doc = ed_.document()) title = doc->title().isEmpty() ? title : doc->title();
+        if (const auto* doc = ed_.Doc()) title = doc->Title().isEmpty() ? title : doc->Title();
         const QRect r(15, 8, std::max(0, s_.clientWidth - 2 - 15), kBand - 8);
         const QString shown = QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, r.width());
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);

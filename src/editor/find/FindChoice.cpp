@@ -6,7 +6,7 @@
 namespace {
 
 void SayNotFound(platform::Prompter& prompter, const QString& text) {
-    prompter.ask(edittexts::kNotFound.arg(text), platform::PromptButtons::Ok, platform::PromptIcon::Information);
+    prompter.Ask(edittexts::kNotFound.arg(text), platform::PromptButtons::Ok, platform::PromptIcon::Information);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ int ReplaceChoice::ReplaceAll() {
     shown_ = false;
     searchPos_ = from;
     if (count > 0)
-        prompter_.ask(edittexts::kAllReplaced, platform::PromptButtons::Ok, platform::PromptIcon::Information);
+        prompter_.Ask(edittexts::kAllReplaced, platform::PromptButtons::Ok, platform::PromptIcon::Information);
     else
         SayNotFound(prompter_, findWhat);
     return count;

@@ -152,7 +152,7 @@ TEST_F(AppPeers, ANewHandheldIsAskedAboutInTheWindow) {
         EXPECT_EQ(app->Users().GetCount(), 1);
         EXPECT_EQ(app->Current(), desk);
         EXPECT_FALSE(QFileInfo::exists(bo));
-        EXPECT_FALSE(store->keyExists(section));
+        EXPECT_FALSE(store->KeyExists(section));
         EXPECT_EQ(Files(users), before);
         EXPECT_EQ(app->Frame()->UserBox()->count(), 1);
     }
@@ -215,7 +215,7 @@ TEST_F(AppPeers, TheStandaloneUserOutlivesAHandheldsFirstSyncAndRestarts) {
     emit app->Frame()->userChosen(index);
     EXPECT_EQ(app->Current(), Standalone());
     ASSERT_EQ(app->Frame()->Documents().size(), 1u);
-    EXPECT_EQ(app->Frame()->Documents()[0]->pathName(), plans);
+    EXPECT_EQ(app->Frame()->Documents()[0]->PathName(), plans);
     EndProgram();
     StartProgram();
     ASSERT_NE(app->Current(), nullptr);
@@ -224,7 +224,7 @@ TEST_F(AppPeers, TheStandaloneUserOutlivesAHandheldsFirstSyncAndRestarts) {
     EXPECT_EQ(app->Frame()->UserBox()->count(), 2);
     EXPECT_EQ(app->Frame()->UserBox()->currentText(), Standalone()->GetName());
     ASSERT_EQ(app->Frame()->Documents().size(), 1u);
-    EXPECT_EQ(app->Frame()->Documents()[0]->pathName(), plans);
+    EXPECT_EQ(app->Frame()->Documents()[0]->PathName(), plans);
     EXPECT_EQ(app->Users().GetCount(), 2) << "no second standalone user was made";
 }
 

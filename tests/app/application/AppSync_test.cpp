@@ -136,7 +136,7 @@ protected:
         auto* area = app->Frame()->findChild<QMdiArea*>();
         for (QMdiSubWindow* w : area->subWindowList()) {
             auto* view = qobject_cast<COrvelleView*>(w->widget());
-            if (view && view->Document() && view->Document()->pathName() == path) {
+            if (view && view->Document() && view->Document()->PathName() == path) {
                 area->setActiveSubWindow(w);
                 return view->Document();
             }
@@ -146,7 +146,7 @@ protected:
     }
     COrvelleDoc* DocumentOf(const QString& path) const {
         for (COrvelleDoc* d : app->Frame()->Documents())
-            if (d->pathName() == path) return d;
+            if (d->PathName() == path) return d;
         return nullptr;
     }
 
@@ -224,7 +224,7 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
         frame->CloseActive();
         closedWhileHeld = DocumentOf(data + "/A.orv") == nullptr;
         aWhileHeld = Bytes(data + "/A.orv");
-        EXPECT_TRUE(a->isModified());
+        EXPECT_TRUE(a->IsModified());
         // C: typed into only.
         Activate(data + "/C.orv");
         QTest::keyClicks(frame->ActiveView(), "typed in C ");
@@ -241,7 +241,7 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
     // marked for the next sync.
     COrvelleDoc* a = DocumentOf(data + "/A.orv");
     ASSERT_NE(a, nullptr);
-    EXPECT_FALSE(a->isModified());
+    EXPECT_FALSE(a->IsModified());
     EXPECT_EQ(modeltest::ShapeOf(a->GetOutline()), "typed in A Alpha item");
     {
         COutlineDatabase onDisk;
@@ -252,12 +252,12 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
     // B: not touched in the window, so it shows what the sync brought.
     COrvelleDoc* b = DocumentOf(data + "/B.orv");
     ASSERT_NE(b, nullptr);
-    EXPECT_FALSE(b->isModified());
+    EXPECT_FALSE(b->IsModified());
     EXPECT_EQ(modeltest::ShapeOf(b->GetOutline()), "Beta from the handheld item");
     // C: still modified with the typing; the handheld's version stays in its file too.
     COrvelleDoc* c = DocumentOf(data + "/C.orv");
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(c->isModified());
+    EXPECT_TRUE(c->IsModified());
     EXPECT_EQ(modeltest::ShapeOf(c->GetOutline()), "typed in C Gamma item");
     // The handheld's versions of both changed outlines are in Conflicts.
     for (const char* name : {"A", "C"}) {
@@ -270,7 +270,7 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
     // and the window shows the handheld's.
     COrvelleDoc* d = DocumentOf(data + "/D.orv");
     ASSERT_NE(d, nullptr);
-    EXPECT_FALSE(d->isModified());
+    EXPECT_FALSE(d->IsModified());
     EXPECT_EQ(modeltest::ShapeOf(d->GetOutline()), "Delta from the handheld item");
     {
         COutlineDatabase mine;
@@ -280,7 +280,7 @@ TEST_F(AppSync, WhatIsTypedDuringASyncIsKeptAndTheHandheldsVersionGoesToConflict
     // One message names the outlines changed during the sync, another the one changed
     // before it.
     int duringNamed = 0, beforeNamed = 0;
-    for (const QString& text : prompts.texts()) {
+    for (const QString& text : prompts.Texts()) {
         if (text.contains("while the sync ran")) {
             ++duringNamed;
             EXPECT_TRUE(text.contains("Alpha") && text.contains("Gamma") && !text.contains("Beta") &&
@@ -347,20 +347,20 @@ TEST_F(AppSyncFullDisk, AnOutlineThatCannotBeSavedStopsTheSyncAndStaysInTheWindo
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handheld);
-        prompts.clear();
+        prompts.Clear();
         EXPECT_EQ(RunHandheld({"--files", handheld, "--id", c.handheld}), 0) << "the handheld was told the sync ended";
 
         EXPECT_EQ(app->Current(), user);
         ASSERT_EQ(app->Frame()->Documents().size(), 1u);
         COrvelleDoc* trip = app->Frame()->Documents()[0];
-        EXPECT_TRUE(trip->isModified());
+        EXPECT_TRUE(trip->IsModified());
         EXPECT_EQ(modeltest::ShapeOf(trip->GetOutline()), "typed Trip item");
         EXPECT_EQ(Bytes(data + "/Trip.orv"), before) << "the sync ran";
         EXPECT_FALSE(QFile::exists(data + "/TempData"));
         EXPECT_FALSE(QFile::exists(data + "/Conflicts"));
         EXPECT_FALSE(QFile::exists(bo->GetDefaultDataFolder() + "/Trip.orv"));
         int told = 0;
-        for (const QString& text : prompts.texts())
+        for (const QString& text : prompts.Texts())
             if (text.contains("could not be saved") && text.contains(c.named)) ++told;
         EXPECT_EQ(told, 1);
     }
@@ -425,7 +425,7 @@ TEST_F(AppSync, ANewHandheldBecomesAUserOfItsOwnAndTheWindowFollows) {
     emit app->Frame()->userChosen(0);
     EXPECT_EQ(app->Current(), user);
     ASSERT_EQ(app->Frame()->Documents().size(), 1u);
-    EXPECT_EQ(app->Frame()->Documents()[0]->pathName(), data + "/A.orv");
+    EXPECT_EQ(app->Frame()->Documents()[0]->PathName(), data + "/A.orv");
     EXPECT_EQ(app->Frame()->UserBox()->currentIndex(), 0);
 }
 
@@ -436,9 +436,9 @@ TEST_F(AppSync, ALaterStartHandsItsFilesToTheFirst) {
     // The second start runs in a thread of its own here, as it would in a process.
     bool handed = false;
     std::thread later([&] {
-        SingleInstance second(platform::QtSettingsStore::defaultFilePath());
-        EXPECT_FALSE(second.claim());
-        handed = second.handOver({data + "/B.orv"}, 5000);
+        SingleInstance second(platform::QtSettingsStore::DefaultFilePath());
+        EXPECT_FALSE(second.Claim());
+        handed = second.HandOver({data + "/B.orv"}, 5000);
     });
     QElapsedTimer clock;
     clock.start();
@@ -447,7 +447,7 @@ TEST_F(AppSync, ALaterStartHandsItsFilesToTheFirst) {
     later.join();
     EXPECT_TRUE(handed);
     ASSERT_EQ(app->Frame()->Documents().size(), 2u);
-    EXPECT_EQ(app->Frame()->Documents()[1]->pathName(), data + "/B.orv");
+    EXPECT_EQ(app->Frame()->Documents()[1]->PathName(), data + "/B.orv");
 }
 
 }  // namespace

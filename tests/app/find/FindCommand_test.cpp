@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(prefs.Save(settings, ann->GetUserKeyName(), ann->GetDefaultDataFolder()));
         ASSERT_TRUE(config::SetCurrentUserID(settings, ann->GetDeviceID()));
         bob_ = bob->GetDefaultDataFolder();
-        ASSERT_TRUE(store.flush());
+        ASSERT_TRUE(store.Flush());
 
         Write(ann_ + "/Garden.orv", Outline("Garden", Item(0, "Tomatoes") + Item(1, "Cherry tomato&#13;\nred", "water")));
         Write(ann_ + "/Plan.ort", Outline("Plan", Item(0, "tomato plan")));

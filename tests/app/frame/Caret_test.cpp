@@ -78,7 +78,7 @@ TEST_P(CaretTest, ShowsInEveryLookAtOneAndTwoTimesAndBlinksAtTheDesktopsRate) {
 
     for (int look = 210; look <= 218; ++look) {
         SCOPED_TRACE(look);
-        ASSERT_TRUE(frame.executeCommand(CommandId(look)));
+        ASSERT_TRUE(frame.ExecuteCommand(CommandId(look)));
         view->setFocus();
         QElapsedTimer clock;
         clock.start();

@@ -66,11 +66,11 @@ protected:
     // The caret to the start of the outline, whatever row the file had selected.
     static void ToTop(CMainFrame& frame) { QTest::keyClick(frame.ActiveView(), Qt::Key_Home, Qt::ControlModifier); }
     bool Enabled(CMainFrame& frame, CommandId id) {
-        frame.Actions().update();
-        return frame.Actions().action(id)->isEnabled();
+        frame.Actions().Update();
+        return frame.Actions().Action(id)->isEnabled();
     }
     // Runs id as the ribbon would, with the active outline's window focused.
-    void Run(CMainFrame& frame, CommandId id) { frame.Actions().action(id)->trigger(); }
+    void Run(CMainFrame& frame, CommandId id) { frame.Actions().Action(id)->trigger(); }
 
     QTemporaryDir home;
     QString data;
@@ -89,15 +89,15 @@ TEST_F(FilingCabinetTest, FirstUseWritesAnEmptyCabinetThatNoListOrTabShows) {
     COrvelleDoc* cabinet = frame.GetFilingCabinet();
     ASSERT_NE(cabinet, nullptr);
     EXPECT_TRUE(cabinet->IsFilingCabinet());
-    EXPECT_EQ(cabinet->title(), QStringLiteral("Filing Cabinet"));
-    EXPECT_FALSE(cabinet->isModified());
+    EXPECT_EQ(cabinet->Title(), QStringLiteral("Filing Cabinet"));
+    EXPECT_FALSE(cabinet->IsModified());
     EXPECT_EQ(OnDisk(), "_") << "one empty item";
     EXPECT_EQ(frame.GetFilingCabinet(), cabinet) << "one cabinet per window";
     EXPECT_TRUE(frame.Documents().empty()) << "hidden: no tab";
     frame.FilesList()->RefreshPane();
     EXPECT_FALSE(frame.FilesList()->List()->Model()->IndexOfPath(cabinetPath).isValid());
     EXPECT_TRUE(frame.FilesList()->List()->Model()->IndexOfPath(data + "/Trip.orv").isValid());
-    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_TRUE(prompts.Texts().empty());
 }
 
 TEST_F(FilingCabinetTest, ItemsCopiedAndCutWhileHiddenShowAtTheEndAndEachSideUndoesItsOwnStep) {
@@ -116,16 +116,16 @@ TEST_F(FilingCabinetTest, ItemsCopiedAndCutWhileHiddenShowAtTheEndAndEachSideUnd
     COrvelleDoc* cabinet = frame.FilingCabinet();
     ASSERT_NE(cabinet, nullptr);
     EXPECT_EQ(Shape(cabinet), "_ pack(socks)");
-    EXPECT_TRUE(cabinet->isModified());
+    EXPECT_TRUE(cabinet->IsModified());
     EXPECT_EQ(Shape(doc), "pack(socks) go");
-    EXPECT_FALSE(doc->isModified());
+    EXPECT_FALSE(doc->IsModified());
 
     // A cut of the last item takes it out of the outline as one step of the outline's.
     QTest::keyClick(frame.ActiveView(), Qt::Key_End, Qt::ControlModifier);
     Run(frame, CommandId::CutToCabinet);
     EXPECT_EQ(Shape(cabinet), "_ pack(socks) go");
     EXPECT_EQ(Shape(doc), "pack(socks)");
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->IsModified());
     Run(frame, CommandId::Undo);
     EXPECT_EQ(Shape(doc), "pack(socks) go");
     EXPECT_EQ(Shape(cabinet), "_ pack(socks) go") << "the outline's Undo leaves the cabinet alone";
@@ -150,8 +150,8 @@ TEST_F(FilingCabinetTest, ItemsCopiedAndCutWhileHiddenShowAtTheEndAndEachSideUnd
     frame.FilesList()->onCategoryReplaced(before, QStringLiteral("Office"));
     cabinet->GetOutline().GetCategory(after);
     EXPECT_EQ(after, before);
-    EXPECT_FALSE(cabinet->isModified());
-    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_FALSE(cabinet->IsModified());
+    EXPECT_TRUE(prompts.Texts().empty());
 }
 
 TEST_F(FilingCabinetTest, ClosingSavesAChangedCabinetWithoutAQuestion) {
@@ -159,7 +159,7 @@ TEST_F(FilingCabinetTest, ClosingSavesAChangedCabinetWithoutAQuestion) {
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
         QFile::remove(cabinetPath);
-        prompts.clear();
+        prompts.Clear();
         const QString source = MakeOutline("Notes.orv", {"keep me"});
         {
             CMainFrame frame;
@@ -171,10 +171,10 @@ TEST_F(FilingCabinetTest, ClosingSavesAChangedCabinetWithoutAQuestion) {
     ToTop(frame);
             Run(frame, CommandId::CopyToCabinet);
             if (shown) Run(frame, CommandId::ShowCabinet);
-            ASSERT_TRUE(frame.FilingCabinet()->isModified());
+            ASSERT_TRUE(frame.FilingCabinet()->IsModified());
             EXPECT_TRUE(frame.close());
         }
-        EXPECT_TRUE(prompts.texts().empty());
+        EXPECT_TRUE(prompts.Texts().empty());
         EXPECT_EQ(OnDisk(), "_ keep me");
     }
 }
@@ -190,7 +190,7 @@ TEST_F(FilingCabinetTest, SaveAllAndCloseAllKeepTheHiddenCabinet) {
     Run(frame, CommandId::CopyToCabinet);
     ASSERT_TRUE(frame.SaveAll());
     EXPECT_EQ(OnDisk(), "_ one");
-    EXPECT_FALSE(frame.FilingCabinet()->isModified());
+    EXPECT_FALSE(frame.FilingCabinet()->IsModified());
 
     QTest::keyClick(frame.ActiveView(), Qt::Key_End, Qt::ControlModifier);
     Run(frame, CommandId::CopyToCabinet);
@@ -200,7 +200,7 @@ TEST_F(FilingCabinetTest, SaveAllAndCloseAllKeepTheHiddenCabinet) {
     // The next use reads it back from its file.
     ASSERT_NE(frame.GetFilingCabinet(), nullptr);
     EXPECT_EQ(Shape(frame.FilingCabinet()), "_ one two");
-    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_TRUE(prompts.Texts().empty());
 }
 
 TEST_F(FilingCabinetTest, ClearEmptiesTheShownCabinetForGood) {
@@ -236,10 +236,10 @@ TEST_F(FilingCabinetTest, AnUnreadableCabinetIsSetAsideAndReplacedAfterTheMessag
     CMainFrame frame;
     frame.SetPrompter(&prompts);
     frame.SetDataFolder(data);
-    prompts.push(PromptAnswer::Ok);
+    prompts.Push(PromptAnswer::Ok);
     ASSERT_NE(frame.GetFilingCabinet(), nullptr);
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0], QStringLiteral("The Filing cabinet is corrupted"));
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(prompts.Texts()[0], QStringLiteral("The Filing cabinet is corrupted"));
     EXPECT_EQ(OnDisk(), "_") << "a new, empty cabinet in its place";
     QFile kept(data + "/FilingCabinet.unreadable.xml");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the unreadable file is kept, not written over";

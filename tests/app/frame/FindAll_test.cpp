@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(FindAllWindowTest, TheCommandShowsThePaneWithTheKeysInItsWordsBox) {
-    QAction* action = frame_.Actions().action(CommandId::FindInAllOutlines);
+    QAction* action = frame_.Actions().Action(CommandId::FindInAllOutlines);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+Shift+F"));
     frame_.UpdateActions();
@@ -106,17 +106,17 @@ TEST_F(FindAllWindowTest, AChosenHitOpensItsOutlineWithTheWordSelected) {
     list->setCurrentIndex(frame_.FindAll()->Model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_NE(frame_.ActiveDocument(), nullptr);
-    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->pathName()).fileName(), "Garden.orv");
+    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->PathName()).fileName(), "Garden.orv");
     EXPECT_EQ(Selected(), "Cherry tomatoes[7,13)");
     EXPECT_TRUE(frame_.ActiveView()->hasFocus());
 
     // Another outline opens in a tab of its own; back to the first, its tab is reused.
     frame_.ShowHit(*frame_.FindAll()->Model()->HitAt(2));
-    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->pathName()).fileName(), "Trip.orv");
+    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->PathName()).fileName(), "Trip.orv");
     EXPECT_EQ(Selected(), "Sandwiches with tomato[16,22)");
     frame_.ShowHit(*frame_.FindAll()->Model()->HitAt(0));
     EXPECT_EQ(frame_.Documents().size(), 2u);
-    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->pathName()).fileName(), "Garden.orv");
+    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->PathName()).fileName(), "Garden.orv");
     EXPECT_EQ(Selected(), "Tomatoes[0,6)");
 
     // A file damaged since the search read it: the user is told, nothing opens.
@@ -125,13 +125,13 @@ TEST_F(FindAllWindowTest, AChosenHitOpensItsOutlineWithTheWordSelected) {
     ASSERT_TRUE(QFile::resize(library_ + "/Trip.orv", 40));
     frame_.ShowHit(trip);
     EXPECT_TRUE(frame_.Documents().empty());
-    EXPECT_EQ(prompts_.texts(), std::vector<QString>({library_ + "/Trip.orv could not be opened."}));
+    EXPECT_EQ(prompts_.Texts(), std::vector<QString>({library_ + "/Trip.orv could not be opened."}));
     Make("Trip.orv", "Trip", {"Train", "Sandwiches with tomato"});
 
     // A title hit shows the outline from its first item.
     ASSERT_EQ(Search("trip"), QStringList({"Trip.orv:0"}));
     frame_.ShowHit(*frame_.FindAll()->Model()->HitAt(0));
-    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->pathName()).fileName(), "Trip.orv");
+    EXPECT_EQ(QFileInfo(frame_.ActiveDocument()->PathName()).fileName(), "Trip.orv");
     EXPECT_EQ(frame_.ActiveView()->Editor().Selection().Caret().node->item.GetText(), "Train");
 }
 
@@ -141,13 +141,13 @@ TEST_F(FindAllWindowTest, AnOutlineWithUnsavedChangesIsSearchedAsTheWindowShowsI
     view->setFocus();
     // Typed where the caret is (the start of the second item), not saved.
     QTest::keyClicks(view, "Zucchini ");
-    ASSERT_TRUE(frame_.ActiveDocument()->isModified());
+    ASSERT_TRUE(frame_.ActiveDocument()->IsModified());
     frame_.ShowFindAll();
     EXPECT_EQ(Search("zucchini tomatoes"), QStringList({"Garden.orv:2"}));
     // The hit is shown in the open tab, not read again from the file.
     frame_.ShowHit(*frame_.FindAll()->Model()->HitAt(0));
     EXPECT_EQ(frame_.Documents().size(), 1u);
-    EXPECT_TRUE(frame_.ActiveDocument()->isModified());
+    EXPECT_TRUE(frame_.ActiveDocument()->IsModified());
     EXPECT_EQ(Selected(), "Zucchini Tomatoes[0,8)");
 }
 

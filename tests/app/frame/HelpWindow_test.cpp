@@ -60,7 +60,7 @@ TEST_F(HelpWindowTest, F1AndTheHelpButtonShowTheGuideWithItsPicturesInOneWindow)
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->Title(), QStringLiteral("Orvelle User Guide"));
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Orvelle User Guide"));
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 
     // Every picture the guide names is found, and none is wider than the page.
     int pictures = 0;
@@ -82,7 +82,7 @@ TEST_F(HelpWindowTest, F1AndTheHelpButtonShowTheGuideWithItsPicturesInOneWindow)
 
     // The help button brings the same window back rather than opening another.
     help->hide();
-    frame.Ribbon()->helpButton()->click();
+    frame.Ribbon()->HelpButton()->click();
     EXPECT_EQ(frame.HelpWindow(), help);
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(frame.findChildren<CHelpWindow*>().size(), 1);
@@ -144,14 +144,14 @@ TEST_F(HelpWindowTest, AGuideThatCannotBeReadGivesAMessageAndNoWindow) {
     for (const QString& path : {home.path() + "/missing.md", empty}) {
         CMainFrame frame;
         frame.SetPrompter(&prompts);
-        prompts.clear();
+        prompts.Clear();
         frame.SetGuidePath(path);
         frame.show();
-        frame.Actions().action(platform::CommandId::Help)->trigger();
+        frame.Actions().Action(platform::CommandId::Help)->trigger();
         EXPECT_EQ(frame.HelpWindow(), nullptr) << path.toStdString();
-        ASSERT_EQ(prompts.texts().size(), 1u) << path.toStdString();
-        EXPECT_TRUE(prompts.texts().front().startsWith(QStringLiteral("The user guide could not be opened")));
-        EXPECT_TRUE(prompts.texts().front().contains(path));
+        ASSERT_EQ(prompts.Texts().size(), 1u) << path.toStdString();
+        EXPECT_TRUE(prompts.Texts().front().startsWith(QStringLiteral("The user guide could not be opened")));
+        EXPECT_TRUE(prompts.Texts().front().contains(path));
     }
 }
 
@@ -164,8 +164,8 @@ TEST_F(HelpWindowTest, PrintWithoutThePdfBesideTheProgramSaysSo) {
         if (b->text() == QStringLiteral("&Print...")) print = b;
     ASSERT_NE(print, nullptr);
     print->click();
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_TRUE(prompts.texts().front().contains(CHelpWindow::PrintableGuide()));
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_TRUE(prompts.Texts().front().contains(CHelpWindow::PrintableGuide()));
 }
 
 }  // namespace

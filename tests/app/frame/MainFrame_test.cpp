@@ -73,14 +73,14 @@ TEST_F(MainFrameTest, EveryCommandHasAnActionAndATargetThatHandlesIt) {
     frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     std::set<int> seen;
-    for (const platform::CommandInfo& info : platform::commandTable()) {
+    for (const platform::CommandInfo& info : platform::AllCommands()) {
         SCOPED_TRACE(info.text.toStdString());
         EXPECT_TRUE(seen.insert(int(info.id)).second) << "listed twice";
-        QAction* a = frame.Actions().action(info.id);
+        QAction* a = frame.Actions().Action(info.id);
         ASSERT_NE(a, nullptr);
         EXPECT_FALSE(a->text().isEmpty());
-        EXPECT_NE(frame.Router().handler(info.id), nullptr);
-        EXPECT_EQ(platform::commandInfo(info.id), &info);
+        EXPECT_NE(frame.Router().Handler(info.id), nullptr);
+        EXPECT_EQ(platform::InfoOf(info.id), &info);
     }
 }
 
@@ -94,27 +94,27 @@ TEST_F(MainFrameTest, TheViewAnswersBeforeTheWindowAndUndoNamesItsStep) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(frame.ActiveView()->Editor().Selection().HasFocus());
     // The file keeps the caret on its second row.
-    EXPECT_EQ(frame.Router().handler(CommandId::MoveUp), &frame.ActiveView()->Editor());
-    EXPECT_EQ(frame.Router().handler(CommandId::New), &frame);
+    EXPECT_EQ(frame.Router().Handler(CommandId::MoveUp), &frame.ActiveView()->Editor());
+    EXPECT_EQ(frame.Router().Handler(CommandId::New), &frame);
     QTest::keyClick(frame.ActiveView(), Qt::Key_Insert);
     EXPECT_TRUE(frame.OverwriteIndicator()->isEnabled());
     QTest::keyClick(frame.ActiveView(), Qt::Key_Insert);
     EXPECT_FALSE(frame.OverwriteIndicator()->isEnabled());
-    frame.Actions().action(CommandId::MoveUp)->trigger();
+    frame.Actions().Action(CommandId::MoveUp)->trigger();
     EXPECT_EQ(modeltest::ShapeOf(frame.ActiveDocument()->GetOutline()), "two one");
-    frame.Actions().update();
-    EXPECT_EQ(frame.Actions().action(CommandId::Undo)->text(), QStringLiteral("&Undo Move up"));
-    EXPECT_TRUE(frame.Actions().action(CommandId::Undo)->isEnabled());
+    frame.Actions().Update();
+    EXPECT_EQ(frame.Actions().Action(CommandId::Undo)->text(), QStringLiteral("&Undo Move up"));
+    EXPECT_TRUE(frame.Actions().Action(CommandId::Undo)->isEnabled());
     // Tab and window follow the modified document.
-    EXPECT_TRUE(frame.windowTitle().startsWith(frame.ActiveDocument()->title() + "*"));
+    EXPECT_TRUE(frame.windowTitle().startsWith(frame.ActiveDocument()->Title() + "*"));
     // With no document the item commands are off and the window's own still on.
-    prompts.push(PromptAnswer::No);
+    prompts.Push(PromptAnswer::No);
     EXPECT_TRUE(frame.CloseActive());
     QCoreApplication::processEvents();
-    frame.Actions().update();
-    EXPECT_FALSE(frame.Actions().action(CommandId::MoveUp)->isEnabled());
-    EXPECT_FALSE(frame.Actions().action(CommandId::Save)->isEnabled());
-    EXPECT_TRUE(frame.Actions().action(CommandId::New)->isEnabled());
+    frame.Actions().Update();
+    EXPECT_FALSE(frame.Actions().Action(CommandId::MoveUp)->isEnabled());
+    EXPECT_FALSE(frame.Actions().Action(CommandId::Save)->isEnabled());
+    EXPECT_TRUE(frame.Actions().Action(CommandId::New)->isEnabled());
 }
 
 TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
@@ -125,16 +125,16 @@ TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
     frame.show();
     COrvelleDoc* doc = frame.ActiveDocument();
     QTest::keyClicks(frame.ActiveView(), "x");
-    ASSERT_TRUE(doc->isModified());
-    prompts.push(PromptAnswer::Cancel);
+    ASSERT_TRUE(doc->IsModified());
+    prompts.Push(PromptAnswer::Cancel);
     EXPECT_FALSE(frame.CloseActive());
     QCoreApplication::processEvents();
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0], doctexts::kSaveChanges.arg(doc->title()));
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(prompts.Texts()[0], doctexts::kSaveChanges.arg(doc->Title()));
     // The same outline is still open and still has its change, which is still unsaved.
     ASSERT_EQ(frame.Documents().size(), 1u);
     EXPECT_EQ(frame.ActiveDocument(), doc);
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "xone");
     {
         COutlineMan onDisk;
@@ -142,8 +142,8 @@ TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
         EXPECT_EQ(modeltest::ShapeOf(onDisk), "one");
     }
     // Yes saves, then closes.
-    const QString path = frame.ActiveDocument()->pathName();
-    prompts.push(PromptAnswer::Yes);
+    const QString path = frame.ActiveDocument()->PathName();
+    prompts.Push(PromptAnswer::Yes);
     EXPECT_TRUE(frame.CloseActive());
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.ActiveDocument(), nullptr);
@@ -164,17 +164,17 @@ TEST_F(MainFrameTest, AFailedSaveLeavesTheDocumentOpenAndModifiedWithTheMessage)
     QFile blocker(home.path() + "/gone");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    prompts.push(PromptAnswer::Ok);
+    prompts.Push(PromptAnswer::Ok);
     EXPECT_FALSE(frame.SaveActive());
-    ASSERT_FALSE(prompts.texts().empty());
-    EXPECT_TRUE(prompts.texts().back().startsWith(QStringLiteral("The outline could not be saved")));
-    EXPECT_TRUE(frame.ActiveDocument()->isModified());
+    ASSERT_FALSE(prompts.Texts().empty());
+    EXPECT_TRUE(prompts.Texts().back().startsWith(QStringLiteral("The outline could not be saved")));
+    EXPECT_TRUE(frame.ActiveDocument()->IsModified());
     // Closing still asks; a failed save on the way keeps the window.
-    prompts.push(PromptAnswer::Yes);
-    prompts.push(PromptAnswer::Ok);
+    prompts.Push(PromptAnswer::Yes);
+    prompts.Push(PromptAnswer::Ok);
     EXPECT_FALSE(frame.CloseActive());
     EXPECT_NE(frame.ActiveDocument(), nullptr);
-    prompts.push(PromptAnswer::No);
+    prompts.Push(PromptAnswer::No);
 }
 
 // Two windows of one program: each one's questions go to the prompter it was given.
@@ -187,15 +187,15 @@ TEST_F(MainFrameTest, TwoWindowsAskTheirOwnPrompters) {
     ASSERT_TRUE(second.OpenFile(MakeFile("b.orv", {"two"})));
     second.show();
     QTest::keyClicks(second.ActiveView(), "x");
-    secondPrompts.push(PromptAnswer::Cancel);
+    secondPrompts.Push(PromptAnswer::Cancel);
     EXPECT_FALSE(second.CloseActive());
     const QString missing = home.path() + "/missing.orv";
     first.Open(missing);
-    ASSERT_EQ(secondPrompts.texts().size(), 1u);
-    EXPECT_TRUE(secondPrompts.texts()[0].startsWith(QStringLiteral("Save changes to"))) << secondPrompts.texts()[0].toStdString();
-    ASSERT_FALSE(prompts.texts().empty());
-    EXPECT_EQ(prompts.texts().back(), missing + QStringLiteral(" could not be opened."));
-    secondPrompts.push(PromptAnswer::No);
+    ASSERT_EQ(secondPrompts.Texts().size(), 1u);
+    EXPECT_TRUE(secondPrompts.Texts()[0].startsWith(QStringLiteral("Save changes to"))) << secondPrompts.Texts()[0].toStdString();
+    ASSERT_FALSE(prompts.Texts().empty());
+    EXPECT_EQ(prompts.Texts().back(), missing + QStringLiteral(" could not be opened."));
+    secondPrompts.Push(PromptAnswer::No);
 }
 
 TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
@@ -206,7 +206,7 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     frame.ActiveView()->setFocus();
     COutlineMan& outline = frame.ActiveDocument()->GetOutline();
     const int legal = static_cast<int>(numbering::Scheme::Legal);
-    frame.SchemeBox()->setCurrentIndex(legal);
+    frame.SchemeBox()->SetCurrentIndex(legal);
     emit frame.SchemeBox()->activated(legal);
     numbering::LevelCodes codes;
     numbering::Scheme scheme = numbering::Scheme::None;
@@ -214,16 +214,16 @@ TEST_F(MainFrameTest, ControlsDriveTheOutlineAndFollowTheView) {
     EXPECT_EQ(scheme, numbering::Scheme::Legal);
     frame.SizeBox()->setCurrentText(QStringLiteral("0"));
     emit frame.SizeBox()->activated(0);
-    ASSERT_FALSE(prompts.texts().empty());
-    EXPECT_EQ(prompts.texts().back(), QStringLiteral("The number must be between 1 and 1638."));
+    ASSERT_FALSE(prompts.Texts().empty());
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("The number must be between 1 and 1638."));
     frame.HeadingLevelSlider()->setValue(90);
     EXPECT_TRUE(outline.IsOpen(modeltest::Find(outline, "b")));
     frame.HeadingLevelSlider()->setValue(10);
     EXPECT_FALSE(outline.IsOpen(modeltest::Find(outline, "b")));
     // Focus on the view shows its state in the controls.
-    frame.SchemeBox()->setCurrentIndex(0);
+    frame.SchemeBox()->SetCurrentIndex(0);
     frame.ActiveView()->Editor().Commands().PublishControlState();
-    EXPECT_EQ(frame.SchemeBox()->currentIndex(), legal);
+    EXPECT_EQ(frame.SchemeBox()->CurrentIndex(), legal);
     EXPECT_EQ(frame.HeadingLevelSlider()->value(), 10);
 }
 
@@ -241,14 +241,14 @@ TEST_F(RememberingFrameTest, SaveAllIsOnOnlyWithAModifiedDocumentAndSavesThemAll
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"one"})));
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"two"})));
     frame.show();
-    QAction* saveAll = frame.Actions().action(CommandId::SaveAll);
-    frame.Actions().update();
+    QAction* saveAll = frame.Actions().Action(CommandId::SaveAll);
+    frame.Actions().Update();
     EXPECT_FALSE(saveAll->isEnabled());
     QTest::keyClicks(frame.ActiveView(), "x");
-    frame.Actions().update();
+    frame.Actions().Update();
     EXPECT_TRUE(saveAll->isEnabled());
     saveAll->trigger();
-    EXPECT_TRUE(prompts.texts().empty());
+    EXPECT_TRUE(prompts.Texts().empty());
     EXPECT_FALSE(saveAll->isEnabled());
     COutlineMan o;
     ASSERT_EQ(o.Open(home.path() + "/b.orv"), 1);
@@ -264,7 +264,7 @@ TEST_F(RememberingFrameTest, OpenDocumentsAreRememberedAndReopenedLastNumberFirs
         ASSERT_TRUE(frame.OpenFile(a));
         ASSERT_TRUE(frame.OpenFile(b));
         ASSERT_TRUE(frame.OpenFile(c));
-        prompts.push(PromptAnswer::No);
+        prompts.Push(PromptAnswer::No);
         EXPECT_TRUE(frame.close());
     }
     const QString section = CAppSettings::UserSection(user, QStringLiteral("Open Files"));
@@ -275,7 +275,7 @@ TEST_F(RememberingFrameTest, OpenDocumentsAreRememberedAndReopenedLastNumberFirs
     CMainFrame again(&settings, user);
     EXPECT_TRUE(again.ReopenDocuments());
     std::vector<QString> opened;
-    for (COrvelleDoc* doc : again.Documents()) opened.push_back(doc->pathName());
+    for (COrvelleDoc* doc : again.Documents()) opened.push_back(doc->PathName());
     EXPECT_EQ(opened, (std::vector<QString>{c, a}));
     // Nothing left to open: nothing remained.
     ASSERT_TRUE(QFile::remove(a) && QFile::remove(c));
@@ -288,19 +288,19 @@ TEST_F(RememberingFrameTest, TheFilesPaneKeepsItsVisibilityAndTheLookItsChoice) 
         CMainFrame frame(&settings, user);
         frame.show();
         EXPECT_TRUE(frame.FilesPane()->isVisible());
-        frame.Actions().action(CommandId::ShowHideFilesList)->trigger();
+        frame.Actions().Action(CommandId::ShowHideFilesList)->trigger();
         EXPECT_FALSE(frame.FilesPane()->isVisible());
-        frame.Actions().action(CommandId::LookOffice2007Silver)->trigger();
+        frame.Actions().Action(CommandId::LookOffice2007Silver)->trigger();
     }
     EXPECT_EQ(settings.GetInt(CAppSettings::WorkspaceSection() + "\\BasePane-1002", "IsVisible", -1), 0);
     CMainFrame again(&settings, user);
     again.show();
     EXPECT_FALSE(again.FilesPane()->isVisible());
     EXPECT_EQ(again.CurrentLook(), int(CommandId::LookOffice2007Silver));
-    again.Actions().update();
-    EXPECT_TRUE(again.Actions().action(CommandId::LookOffice2007Silver)->isChecked());
-    EXPECT_FALSE(again.Actions().action(CommandId::LookOffice2007Blue)->isChecked());
-    EXPECT_FALSE(again.Actions().action(CommandId::ShowHideFilesList)->isChecked());
+    again.Actions().Update();
+    EXPECT_TRUE(again.Actions().Action(CommandId::LookOffice2007Silver)->isChecked());
+    EXPECT_FALSE(again.Actions().Action(CommandId::LookOffice2007Blue)->isChecked());
+    EXPECT_FALSE(again.Actions().Action(CommandId::ShowHideFilesList)->isChecked());
     // A stored look the program does not have is the blue one, and stays unwritten.
     settings.WriteInt(CAppSettings::WorkspaceSection(), "ApplicationLook", 300);
     CMainFrame odd(&settings, user);
@@ -315,14 +315,14 @@ TEST_F(MainFrameTest, CloseAllAsksForEachChangedDocumentAndCancelKeepsThemAll) {
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"two"})));
     frame.show();
     QTest::keyClicks(frame.ActiveView(), "x");
-    prompts.push(PromptAnswer::Cancel);
+    prompts.Push(PromptAnswer::Cancel);
     EXPECT_FALSE(frame.CloseAllDocuments());
     EXPECT_EQ(frame.Documents().size(), 2u);
-    prompts.push(PromptAnswer::No);
+    prompts.Push(PromptAnswer::No);
     EXPECT_TRUE(frame.CloseAllDocuments());
     EXPECT_TRUE(frame.Documents().empty());
-    frame.Actions().update();
-    EXPECT_FALSE(frame.Actions().action(CommandId::CloseAllDocuments)->isEnabled());
+    frame.Actions().Update();
+    EXPECT_FALSE(frame.Actions().Action(CommandId::CloseAllDocuments)->isEnabled());
 }
 
 TEST_F(MainFrameTest, AutoSaveSavesChangedDocumentsWithoutAskingAndStopsAtZero) {
@@ -336,8 +336,8 @@ TEST_F(MainFrameTest, AutoSaveSavesChangedDocumentsWithoutAskingAndStopsAtZero) 
     EXPECT_EQ(frame.AutoSaveTimer().interval(), 5 * 60000);
     QTest::keyClicks(frame.ActiveView(), "x");
     frame.AutoSave();
-    EXPECT_TRUE(prompts.texts().empty());
-    EXPECT_FALSE(frame.ActiveDocument()->isModified());
+    EXPECT_TRUE(prompts.Texts().empty());
+    EXPECT_FALSE(frame.ActiveDocument()->IsModified());
     COutlineMan o;
     ASSERT_EQ(o.Open(path), 1);
     EXPECT_EQ(modeltest::ShapeOf(o), "xone");
@@ -360,7 +360,7 @@ TEST_F(MainFrameTest, AfterASyncEveryOutlineIsReadAgainAndOneThatNoLongerReadsCl
     frame.RefreshAllViews();
     ASSERT_EQ(frame.Documents().size(), 1u);
     EXPECT_EQ(modeltest::ShapeOf(frame.Documents()[0]->GetOutline()), "changed on the handheld");
-    EXPECT_FALSE(frame.Documents()[0]->isModified());
+    EXPECT_FALSE(frame.Documents()[0]->IsModified());
 }
 
 // An outline changed in the window while a sync ran keeps its changes, whatever the sync
@@ -397,7 +397,7 @@ TEST_F(MainFrameTest, AnOutlineChangedDuringASyncKeepsItsChangesWhateverTheSyncD
         QDir().mkpath(data);
         CMainFrame frame;
         frame.SetPrompter(&prompts);
-        prompts.clear();
+        prompts.Clear();
         frame.SetDataFolder(data);
         const QString a = MakeFile(QString("data%1/a.orv").arg(n), {"one"});
         ASSERT_TRUE(frame.OpenFile(a));
@@ -430,9 +430,9 @@ TEST_F(MainFrameTest, AnOutlineChangedDuringASyncKeepsItsChangesWhateverTheSyncD
 
         ASSERT_EQ(frame.Documents().size(), 1u);
         COrvelleDoc* doc = frame.Documents()[0];
-        EXPECT_TRUE(doc->isModified());
+        EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "xone");
-        EXPECT_EQ(doc->pathName(), data + "/" + c.file);
+        EXPECT_EQ(doc->PathName(), data + "/" + c.file);
         if (c.conflict) {
             COutlineDatabase conflict;
             ASSERT_TRUE(conflict.Open(data + "/Conflicts/" + c.conflict, 1));
@@ -440,7 +440,7 @@ TEST_F(MainFrameTest, AnOutlineChangedDuringASyncKeepsItsChangesWhateverTheSyncD
         } else {
             EXPECT_FALSE(QFile::exists(data + "/Conflicts"));
         }
-        const auto texts = prompts.texts();
+        const auto texts = prompts.Texts();
         if (c.told) {
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_TRUE(texts[0].contains(c.told)) << texts[0].toStdString();
@@ -463,16 +463,16 @@ TEST_F(MainFrameTest, TheNumberingGalleriesFollowTheActiveOutline) {
     ASSERT_TRUE(frame.OpenFile(MakeFile("a.orv", {"a", " b"})));
     frame.show();
     const int roman = static_cast<int>(numbering::Scheme::Roman);
-    frame.SchemeBox()->setCurrentIndex(roman);
+    frame.SchemeBox()->SetCurrentIndex(roman);
     emit frame.SchemeBox()->activated(roman);
     ASSERT_TRUE(frame.OpenFile(MakeFile("b.orv", {"c"})));
-    const int fresh = frame.SchemeBox()->currentIndex();
+    const int fresh = frame.SchemeBox()->CurrentIndex();
     EXPECT_NE(fresh, roman);
     auto* area = frame.findChild<QMdiArea*>();
     area->setActiveSubWindow(area->subWindowList().front());
-    EXPECT_EQ(frame.SchemeBox()->currentIndex(), roman);
+    EXPECT_EQ(frame.SchemeBox()->CurrentIndex(), roman);
     area->setActiveSubWindow(area->subWindowList().back());
-    EXPECT_EQ(frame.SchemeBox()->currentIndex(), fresh);
+    EXPECT_EQ(frame.SchemeBox()->CurrentIndex(), fresh);
 }
 
 TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
@@ -498,7 +498,7 @@ TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
     list->scrollTo(trip);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(trip).center());
     ASSERT_NE(frame.ActiveDocument(), nullptr);
-    EXPECT_EQ(frame.ActiveDocument()->pathName(), data + "/Trip.orv");
+    EXPECT_EQ(frame.ActiveDocument()->PathName(), data + "/Trip.orv");
     // A save of the open outline shows in the list at once: its row carries the title
     // just given, with nothing else asked of the list.
     auto titleCell = [&] { return model->IndexOfPath(data + "/Trip.orv").data().toString(); };
@@ -510,8 +510,8 @@ TEST_F(MainFrameTest, TheFilesPaneListsTheLibraryAndAClickOpensAnOutline) {
     const QModelIndex saved = model->IndexOfPath(data + "/Trip.orv");
     ASSERT_TRUE(saved.isValid());
     EXPECT_EQ(model->rowCount(saved.parent()), 2) << "one row for the file, as before";
-    frame.Actions().update();
-    EXPECT_TRUE(frame.Actions().action(CommandId::DeleteOutline)->isEnabled());
+    frame.Actions().Update();
+    EXPECT_TRUE(frame.Actions().Action(CommandId::DeleteOutline)->isEnabled());
 }
 
 TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheChosenCategory) {
@@ -550,7 +550,7 @@ TEST_F(MainFrameTest, TheFilesListKeepsItsColumnsPerUserAndNewOutlinesTakeTheCho
         QTest::keyClicks(frame.ActiveView(), "plan");
         ASSERT_TRUE(frame.SaveActive());
         COutlineMan saved;
-        ASSERT_EQ(saved.Open(frame.ActiveDocument()->pathName()), 1);
+        ASSERT_EQ(saved.Open(frame.ActiveDocument()->PathName()), 1);
         QString category;
         saved.GetCategory(category);
         EXPECT_EQ(category, QStringLiteral("Work"));
@@ -630,7 +630,7 @@ TEST_F(MainFrameTest, TheFilesPaneUsesTheListFontOfThePreferences) {
     CMainFrame frame;
     CPreferences prefs;
     platform::LogFont font = CPreferences::DefaultListFont();
-    font.setFaceName(QStringLiteral("DejaVu Serif"));
+    font.SetFaceName(QStringLiteral("DejaVu Serif"));
     font.height = -21;  // 16 points at 96 dots per inch
     prefs.SetListFont(font);
     frame.SetPreferences(&prefs);
@@ -651,8 +651,8 @@ TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem)
     CRootList& roots = frame.FilesList()->Roots();
 
     ASSERT_TRUE(roots.RenameFile(roots.FindFile(data + "/Trip.orv"), roots.FindRootOf(data + "/Trip.orv"), "Journey"));
-    EXPECT_EQ(doc->pathName(), data + "/Journey.orv");
-    EXPECT_EQ(doc->title(), QStringLiteral("Journey"));
+    EXPECT_EQ(doc->PathName(), data + "/Journey.orv");
+    EXPECT_EQ(doc->Title(), QStringLiteral("Journey"));
     // The next save goes to the renamed file; the old name does not come back.
     QTest::keyClicks(frame.ActiveView(), "x");
     ASSERT_TRUE(frame.SaveActive());
@@ -663,7 +663,7 @@ TEST_F(MainFrameTest, OpenOutlinesFollowTheirFilesWhenTheListRenamesOrMovesThem)
 
     QString target = data + "/Journey.ort";  // templates sit beside the outlines
     ASSERT_TRUE(roots.MoveToRoot(data + "/Journey.orv", target));
-    EXPECT_EQ(doc->pathName(), target);
+    EXPECT_EQ(doc->PathName(), target);
 }
 
 // A right click on the Category cell of an outline pops up the categories; the choice
@@ -743,7 +743,7 @@ TEST_F(MainFrameTest, TheCategoryPopupOfTheFilesListRefilesTheSelectedOutlines) 
         frame.FilesList()->ChangeCategoryOfSelection(id);
         EXPECT_EQ(categoryOnDisk("Chores.orv"), QStringLiteral("Work")) << id;
     }
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 TEST_F(MainFrameTest, EveryControlOfTheRibbonHasAnAccessibleName) {
@@ -789,7 +789,7 @@ TEST_F(MainFrameTest, TheWindowTitleNamesTheActiveOutline) {
     EXPECT_EQ(frame.windowTitle(), alpha + QStringLiteral(" - Orvelle 2.1 - Ann"));
     QTest::keyClicks(frame.ActiveView(), "x");
     EXPECT_EQ(frame.windowTitle(), alpha + QStringLiteral("* - Orvelle 2.1 - Ann"));
-    prompts.push(PromptAnswer::No);
+    prompts.Push(PromptAnswer::No);
     ASSERT_TRUE(frame.CloseAllDocuments());
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Orvelle 2.1 - Ann"));

@@ -70,14 +70,14 @@ protected:
             }));
             QDir().mkpath(kept);
             for (const QString& f : Files(Folder())) QFile::copy(Folder() + "/" + f, kept + "/" + f);
-            prompts.push(PromptAnswer::No);
+            prompts.Push(PromptAnswer::No);
             ASSERT_TRUE(frame.CloseAllDocuments());
         }
         // The clean end took them away; the crash would not have.
         ASSERT_TRUE(Files(Folder()).isEmpty());
         for (const QString& f : Files(kept)) QFile::copy(kept + "/" + f, Folder() + "/" + f);
         QDir(kept).removeRecursively();
-        prompts.clear();
+        prompts.Clear();
     }
 
     testsupport::TempHome home;
@@ -110,10 +110,10 @@ TEST_F(RecoveryOfferTest, EachAnswerDoesWhatItSays) {
         frame.SetPrompter(&prompts);
         frame.KeepRecoveryCopies(true);
         ASSERT_TRUE(frame.OpenFile(path));
-        prompts.push(c.answer);
+        prompts.Push(c.answer);
         EXPECT_EQ(frame.OfferRecoveredOutlines(), c.restored ? 1 : 0);
-        ASSERT_EQ(prompts.asked().size(), 1u);
-        const auto& asked = prompts.asked()[0];
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        const auto& asked = prompts.Asked()[0];
         EXPECT_EQ(asked.buttons, PromptButtons::RestoreDiscard);
         EXPECT_TRUE(asked.text.contains(QDir::toNativeSeparators(path))) << asked.text.toStdString();
         EXPECT_TRUE(asked.text.contains(QStringLiteral("Restore"))) << asked.text.toStdString();
@@ -125,9 +125,9 @@ TEST_F(RecoveryOfferTest, EachAnswerDoesWhatItSays) {
         ASSERT_EQ(frame.Documents().size(), 1u);
         COrvelleDoc* doc = frame.ActiveDocument();
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(doc->pathName(), path);
+        EXPECT_EQ(doc->PathName(), path);
         EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), c.restored ? typed : "one two");
-        EXPECT_EQ(doc->isModified(), c.restored);
+        EXPECT_EQ(doc->IsModified(), c.restored);
         frame.RecoveryWriter()->WaitIdle();
         EXPECT_EQ(Files(Folder()).size(), c.copyKept ? 2u : 0u);
 
@@ -140,7 +140,7 @@ TEST_F(RecoveryOfferTest, EachAnswerDoesWhatItSays) {
             frame.RecoveryWriter()->WaitIdle();
             EXPECT_TRUE(Files(Folder()).isEmpty());
         }
-        prompts.push(PromptAnswer::No);
+        prompts.Push(PromptAnswer::No);
         frame.CloseAllDocuments();
         QDir(Folder()).removeRecursively();
         QFile::remove(path);
@@ -158,17 +158,17 @@ TEST_F(RecoveryOfferTest, ACopyThatDoesNotReadIsSetAsideWithAMessage) {
     CMainFrame frame(&settings, kUser);
     frame.SetPrompter(&prompts);
     frame.KeepRecoveryCopies(true);
-    prompts.push(PromptAnswer::Restore);
-    prompts.push(PromptAnswer::Ok);
+    prompts.Push(PromptAnswer::Restore);
+    prompts.Push(PromptAnswer::Ok);
     EXPECT_EQ(frame.OfferRecoveredOutlines(), 0);
-    ASSERT_EQ(prompts.asked().size(), 2u);
-    EXPECT_TRUE(prompts.asked()[1].text.startsWith(QStringLiteral("The recovered copy of "))) << prompts.asked()[1].text.toStdString();
+    ASSERT_EQ(prompts.Asked().size(), 2u);
+    EXPECT_TRUE(prompts.Asked()[1].text.startsWith(QStringLiteral("The recovered copy of "))) << prompts.Asked()[1].text.toStdString();
     EXPECT_TRUE(frame.Documents().empty());
     EXPECT_TRUE(QFile::exists(Folder() + "/" + copy.id + ".unreadable.orv"));
     // Not offered again.
-    prompts.clear();
+    prompts.Clear();
     EXPECT_EQ(frame.OfferRecoveredOutlines(), 0);
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 TEST_F(RecoveryOfferTest, ANewOutlineIsOfferedByItsTitleAndComesBackAsANewOne) {
@@ -187,18 +187,18 @@ TEST_F(RecoveryOfferTest, ANewOutlineIsOfferedByItsTitleAndComesBackAsANewOne) {
     CMainFrame frame(&settings, kUser);
     frame.SetPrompter(&prompts);
     frame.KeepRecoveryCopies(true);
-    prompts.push(PromptAnswer::Restore);
+    prompts.Push(PromptAnswer::Restore);
     EXPECT_EQ(frame.OfferRecoveredOutlines(), 1);
-    ASSERT_EQ(prompts.asked().size(), 1u);
-    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("the new outline \"Untitled1\"")))
-        << prompts.asked()[0].text.toStdString();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_TRUE(prompts.Asked()[0].text.contains(QStringLiteral("the new outline \"Untitled1\"")))
+        << prompts.Asked()[0].text.toStdString();
     ASSERT_EQ(frame.Documents().size(), 1u);
     COrvelleDoc* doc = frame.ActiveDocument();
-    EXPECT_EQ(doc->pathName(), "");
-    EXPECT_EQ(doc->title(), "Untitled1");
-    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(doc->PathName(), "");
+    EXPECT_EQ(doc->Title(), "Untitled1");
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(modeltest::ShapeOf(doc->GetOutline()), "idea(detail)");
-    prompts.push(PromptAnswer::No);
+    prompts.Push(PromptAnswer::No);
     EXPECT_TRUE(frame.CloseAllDocuments());
     frame.RecoveryWriter()->WaitIdle();
     // Given up at the close: the copy goes with it.
@@ -212,12 +212,12 @@ TEST_F(RecoveryOfferTest, AnotherUsersCopiesWaitForThatUser) {
     frame.SetPrompter(&prompts);
     frame.KeepRecoveryCopies(true);
     EXPECT_EQ(frame.OfferRecoveredOutlines(), 0);
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
     // Once that user is current, they are offered.
     frame.SetUserKey(kUser);
-    prompts.push(PromptAnswer::Cancel);
+    prompts.Push(PromptAnswer::Cancel);
     frame.OfferRecoveredOutlines();
-    EXPECT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.Asked().size(), 1u);
 }
 
 }  // namespace

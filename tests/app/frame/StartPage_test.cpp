@@ -71,7 +71,7 @@ TEST_F(StartPageTest, NewAndOpenAreTheWindowsOwnCommandsAndNamed) {
     EXPECT_FALSE(page->accessibleName().isEmpty());
 
     // Open runs the window's Open command: its file dialog shows (and is cancelled here).
-    QSignalSpy opens(frame->Actions().action(CommandId::Open), &QAction::triggered);
+    QSignalSpy opens(frame->Actions().Action(CommandId::Open), &QAction::triggered);
     QString dialogTitle;
     QTimer::singleShot(0, [&] {
         if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
@@ -85,7 +85,7 @@ TEST_F(StartPageTest, NewAndOpenAreTheWindowsOwnCommandsAndNamed) {
     EXPECT_TRUE(PageShown()) << "a cancelled Open leaves the page";
 
     // New makes an outline: the page gives way to it.
-    QSignalSpy news(frame->Actions().action(CommandId::New), &QAction::triggered);
+    QSignalSpy news(frame->Actions().Action(CommandId::New), &QAction::triggered);
     QTest::mouseClick(page->NewButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(news.count(), 1);
@@ -133,7 +133,7 @@ TEST_F(StartPageTest, RecentOutlinesAreLinksThatOpenThem) {
     EXPECT_FALSE(PageShown());
     // The link list follows the recent list: alpha is the newest now.
     EXPECT_EQ(Page()->RecentButtons().first()->accessibleName(), QStringLiteral("Open alpha"));
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 }  // namespace

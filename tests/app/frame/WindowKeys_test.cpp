@@ -74,7 +74,7 @@ TEST_F(WindowKeysTest, NoKeySequenceIsBoundTwiceAnywhereInTheWindow) {
                 if (!k.isEmpty()) bound[k.toString()] << QStringLiteral("shortcut ") + s->objectName();
     // The outline's own keys are no actions: a window shortcut on one of them would never
     // reach the outline, or be ambiguous with it.
-    for (const platform::CommandInfo& info : platform::commandTable())
+    for (const platform::CommandInfo& info : platform::AllCommands())
         if (info.viewKey && !info.shortcut.isEmpty()) bound[QKeySequence(info.shortcut).toString()] << "outline key " + info.text;
     ASSERT_FALSE(bound.empty());
     for (const auto& [keys, owners] : bound) EXPECT_EQ(owners.size(), 1) << keys.toStdString() << ": " << owners.join(" / ").toStdString();
@@ -158,7 +158,7 @@ TEST_F(WindowKeysTest, CtrlFFindsAndF3AndShiftF3RepeatTheSearchDownAndUp) {
     // Shift+F3 flipped the direction for itself alone: F3 goes down again.
     QTest::keyClick(frame.ActiveView(), Qt::Key_F3);
     EXPECT_EQ(selection(), "fox three[0,3)");
-    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 }  // namespace

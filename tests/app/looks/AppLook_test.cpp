@@ -65,7 +65,7 @@ TEST_F(LookTest, TableListsTheNineLooksInMenuOrder) {
     const char* const labels[] = {"Windows &2000", "Office &XP", "&Windows XP", "Office 200&3",
                                   "Visual Studio.NET 200&5", "Office 2007 (&Blue Style)", "Office 2007 (B&lack Style)",
                                   "Office 2007 (&Silver Style)", "Office 2007 (&Aqua Style)"};
-    const auto& table = lookTable();
+    const auto& table = LookTable();
     ASSERT_EQ(table.size(), std::size(labels));
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(int(table[i].id), 210 + int(i));
@@ -76,7 +76,7 @@ TEST_F(LookTest, TableListsTheNineLooksInMenuOrder) {
 TEST_F(LookTest, StoredValuesOutsideTheLooksMeanOffice2007Blue) {
     const std::pair<int, int> cases[] = {{210, 210}, {214, 214}, {218, 218}, {209, 215},
                                          {219, 215}, {0, 215},   {300, 215}, {-1, 215}};
-    for (auto [in, out] : cases) EXPECT_EQ(normalizedLook(in), out) << in;
+    for (auto [in, out] : cases) EXPECT_EQ(NormalizedLook(in), out) << in;
 }
 
 TEST_F(LookTest, EachLookAppliesItsOwnPaletteAndSheet) {
@@ -84,21 +84,21 @@ TEST_F(LookTest, EachLookAppliesItsOwnPaletteAndSheet) {
     QSignalSpy changed(&manager, &LookManager::lookChanged);
     std::map<QRgb, int> windows;
     std::set<QString> sheets;
-    for (const LookInfo& look : lookTable()) {
+    for (const LookInfo& look : LookTable()) {
         const int id = int(look.id);
         SCOPED_TRACE(id);
-        ASSERT_TRUE(manager.switchTo(id));
-        EXPECT_EQ(manager.current(), id);
+        ASSERT_TRUE(manager.SwitchTo(id));
+        EXPECT_EQ(manager.Current(), id);
         EXPECT_EQ(stored(), id);
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window), lookPalette(id, false).color(QPalette::Window));
-        EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(id, false));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), LookPalette(id, false).color(QPalette::Window));
+        EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(id, false));
         EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#ribbonPanel")));
         windows[QApplication::palette().color(QPalette::Window).rgb()] = id;
         sheets.insert(qApp->styleSheet());
     }
-    EXPECT_EQ(windows.size(), lookTable().size()) << "two looks share a window colour";
-    EXPECT_EQ(sheets.size(), lookTable().size());
-    EXPECT_EQ(changed.count(), int(lookTable().size()));
+    EXPECT_EQ(windows.size(), LookTable().size()) << "two looks share a window colour";
+    EXPECT_EQ(sheets.size(), LookTable().size());
+    EXPECT_EQ(changed.count(), int(LookTable().size()));
     qApp->setStyleSheet(QString());  // what is left is the style the sheets were drawn on
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
 }
@@ -118,8 +118,8 @@ TEST_F(LookTest, EveryLookIsReadableLightAndDark) {
         {"tooltips", QPalette::ToolTipText, QPalette::ToolTipBase, 4.5},
     };
     for (bool dark : {false, true}) {
-        for (const LookInfo& look : lookTable()) {
-            const QPalette p = lookPalette(int(look.id), dark);
+        for (const LookInfo& look : LookTable()) {
+            const QPalette p = LookPalette(int(look.id), dark);
             for (const Pair& pair : pairs) {
                 EXPECT_GE(platform::Contrast(p.color(pair.fg), p.color(pair.bg)), pair.least)
                     << int(look.id) << (dark ? " dark: " : " light: ") << pair.what;
@@ -130,8 +130,8 @@ TEST_F(LookTest, EveryLookIsReadableLightAndDark) {
 
 TEST_F(LookTest, EveryPartOfEverySheetIsReadable) {
     for (bool dark : {false, true}) {
-        for (const LookInfo& look : lookTable()) {
-            for (const TextOnBackground& pair : lookTextPairs(int(look.id), dark)) {
+        for (const LookInfo& look : LookTable()) {
+            for (const TextOnBackground& pair : LookTextPairs(int(look.id), dark)) {
                 EXPECT_GE(platform::Contrast(pair.text, pair.background), 4.5)
                     << int(look.id) << (dark ? " dark: " : " light: ") << pair.part.toStdString() << " "
                     << pair.text.name().toStdString() << " on " << pair.background.name().toStdString();
@@ -142,28 +142,28 @@ TEST_F(LookTest, EveryPartOfEverySheetIsReadable) {
 
 TEST_F(LookTest, DarkVariantsAreDarkWithLightTextAndKeepTheirOwnSheet) {
     std::set<QString> sheets;
-    for (const LookInfo& look : lookTable()) {
+    for (const LookInfo& look : LookTable()) {
         const int id = int(look.id);
-        const QPalette p = lookPalette(id, true);
+        const QPalette p = LookPalette(id, true);
         // Every surface: the window and the pages of the lists, the fields and the outlines.
         for (QPalette::ColorRole surface : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
             EXPECT_LT(p.color(surface).lightness(), 90) << id << " role " << int(surface);
         EXPECT_GT(p.color(QPalette::WindowText).lightness(), 200) << id;
         EXPECT_GT(p.color(QPalette::Text).lightness(), 200) << id;
-        EXPECT_NE(lookStyleSheet(id, true), lookStyleSheet(id, false)) << id;
-        sheets.insert(lookStyleSheet(id, true));
+        EXPECT_NE(LookStyleSheet(id, true), LookStyleSheet(id, false)) << id;
+        sheets.insert(LookStyleSheet(id, true));
     }
-    EXPECT_EQ(sheets.size(), lookTable().size());
+    EXPECT_EQ(sheets.size(), LookTable().size());
 }
 
 TEST_F(LookTest, TheEnvironmentChoosesTheDarkVariant) {
     for (const char* value : {"dark", "DARK", "light"}) {
         SchemeEnv env(value);
         LookManager manager(settings);
-        manager.applyStored();
+        manager.ApplyStored();
         const bool dark = QByteArray(value).toLower() == "dark";
-        EXPECT_EQ(manager.isDark(), dark) << value;
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window), lookPalette(215, dark).color(QPalette::Window));
+        EXPECT_EQ(manager.IsDark(), dark) << value;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), LookPalette(215, dark).color(QPalette::Window));
     }
 }
 
@@ -185,37 +185,37 @@ TEST_F(LookTest, TheChosenSchemeOutweighsTheDesktopAndIsKept) {
         settings.RemoveSection(kWorkspace);
         if (c.stored >= 0) settings.WriteInt(kWorkspace, kSchemeName, c.stored);
         LookManager manager(settings);
-        manager.applyStored();
-        EXPECT_EQ(manager.isDark(), c.dark) << "stored " << c.stored << ", desktop " << c.desktop;
-        EXPECT_EQ(QApplication::palette().color(QPalette::Base), lookPalette(215, c.dark).color(QPalette::Base));
+        manager.ApplyStored();
+        EXPECT_EQ(manager.IsDark(), c.dark) << "stored " << c.stored << ", desktop " << c.desktop;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Base), LookPalette(215, c.dark).color(QPalette::Base));
     }
 
     SchemeEnv desktop("light");
     settings.RemoveSection(kWorkspace);
     {
         LookManager manager(settings);
-        manager.applyStored();
-        ASSERT_TRUE(manager.setScheme(2));
-        EXPECT_TRUE(manager.isDark());
-        EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(215, true));
-        EXPECT_FALSE(manager.setScheme(3));
-        EXPECT_EQ(manager.scheme(), 2);
+        manager.ApplyStored();
+        ASSERT_TRUE(manager.SetScheme(2));
+        EXPECT_TRUE(manager.IsDark());
+        EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(215, true));
+        EXPECT_FALSE(manager.SetScheme(3));
+        EXPECT_EQ(manager.Scheme(), 2);
     }
     EXPECT_EQ(settings.FindInt(kWorkspace, kSchemeName), std::optional<int32_t>(2));
     LookManager again(settings);
-    again.applyStored();
-    EXPECT_TRUE(again.isDark());
-    ASSERT_TRUE(again.setScheme(0));
-    EXPECT_FALSE(again.isDark());
+    again.ApplyStored();
+    EXPECT_TRUE(again.IsDark());
+    ASSERT_TRUE(again.SetScheme(0));
+    EXPECT_FALSE(again.IsDark());
 }
 
 TEST_F(LookTest, SwitchingToWhatIsNoLookChangesNothing) {
     LookManager manager(settings);
-    ASSERT_TRUE(manager.switchTo(213));
+    ASSERT_TRUE(manager.SwitchTo(213));
     const QString sheet = qApp->styleSheet();
     for (int id : {0, 209, 219, 300}) {
-        EXPECT_FALSE(manager.switchTo(id)) << id;
-        EXPECT_EQ(manager.current(), 213);
+        EXPECT_FALSE(manager.SwitchTo(id)) << id;
+        EXPECT_EQ(manager.Current(), 213);
         EXPECT_EQ(stored(), 213);
         EXPECT_EQ(qApp->styleSheet(), sheet);
     }
@@ -225,29 +225,29 @@ TEST_F(LookTest, AStoredValueOutsideTheLooksAppliesBlueAndWritesNothing) {
     for (int value : {300, 0, 209}) {
         settings.WriteInt(kWorkspace, kLookName, value);
         LookManager manager(settings);
-        manager.applyStored();
-        EXPECT_EQ(manager.current(), 215) << value;
-        EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(215, false));
+        manager.ApplyStored();
+        EXPECT_EQ(manager.Current(), 215) << value;
+        EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(215, false));
         EXPECT_EQ(stored(), value);
     }
     settings.RemoveSection(kWorkspace);
     LookManager manager(settings);
-    manager.applyStored();
-    EXPECT_EQ(manager.current(), 215);
+    manager.ApplyStored();
+    EXPECT_EQ(manager.Current(), 215);
     EXPECT_FALSE(settings.FindInt(kWorkspace, kLookName).has_value());
 }
 
 TEST_F(LookTest, TheLookSurvivesANewManager) {
     {
         LookManager first(settings);
-        first.applyStored();
-        first.switchTo(217);
+        first.ApplyStored();
+        first.SwitchTo(217);
     }
     qApp->setStyleSheet(QString());
     LookManager second(settings);
-    second.applyStored();
-    EXPECT_EQ(second.current(), 217);
-    EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(217, false));
+    second.ApplyStored();
+    EXPECT_EQ(second.Current(), 217);
+    EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(217, false));
 }
 
 // The sheet reaches windows that already exist: the status bar of a shown window changes
@@ -264,12 +264,12 @@ TEST_F(LookTest, SwitchingRepaintsWindowsThatAreOpen) {
         const QImage shot = window.grab().toImage();
         return shot.pixelColor(5, window.statusBar()->geometry().center().y());
     };
-    manager.switchTo(210);
+    manager.SwitchTo(210);
     EXPECT_EQ(statusColour(), QColor(0xD4, 0xD0, 0xC8));
-    manager.switchTo(216);
+    manager.SwitchTo(216);
     EXPECT_LT(statusColour().lightness(), 100);
-    manager.setDark(true);
-    EXPECT_TRUE(manager.isDark());
+    manager.SetDark(true);
+    EXPECT_TRUE(manager.IsDark());
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 90);
 }
 
@@ -290,7 +290,7 @@ TEST(LookScheme, DecidesFromEnvironmentThenPortalThenPalette) {
         {"sepia", 1u, false, true},     {"", 7u, true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decideDark(QString::fromLatin1(c.env), c.portal, c.darkDesktop ? darkDesk : lightDesk), c.dark)
+        EXPECT_EQ(DecideDark(QString::fromLatin1(c.env), c.portal, c.darkDesktop ? darkDesk : lightDesk), c.dark)
             << "env '" << c.env << "' portal " << (c.portal ? int(*c.portal) : -1) << " dark desktop " << c.darkDesktop;
     }
 }
@@ -365,55 +365,55 @@ protected:
 TEST_F(PortalTest, ReadsTheColourScheme) {
     for (uint value : {1u, 2u, 0u}) {
         portal->scheme = value;
-        EXPECT_EQ(readPortalColorScheme(*appBus, 2000), std::optional<uint>(value));
+        EXPECT_EQ(ReadPortalColorScheme(*appBus, 2000), std::optional<uint>(value));
     }
 }
 
 TEST_F(PortalTest, WithoutAPortalThereIsNoAnswer) {
     portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    EXPECT_EQ(readPortalColorScheme(*appBus, 500), std::nullopt);
-    EXPECT_EQ(readPortalColorScheme(QDBusConnection(QStringLiteral("nowhere")), 500), std::nullopt);
+    EXPECT_EQ(ReadPortalColorScheme(*appBus, 500), std::nullopt);
+    EXPECT_EQ(ReadPortalColorScheme(QDBusConnection(QStringLiteral("nowhere")), 500), std::nullopt);
 }
 
 TEST_F(PortalTest, AChangeOfSchemeReappliesTheLook) {
     SchemeEnv unset(nullptr);
     LookManager manager(settings);
-    manager.setDark(false);
-    ASSERT_TRUE(manager.followPortal(*appBus));
+    manager.SetDark(false);
+    ASSERT_TRUE(manager.FollowPortal(*appBus));
     settle();
-    manager.switchTo(218);
+    manager.SwitchTo(218);
     announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.isDark(); }, 5000));
-    EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(218, true));
-    EXPECT_EQ(manager.current(), 218);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.IsDark(); }, 5000));
+    EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(218, true));
+    EXPECT_EQ(manager.Current(), 218);
 
     announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 2);
     announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.isDark(); }, 5000));
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), lookPalette(218, false).color(QPalette::Window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.IsDark(); }, 5000));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), LookPalette(218, false).color(QPalette::Window));
 }
 
 TEST_F(PortalTest, AChosenSchemeLetsTheDesktopsChangesPass) {
     SchemeEnv unset(nullptr);
     LookManager manager(settings);
-    ASSERT_TRUE(manager.setScheme(1));
-    ASSERT_TRUE(manager.followPortal(*appBus));
+    ASSERT_TRUE(manager.SetScheme(1));
+    ASSERT_TRUE(manager.FollowPortal(*appBus));
     settle();
-    manager.switchTo(215);
+    manager.SwitchTo(215);
     announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
     QTest::qWait(200);
-    EXPECT_FALSE(manager.isDark());
+    EXPECT_FALSE(manager.IsDark());
 }
 
 TEST_F(PortalTest, TheEnvironmentOutweighsTheDesktop) {
     SchemeEnv fixed("light");
     LookManager manager(settings);
-    ASSERT_TRUE(manager.followPortal(*appBus));
+    ASSERT_TRUE(manager.FollowPortal(*appBus));
     settle();
-    manager.switchTo(215);
+    manager.SwitchTo(215);
     announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
     QTest::qWait(200);
-    EXPECT_FALSE(manager.isDark());
+    EXPECT_FALSE(manager.IsDark());
 }
 
 }  // namespace

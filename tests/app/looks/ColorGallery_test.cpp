@@ -25,9 +25,9 @@ protected:
     QColor chosen() const { return spy.isEmpty() ? QColor() : spy.last().at(0).value<QColor>(); }
     int focusedBox() const {
         QWidget* f = QApplication::focusWidget();
-        if (f == gallery.automaticButton()) return -1;
-        for (int i = 0; i < gallery.boxCount(); ++i) {
-            if (gallery.colorBox(i) == f) return i;
+        if (f == gallery.AutomaticBox()) return -1;
+        for (int i = 0; i < gallery.BoxCount(); ++i) {
+            if (gallery.BoxAt(i) == f) return i;
         }
         return -2;
     }
@@ -37,27 +37,27 @@ protected:
 };
 
 TEST_F(ColorGalleryTest, BoxesAreNamedSizedAndInTenColumns) {
-    const auto& entries = FontColors::entries();
-    ASSERT_EQ(size_t(gallery.boxCount()), entries.size());
-    for (int i = 0; i < gallery.boxCount(); ++i) {
-        QAbstractButton* box = gallery.colorBox(i);
+    const auto& entries = FontColors::Entries();
+    ASSERT_EQ(size_t(gallery.BoxCount()), entries.size());
+    for (int i = 0; i < gallery.BoxCount(); ++i) {
+        QAbstractButton* box = gallery.BoxAt(i);
         SCOPED_TRACE(i);
         EXPECT_EQ(box->toolTip(), entries[size_t(i)].name);
         EXPECT_EQ(box->accessibleName(), entries[size_t(i)].name);
         EXPECT_EQ(box->size(), QSize(17, 17));
         EXPECT_NE(box->focusPolicy() & Qt::TabFocus, 0);
         const int col = i % 10;
-        EXPECT_EQ(box->x(), gallery.colorBox(col)->x());
+        EXPECT_EQ(box->x(), gallery.BoxAt(col)->x());
         if (col > 0) {
-            EXPECT_EQ(box->y(), gallery.colorBox(i - 1)->y());
-            EXPECT_GT(box->x(), gallery.colorBox(i - 1)->x() + 16);
+            EXPECT_EQ(box->y(), gallery.BoxAt(i - 1)->y());
+            EXPECT_GT(box->x(), gallery.BoxAt(i - 1)->x() + 16);
         }
-        if (i >= 10) EXPECT_GE(box->y(), gallery.colorBox(i - 10)->y() + 17);
+        if (i >= 10) EXPECT_GE(box->y(), gallery.BoxAt(i - 10)->y() + 17);
     }
-    EXPECT_EQ(gallery.automaticButton()->text(), QStringLiteral("Automatic"));
-    EXPECT_LT(gallery.automaticButton()->y(), gallery.colorBox(0)->y());
-    EXPECT_EQ(gallery.moreColorsAction()->text(), QStringLiteral("&More Colors..."));
-    EXPECT_EQ(gallery.moreShadingColorsAction()->text(), QStringLiteral("More Shading Colors"));
+    EXPECT_EQ(gallery.AutomaticBox()->text(), QStringLiteral("Automatic"));
+    EXPECT_LT(gallery.AutomaticBox()->y(), gallery.BoxAt(0)->y());
+    EXPECT_EQ(gallery.MoreColorsAction()->text(), QStringLiteral("&More Colors..."));
+    EXPECT_EQ(gallery.MoreShadingColorsAction()->text(), QStringLiteral("More Shading Colors"));
 }
 
 TEST_F(ColorGalleryTest, ClickingABoxChoosesItsColourAndCloses) {
@@ -65,17 +65,17 @@ TEST_F(ColorGalleryTest, ClickingABoxChoosesItsColourAndCloses) {
     for (int index : indexes) {
         SCOPED_TRACE(index);
         open();
-        QTest::mouseClick(gallery.colorBox(index), Qt::LeftButton);
-        EXPECT_EQ(chosen(), FontColors::entries()[size_t(index)].color);
+        QTest::mouseClick(gallery.BoxAt(index), Qt::LeftButton);
+        EXPECT_EQ(chosen(), FontColors::Entries()[size_t(index)].color);
         EXPECT_FALSE(gallery.isVisible());
-        EXPECT_EQ(gallery.currentColor(), chosen());
+        EXPECT_EQ(gallery.CurrentColor(), chosen());
     }
     EXPECT_EQ(spy.count(), int(std::size(indexes)));
 }
 
 TEST_F(ColorGalleryTest, AutomaticChoosesLightGrey) {
     open();
-    QTest::mouseClick(gallery.automaticButton(), Qt::LeftButton);
+    QTest::mouseClick(gallery.AutomaticBox(), Qt::LeftButton);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(chosen(), QColor(240, 240, 240));
 }
@@ -92,7 +92,7 @@ TEST_F(ColorGalleryTest, ArrowsMoveBetweenBoxesAndEnterOrSpaceChooses) {
         {Qt::Key_Left, 0},  {Qt::Key_Right, 1}, {Qt::Key_Down, 11}, {Qt::Key_Left, 10},
         {Qt::Key_Left, 9},  // the end of the row above
     };
-    gallery.setCurrentColor(QColor(192, 80, 77));
+    gallery.SetCurrentColor(QColor(192, 80, 77));
     open();
     ASSERT_EQ(focusedBox(), 5);
     for (const Step& s : steps) {
@@ -114,15 +114,15 @@ TEST_F(ColorGalleryTest, ArrowsMoveBetweenBoxesAndEnterOrSpaceChooses) {
 
 TEST_F(ColorGalleryTest, DownFromTheLastRowLeavesTheBoxesForTheMenu) {
     int asked = 0;
-    gallery.setPicker([&](const QColor&, QWidget*) {
+    gallery.SetPicker([&](const QColor&, QWidget*) {
         ++asked;
         return QColor(1, 2, 3);
     });
-    gallery.setCurrentColor(QColor(114, 50, 157));  // "Purple", the last box
+    gallery.SetCurrentColor(QColor(114, 50, 157));  // "Purple", the last box
     open();
     ASSERT_EQ(focusedBox(), 69);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(gallery.activeAction(), gallery.moreColorsAction());
+    EXPECT_EQ(gallery.activeAction(), gallery.MoreColorsAction());
     QTest::keyClick(&gallery, Qt::Key_Return);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(chosen(), QColor(1, 2, 3));
@@ -142,22 +142,22 @@ TEST_F(ColorGalleryTest, BothDialogEntriesAskFromTheCurrentColour) {
         SCOPED_TRACE(c.entry);
         spy.clear();
         const QColor before(31, 73, 125);
-        gallery.setCurrentColor(before);
+        gallery.SetCurrentColor(before);
         QColor asked;
-        gallery.setPicker([&](const QColor& initial, QWidget*) {
+        gallery.SetPicker([&](const QColor& initial, QWidget*) {
             asked = initial;
             return c.answer;
         });
-        QAction* entry = QByteArray(c.entry) == "more" ? gallery.moreColorsAction() : gallery.moreShadingColorsAction();
+        QAction* entry = QByteArray(c.entry) == "more" ? gallery.MoreColorsAction() : gallery.MoreShadingColorsAction();
         entry->trigger();
         EXPECT_EQ(asked, before);
         if (c.answer.isValid()) {
             ASSERT_EQ(spy.count(), 1);
             EXPECT_EQ(chosen(), c.answer);
-            EXPECT_EQ(gallery.currentColor(), c.answer);
+            EXPECT_EQ(gallery.CurrentColor(), c.answer);
         } else {
             EXPECT_TRUE(spy.isEmpty());
-            EXPECT_EQ(gallery.currentColor(), before);
+            EXPECT_EQ(gallery.CurrentColor(), before);
         }
     }
 }
@@ -173,16 +173,16 @@ TEST_F(ColorGalleryTest, BoxesPaintExactColoursAtDevicePixelRatioTwo) {
         return img;
     };
     const QColor border(197, 197, 197), currentFrame(226, 90, 28), inner(255, 226, 148);
-    gallery.setCurrentColor(QColor(0, 175, 84));  // "Green", index 65
+    gallery.SetCurrentColor(QColor(0, 175, 84));  // "Green", index 65
 
-    const QImage plain = render(gallery.colorBox(64));  // "Light Green"
+    const QImage plain = render(gallery.BoxAt(64));  // "Light Green"
     EXPECT_EQ(plain.pixelColor(0, 0), border);
     EXPECT_EQ(plain.pixelColor(1, 1), border);
     EXPECT_EQ(plain.pixelColor(2, 2), QColor(138, 207, 87));
     EXPECT_EQ(plain.pixelColor(17, 17), QColor(138, 207, 87));
     EXPECT_EQ(plain.pixelColor(33, 33), border);
 
-    const QImage marked = render(gallery.colorBox(65));
+    const QImage marked = render(gallery.BoxAt(65));
     EXPECT_EQ(marked.pixelColor(1, 1), currentFrame);
     EXPECT_EQ(marked.pixelColor(2, 2), inner);
     EXPECT_EQ(marked.pixelColor(3, 3), inner);
@@ -190,11 +190,11 @@ TEST_F(ColorGalleryTest, BoxesPaintExactColoursAtDevicePixelRatioTwo) {
     EXPECT_EQ(marked.pixelColor(17, 17), QColor(0, 175, 84));
 
     // The column of shades is one strip: no edge between a shade and the next.
-    const QImage shade = render(gallery.colorBox(10));
+    const QImage shade = render(gallery.BoxAt(10));
     EXPECT_EQ(shade.pixelColor(17, 33), QColor(242, 242, 242));
     EXPECT_EQ(shade.pixelColor(17, 1), border);
-    EXPECT_EQ(render(gallery.colorBox(20)).pixelColor(17, 1), QColor(215, 215, 215));
-    EXPECT_EQ(render(gallery.colorBox(50)).pixelColor(17, 33), border);
+    EXPECT_EQ(render(gallery.BoxAt(20)).pixelColor(17, 1), QColor(215, 215, 215));
+    EXPECT_EQ(render(gallery.BoxAt(50)).pixelColor(17, 33), border);
 }
 
 TEST_F(ColorGalleryTest, CurrentColourMarksOneBoxOrAutomatic) {
@@ -204,18 +204,18 @@ TEST_F(ColorGalleryTest, CurrentColourMarksOneBoxOrAutomatic) {
         return img.pixelColor(0, 0);
     };
     const QColor currentFrame(226, 90, 28);
-    gallery.setCurrentColor(QColor(0, 0, 0));
-    EXPECT_EQ(corner(gallery.colorBox(1)), currentFrame);
-    EXPECT_NE(corner(gallery.colorBox(68)), currentFrame);
-    EXPECT_NE(corner(gallery.automaticButton()), currentFrame);
+    gallery.SetCurrentColor(QColor(0, 0, 0));
+    EXPECT_EQ(corner(gallery.BoxAt(1)), currentFrame);
+    EXPECT_NE(corner(gallery.BoxAt(68)), currentFrame);
+    EXPECT_NE(corner(gallery.AutomaticBox()), currentFrame);
 
-    gallery.setCurrentColor(QColor(240, 240, 240));
-    EXPECT_NE(corner(gallery.colorBox(1)), currentFrame);
-    EXPECT_EQ(corner(gallery.automaticButton()), currentFrame);
+    gallery.SetCurrentColor(QColor(240, 240, 240));
+    EXPECT_NE(corner(gallery.BoxAt(1)), currentFrame);
+    EXPECT_EQ(corner(gallery.AutomaticBox()), currentFrame);
 
-    gallery.setCurrentColor(QColor(1, 2, 3));
-    for (int i = 0; i < gallery.boxCount(); ++i) EXPECT_NE(corner(gallery.colorBox(i)), currentFrame) << i;
-    EXPECT_NE(corner(gallery.automaticButton()), currentFrame);
+    gallery.SetCurrentColor(QColor(1, 2, 3));
+    for (int i = 0; i < gallery.BoxCount(); ++i) EXPECT_NE(corner(gallery.BoxAt(i)), currentFrame) << i;
+    EXPECT_NE(corner(gallery.AutomaticBox()), currentFrame);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ const Expected kGallery[] = {
 };
 
 TEST(FontColors, EveryEntryHasItsNameAndValueInGalleryOrder) {
-    const auto& entries = FontColors::entries();
+    const auto& entries = FontColors::Entries();
     ASSERT_EQ(entries.size(), std::size(kGallery));
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(kGallery[i].name);
@@ -67,7 +67,7 @@ TEST(FontColors, EveryEntryHasItsNameAndValueInGalleryOrder) {
 }
 
 TEST(FontColors, GroupsCoverTheTableUnderTheirCaptions) {
-    const auto& groups = FontColors::groups();
+    const auto& groups = FontColors::Groups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].caption, QStringLiteral("Theme Colors"));
     EXPECT_EQ(groups[1].caption, QString());
@@ -78,13 +78,13 @@ TEST(FontColors, GroupsCoverTheTableUnderTheirCaptions) {
         EXPECT_EQ(g.count % FontColors::kColumns, 0);
         next += g.count;
     }
-    EXPECT_EQ(size_t(next), FontColors::entries().size());
+    EXPECT_EQ(size_t(next), FontColors::Entries().size());
     EXPECT_EQ(groups[1].count, 50);
 }
 
 TEST(FontColors, AutomaticIsLightGreyAndNoEntry) {
-    EXPECT_EQ(FontColors::automaticColor(), QColor(240, 240, 240));
-    EXPECT_EQ(FontColors::indexOf(FontColors::automaticColor()), -1);
+    EXPECT_EQ(FontColors::AutomaticColor(), QColor(240, 240, 240));
+    EXPECT_EQ(FontColors::IndexOf(FontColors::AutomaticColor()), -1);
 }
 
 TEST(FontColors, IndexOfFindsAColourByValue) {
@@ -99,7 +99,7 @@ TEST(FontColors, IndexOfFindsAColourByValue) {
         {QColor(1, 2, 3), -1},
         {QColor(), -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(FontColors::indexOf(c.color), c.index) << c.color.name().toStdString();
+    for (const Case& c : cases) EXPECT_EQ(FontColors::IndexOf(c.color), c.index) << c.color.name().toStdString();
 }
 
 }  // namespace

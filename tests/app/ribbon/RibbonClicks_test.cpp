@@ -95,8 +95,8 @@ std::vector<Case> Cases() {
     auto menuOpened = [](Fixture&, const QStringList& opened) { EXPECT_TRUE(opened.contains("menu")) << opened.join(QLatin1Char(',')).toStdString(); };
     auto checkedNow = [](CommandId id) {
         return [id](Fixture& f, const QStringList&) {
-            f.frame.Actions().update();
-            EXPECT_TRUE(f.frame.Actions().action(id)->isChecked());
+            f.frame.Actions().Update();
+            EXPECT_TRUE(f.frame.Actions().Action(id)->isChecked());
         };
     };
     auto selectBeta = [](Fixture& f) {
@@ -220,7 +220,7 @@ TEST_F(RibbonClicksTest, EveryCommandOfBothTabsWorksByMouseAndTheOutlineKeepsThe
     const std::vector<Case> cases = Cases();
     // Every control of the table is covered but the combos, which take the focus on
     // purpose (a font name is typed into them).
-    for (const ribbon::Entry& e : ribbon::ribbonTable()) {
+    for (const ribbon::Entry& e : ribbon::RibbonEntries()) {
         if (e.kind == ribbon::Control::FontName || e.kind == ribbon::Control::FontSize ||
             e.kind == ribbon::Control::UserCombo)
             continue;
@@ -230,14 +230,14 @@ TEST_F(RibbonClicksTest, EveryCommandOfBothTabsWorksByMouseAndTheOutlineKeepsThe
     QDir().mkpath(home.path() + "/data");
     for (const Case& c : cases) {
         const ribbon::Entry* entry = nullptr;
-        for (const ribbon::Entry& e : ribbon::ribbonTable())
+        for (const ribbon::Entry& e : ribbon::RibbonEntries())
             if (e.id == c.id) entry = &e;
         ASSERT_NE(entry, nullptr) << int(c.id);
         SCOPED_TRACE(entry->label.toStdString());
         CMainFrame frame;
         platform::ScriptedPrompter prompts;
         frame.SetPrompter(&prompts);
-        for (int i = 0; i < 4; ++i) prompts.push(PromptAnswer::Yes);
+        for (int i = 0; i < 4; ++i) prompts.Push(PromptAnswer::Yes);
         frame.resize(1300, 800);
         frame.SetDataFolder(home.path() + "/data");
         ASSERT_TRUE(frame.OpenFile(MakeFile(c.lines.empty() ? std::vector<std::string>{"alpha", "beta", "gamma"}
@@ -254,11 +254,11 @@ TEST_F(RibbonClicksTest, EveryCommandOfBothTabsWorksByMouseAndTheOutlineKeepsThe
         QTest::keyClick(f.view(), Qt::Key_Down);
         QTest::keyClick(f.view(), Qt::Key_End);
         if (c.before) c.before(f);
-        frame.Actions().update();
+        frame.Actions().Update();
 
         RibbonBar* ribbon = frame.Ribbon();
-        ribbon->tabs()->setCurrentIndex(entry->category == ribbon::categories()[0].name ? 0 : 1);
-        QWidget* control = ribbon->controlFor(c.id);
+        ribbon->Tabs()->setCurrentIndex(entry->category == ribbon::Categories()[0].name ? 0 : 1);
+        QWidget* control = ribbon->ControlFor(c.id);
         ASSERT_NE(control, nullptr);
         QCoreApplication::processEvents();
         ASSERT_TRUE(control->isVisible());
@@ -282,8 +282,8 @@ TEST_F(RibbonClicksTest, EveryCommandOfBothTabsWorksByMouseAndTheOutlineKeepsThe
                                                   ? QApplication::focusWidget()->metaObject()->className()
                                                   : "nothing");
         c.check(f, opened);
-        for (COrvelleDoc* d : frame.Documents()) d->setModified(false);
-        if (frame.FilingCabinet()) frame.FilingCabinet()->setModified(false);
+        for (COrvelleDoc* d : frame.Documents()) d->SetModified(false);
+        if (frame.FilingCabinet()) frame.FilingCabinet()->SetModified(false);
     }
 }
 

@@ -38,7 +38,7 @@ protected:
     static QScrollArea* ShowAt(CMainFrame& frame, int width, int height, int category) {
         frame.resize(width, height);
         frame.show();
-        frame.Ribbon()->tabs()->setCurrentIndex(category);
+        frame.Ribbon()->Tabs()->setCurrentIndex(category);
         QTest::qWait(30);
         QCoreApplication::processEvents();
         auto* pages = frame.Ribbon()->findChild<QStackedWidget*>(QStringLiteral("ribbonPages"));
@@ -61,7 +61,7 @@ TEST_F(RibbonFitTest, PanelsFitFoldFromTheRightAndNoLabelIsCut) {
         frame.SetPrompter(&prompts);
         ASSERT_TRUE(frame.NewFile());
         RibbonBar* ribbon = frame.Ribbon();
-        for (int category = 0; category < int(ribbon::categories().size()); ++category) {
+        for (int category = 0; category < int(ribbon::Categories().size()); ++category) {
             SCOPED_TRACE(std::to_string(w.width) + " category " + std::to_string(category));
             QScrollArea* scroller = ShowAt(frame, w.width, w.height, category);
             ASSERT_NE(scroller, nullptr);
@@ -90,11 +90,11 @@ TEST_F(RibbonFitTest, PanelsFitFoldFromTheRightAndNoLabelIsCut) {
             for (QLabel* l : page->findChildren<QLabel*>())
                 if (l->isVisible()) EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
             // Every command is on the page or in the menu of a folded panel that shows.
-            for (const ribbon::Entry& e : ribbon::ribbonTable()) {
-                if (e.category != ribbon::categories()[size_t(category)].name) continue;
-                QWidget* control = ribbon->controlFor(e.id);
+            for (const ribbon::Entry& e : ribbon::RibbonEntries()) {
+                if (e.category != ribbon::Categories()[size_t(category)].name) continue;
+                QWidget* control = ribbon->ControlFor(e.id);
                 ASSERT_NE(control, nullptr);
-                if (QToolButton* b = ribbon->foldedButtonOf(control)) {
+                if (QToolButton* b = ribbon->FoldedButtonOf(control)) {
                     EXPECT_TRUE(b->isVisible()) << e.label.toStdString();
                     EXPECT_FALSE(control->isVisible());
                 } else {
@@ -112,15 +112,15 @@ TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThe
     frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     RibbonBar* ribbon = frame.Ribbon();
-    for (int i = 0; i < 4; ++i) prompts.push(platform::PromptAnswer::Yes);
+    for (int i = 0; i < 4; ++i) prompts.Push(platform::PromptAnswer::Yes);
     ShowAt(frame, 1024, 768, 1);
     QApplication::setActiveWindow(&frame);
     frame.ActiveView()->setFocus();
     QCoreApplication::processEvents();
-    frame.Actions().update();
+    frame.Actions().Update();
     // Sort: the rightmost panel of its page folds at this width.
-    QWidget* control = ribbon->controlFor(CommandId::SortDescending);
-    QToolButton* folded = ribbon->foldedButtonOf(control);
+    QWidget* control = ribbon->ControlFor(CommandId::SortDescending);
+    QToolButton* folded = ribbon->FoldedButtonOf(control);
     ASSERT_NE(folded, nullptr);
     // A dark look draws the pictures anew, in a panel folded away as well.
     auto* button = qobject_cast<QToolButton*>(control);
@@ -132,7 +132,7 @@ TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThe
     ribbon->setPalette(dark);
     EXPECT_NE(button->icon().pixmap(16).toImage(), before);
     ribbon->setPalette(light);
-    QSignalSpy triggered(frame.Actions().action(CommandId::SortDescending), &QAction::triggered);
+    QSignalSpy triggered(frame.Actions().Action(CommandId::SortDescending), &QAction::triggered);
     QMenu* menu = folded->menu();
     menu->popup(folded->mapToGlobal(QPoint(0, folded->height())));
     QTest::qWait(50);
@@ -144,7 +144,7 @@ TEST_F(RibbonFitTest, ACommandRunsFromAFoldedPanelsMenuAndThePanelReturnsWhenThe
     EXPECT_EQ(frame.focusWidget(), frame.ActiveView());
     // Wide again: the panel is back on the page.
     ShowAt(frame, 1900, 1000, 1);
-    EXPECT_EQ(ribbon->foldedButtonOf(control), nullptr);
+    EXPECT_EQ(ribbon->FoldedButtonOf(control), nullptr);
     EXPECT_TRUE(control->isVisible());
     EXPECT_FALSE(folded->isVisible());
 }
@@ -155,7 +155,7 @@ TEST_F(RibbonFitTest, KeyTipsReachFoldedPanelsAndNeverClash) {
         frame.SetPrompter(&prompts);
         ASSERT_TRUE(frame.NewFile());
         RibbonBar* ribbon = frame.Ribbon();
-        for (int category = 0; category < int(ribbon::categories().size()); ++category) {
+        for (int category = 0; category < int(ribbon::Categories().size()); ++category) {
             SCOPED_TRACE(std::to_string(width) + " category " + std::to_string(category));
             ShowAt(frame, width, 768, category);
             QApplication::setActiveWindow(&frame);
@@ -164,10 +164,10 @@ TEST_F(RibbonFitTest, KeyTipsReachFoldedPanelsAndNeverClash) {
             QWidget* view = frame.ActiveView();
             QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
             QTest::keyRelease(view, Qt::Key_Alt, Qt::NoModifier);
-            ASSERT_TRUE(ribbon->keyTipsShown());
-            QTest::keyClick(view, Qt::Key(ribbon::categories()[size_t(category)].keyTip[0].unicode()));
-            ASSERT_TRUE(ribbon->keyTipsShown());
-            const auto& tips = ribbon->keyTips();
+            ASSERT_TRUE(ribbon->KeyTipsShown());
+            QTest::keyClick(view, Qt::Key(ribbon::Categories()[size_t(category)].keyTip[0].unicode()));
+            ASSERT_TRUE(ribbon->KeyTipsShown());
+            const auto& tips = ribbon->Tips();
             int folded = 0;
             for (size_t i = 0; i < tips.size(); ++i) {
                 ASSERT_FALSE(tips[i].target.isNull());
@@ -180,7 +180,7 @@ TEST_F(RibbonFitTest, KeyTipsReachFoldedPanelsAndNeverClash) {
             }
             EXPECT_EQ(folded > 0, width < 1280);
             QTest::keyClick(view, Qt::Key_Escape);
-            EXPECT_FALSE(ribbon->keyTipsShown());
+            EXPECT_FALSE(ribbon->KeyTipsShown());
         }
     }
 }

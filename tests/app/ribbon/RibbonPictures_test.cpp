@@ -57,13 +57,13 @@ TEST(RibbonPictures, EveryPictureKeepsItsDrawingInTheDarkLook) {
     frame.resize(1400, 800);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    ASSERT_TRUE(frame.executeCommand(CommandId::SchemeLight));
+    ASSERT_TRUE(frame.ExecuteCommand(CommandId::SchemeLight));
     QCoreApplication::processEvents();
     const QColor lightPanel = frame.Ribbon()->palette().color(QPalette::Window);
     const std::map<QString, QIcon> light = Pictures(frame.Ribbon());
     ASSERT_GT(light.size(), 40u);
 
-    ASSERT_TRUE(frame.executeCommand(CommandId::SchemeDark));
+    ASSERT_TRUE(frame.ExecuteCommand(CommandId::SchemeDark));
     QCoreApplication::processEvents();
     const QColor darkPanel = frame.Ribbon()->palette().color(QPalette::Window);
     ASSERT_LT(darkPanel.lightness(), 90);

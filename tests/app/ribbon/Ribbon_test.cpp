@@ -35,7 +35,7 @@ protected:
         frame.ActiveView()->setFocus();
         QCoreApplication::processEvents();
         ASSERT_TRUE(frame.ActiveView()->Editor().Selection().HasFocus());
-        frame.Actions().update();
+        frame.Actions().Update();
     }
 
     void SetUp() override {
@@ -60,33 +60,33 @@ TEST_F(RibbonTest, EveryCommandOfTheTablesHasItsControlActionAndHandler) {
     frame.SetPrompter(&prompts);
     ASSERT_TRUE(frame.NewFile());
     RibbonBar* ribbon = frame.Ribbon();
-    for (const ribbon::Entry& e : ribbon::ribbonTable()) {
+    for (const ribbon::Entry& e : ribbon::RibbonEntries()) {
         SCOPED_TRACE(e.label.toStdString());
-        EXPECT_NE(ribbon->controlFor(e.id), nullptr);
-        EXPECT_NE(frame.Actions().action(e.id), nullptr);
-        EXPECT_NE(frame.Router().handler(e.id), nullptr);
-        for (CommandId sub : e.menu) EXPECT_NE(frame.Router().handler(sub), nullptr);
+        EXPECT_NE(ribbon->ControlFor(e.id), nullptr);
+        EXPECT_NE(frame.Actions().Action(e.id), nullptr);
+        EXPECT_NE(frame.Router().Handler(e.id), nullptr);
+        for (CommandId sub : e.menu) EXPECT_NE(frame.Router().Handler(sub), nullptr);
     }
     std::set<QAction*> fileMenu;
-    CollectActions(ribbon->applicationMenu(), fileMenu);
-    for (const ribbon::AppMenuEntry& e : ribbon::applicationMenu()) {
-        EXPECT_TRUE(fileMenu.count(frame.Actions().action(e.id))) << int(e.id);
-        EXPECT_NE(frame.Router().handler(e.id), nullptr) << int(e.id);
-        for (CommandId sub : e.sub) EXPECT_TRUE(fileMenu.count(frame.Actions().action(sub))) << int(sub);
+    CollectActions(ribbon->ApplicationMenu(), fileMenu);
+    for (const ribbon::AppMenuEntry& e : ribbon::ApplicationMenu()) {
+        EXPECT_TRUE(fileMenu.count(frame.Actions().Action(e.id))) << int(e.id);
+        EXPECT_NE(frame.Router().Handler(e.id), nullptr) << int(e.id);
+        for (CommandId sub : e.sub) EXPECT_TRUE(fileMenu.count(frame.Actions().Action(sub))) << int(sub);
     }
     std::set<QAction*> styles;
-    CollectActions(ribbon->styleButton()->menu(), styles);
-    for (int id = 210; id <= 218; ++id) EXPECT_TRUE(styles.count(frame.Actions().action(CommandId(id)))) << id;
-    EXPECT_EQ(ribbon->quickAccessButtons().size(), ribbon::quickAccess().size());
+    CollectActions(ribbon->StyleButton()->menu(), styles);
+    for (int id = 210; id <= 218; ++id) EXPECT_TRUE(styles.count(frame.Actions().Action(CommandId(id)))) << id;
+    EXPECT_EQ(ribbon->QuickAccessButtons().size(), ribbon::QuickAccess().size());
 }
 
 TEST_F(RibbonTest, KeyTipsOfOneLevelNeverClash) {
     // No tip may be the beginning of another on the same page: typing it would stop there.
     std::map<QString, std::vector<QString>> levels;
-    for (const ribbon::Entry& e : ribbon::ribbonTable()) levels[e.category].push_back(e.keyTip);
+    for (const ribbon::Entry& e : ribbon::RibbonEntries()) levels[e.category].push_back(e.keyTip);
     std::vector<QString>& top = levels[QStringLiteral("top")];
-    top.push_back(ribbon::applicationButtonKeyTip());
-    for (const ribbon::Category& c : ribbon::categories()) top.push_back(c.keyTip);
+    top.push_back(ribbon::ApplicationButtonKeyTip());
+    for (const ribbon::Category& c : ribbon::Categories()) top.push_back(c.keyTip);
     for (QString t : {"1", "2", "3", "4", "Y", "A"}) top.push_back(t);
     for (const auto& [level, tips] : levels)
         for (size_t i = 0; i < tips.size(); ++i)
@@ -109,7 +109,7 @@ TEST_F(RibbonTest, TipMatchingWaitsForTheWholeTip) {
                           Case{"v", ribbon::TipMatch::Exact, 2}, Case{"X", ribbon::TipMatch::None, -1},
                           Case{"FFF", ribbon::TipMatch::None, -1}}) {
         index = -1;
-        EXPECT_EQ(ribbon::matchKeyTip(tips, c.typed, &index), c.match) << c.typed;
+        EXPECT_EQ(ribbon::MatchKeyTip(tips, c.typed, &index), c.match) << c.typed;
         if (c.match == ribbon::TipMatch::Exact) {
             EXPECT_EQ(index, c.index) << c.typed;
         }
@@ -126,23 +126,23 @@ TEST_F(RibbonTest, AltShowsKeyTipsAndTheirLettersReachTheCommand) {
     QTest::keyClicks(view, "a");
     QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(view, Qt::Key_Alt, Qt::NoModifier);
-    ASSERT_TRUE(ribbon->keyTipsShown());
+    ASSERT_TRUE(ribbon->KeyTipsShown());
     // Outlining, then New Item: the outline gets its second item.
     QTest::keyClick(view, Qt::Key_O);
-    EXPECT_EQ(ribbon->tabs()->currentIndex(), 1);
-    EXPECT_TRUE(ribbon->keyTipsShown());
+    EXPECT_EQ(ribbon->Tabs()->currentIndex(), 1);
+    EXPECT_TRUE(ribbon->KeyTipsShown());
     QTest::keyClick(view, Qt::Key_N);
-    EXPECT_FALSE(ribbon->keyTipsShown());
+    EXPECT_FALSE(ribbon->KeyTipsShown());
     EXPECT_EQ(modeltest::ShapeOf(frame.ActiveDocument()->GetOutline()), "a ");
     // Escape puts them away; Alt used with another key shows none.
     QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(view, Qt::Key_Alt, Qt::NoModifier);
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_FALSE(ribbon->keyTipsShown());
+    EXPECT_FALSE(ribbon->KeyTipsShown());
     QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
     QTest::keyRelease(view, Qt::Key_Alt, Qt::NoModifier);
-    EXPECT_FALSE(ribbon->keyTipsShown());
+    EXPECT_FALSE(ribbon->KeyTipsShown());
 }
 
 TEST_F(RibbonTest, ADoubleClickOnATabFoldsTheRibbonAndACommandFoldsItAgain) {
@@ -151,43 +151,43 @@ TEST_F(RibbonTest, ADoubleClickOnATabFoldsTheRibbonAndACommandFoldsItAgain) {
     ASSERT_TRUE(frame.NewFile());
     FocusOutline(frame);
     RibbonBar* ribbon = frame.Ribbon();
-    QTabBar* tabs = ribbon->tabs();
+    QTabBar* tabs = ribbon->Tabs();
     const QPoint home = tabs->tabRect(0).center();
     QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, home);
-    EXPECT_TRUE(ribbon->isCollapsed());
-    EXPECT_FALSE(ribbon->panelsShown());
+    EXPECT_TRUE(ribbon->IsCollapsed());
+    EXPECT_FALSE(ribbon->PanelsShown());
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-    EXPECT_TRUE(ribbon->panelsShown());
-    auto* newItem = qobject_cast<QToolButton*>(ribbon->controlFor(CommandId::NewItem));
+    EXPECT_TRUE(ribbon->PanelsShown());
+    auto* newItem = qobject_cast<QToolButton*>(ribbon->ControlFor(CommandId::NewItem));
     ASSERT_NE(newItem, nullptr);
     newItem->click();
-    EXPECT_FALSE(ribbon->panelsShown());
-    EXPECT_TRUE(ribbon->isCollapsed());
+    EXPECT_FALSE(ribbon->PanelsShown());
+    EXPECT_TRUE(ribbon->IsCollapsed());
     QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, home);
-    EXPECT_FALSE(ribbon->isCollapsed());
-    EXPECT_TRUE(ribbon->panelsShown());
+    EXPECT_FALSE(ribbon->IsCollapsed());
+    EXPECT_TRUE(ribbon->PanelsShown());
 }
 
 TEST_F(RibbonTest, ButtonsFollowTheirCommandsState) {
     CMainFrame frame;
     frame.SetPrompter(&prompts);
     frame.show();
-    auto* newItem = qobject_cast<QToolButton*>(frame.Ribbon()->controlFor(CommandId::NewItem));
+    auto* newItem = qobject_cast<QToolButton*>(frame.Ribbon()->ControlFor(CommandId::NewItem));
     ASSERT_NE(newItem, nullptr);
-    frame.Actions().update();
+    frame.Actions().Update();
     EXPECT_FALSE(newItem->isEnabled());
     ASSERT_TRUE(frame.NewFile());
     FocusOutline(frame);
     EXPECT_TRUE(newItem->isEnabled());
-    auto* bold = qobject_cast<QToolButton*>(frame.Ribbon()->controlFor(CommandId::Bold));
+    auto* bold = qobject_cast<QToolButton*>(frame.Ribbon()->ControlFor(CommandId::Bold));
     ASSERT_NE(bold, nullptr);
     bold->click();
-    frame.Actions().update();
+    frame.Actions().Update();
     EXPECT_TRUE(bold->isChecked());
     // Commands still to come are there, and off.
     for (CommandId id : {CommandId::Options, CommandId::SyncSettings, CommandId::ShowCabinet}) {
-        frame.Actions().update();
-        EXPECT_FALSE(frame.Actions().action(id)->isEnabled()) << int(id);
+        frame.Actions().Update();
+        EXPECT_FALSE(frame.Actions().Action(id)->isEnabled()) << int(id);
     }
 }
 

@@ -48,15 +48,15 @@ TEST_P(CommandTable, ChangesTheOutlineAndUndoGivesItBack) {
     const CommandCase& c = GetParam();
     Fixture f(c.before);
     platform::ScriptedPrompter& prompts = f.prompts;
-    prompts.push(platform::PromptAnswer::Yes);
+    prompts.Push(platform::PromptAnswer::Yes);
     f.Keys(c.keys);
     const QString xml = modeltest::Written(f.outline);
-    EXPECT_TRUE(f.view.executeCommand(c.command));
+    EXPECT_TRUE(f.view.ExecuteCommand(c.command));
     EXPECT_EQ(modeltest::ShapeOf(f.outline), c.after);
     EXPECT_EQ(editortest::CaretText(f.view), c.caret);
     EXPECT_EQ(modeltest::CheckInvariants(f.outline), "");
     if (!c.undoable) return;
-    f.view.executeCommand(CommandId::Undo);
+    f.view.ExecuteCommand(CommandId::Undo);
     EXPECT_EQ(modeltest::Written(f.outline), xml);
 }
 
@@ -93,27 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandsTest, DeleteCheckedAnsweredNoChangesNothing) {
     Fixture f({"*a", "b"});
     platform::ScriptedPrompter& prompts = f.prompts;
-    prompts.push(platform::PromptAnswer::No);
-    f.view.executeCommand(CommandId::DeleteChecked);
+    prompts.Push(platform::PromptAnswer::No);
+    f.view.ExecuteCommand(CommandId::DeleteChecked);
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b");
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0], edittexts::kDeleteChecked);
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(prompts.Texts()[0], edittexts::kDeleteChecked);
 }
 
 TEST(CommandsTest, HideCheckedItemsItemMadeForTheCaretIsAStepOfItsOwn) {
     Fixture f({"*a", "*b"});
-    f.view.executeCommand(CommandId::HideCheckedItems);
+    f.view.ExecuteCommand(CommandId::HideCheckedItems);
     ASSERT_EQ(modeltest::ShapeOf(f.outline), "a* b* ");
     platform::CommandState st;
-    f.view.updateCommand(CommandId::Undo, st);
+    f.view.UpdateCommand(CommandId::Undo, st);
     EXPECT_EQ(st.text, QStringLiteral("&Undo Paste\tCtrl+Z"));
-    f.view.executeCommand(CommandId::Undo);
+    f.view.ExecuteCommand(CommandId::Undo);
     // Undo takes the item away; with nothing left to show, the caret needs an item
     // again, which is no step of its own.
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a* b* ");
     EXPECT_EQ(f.view.Layout().CheckMode(), CheckMode::HideCheckedItems);
     EXPECT_EQ(editortest::CaretText(f.view), ":0");
-    f.view.updateCommand(CommandId::Undo, st);
+    f.view.UpdateCommand(CommandId::Undo, st);
     EXPECT_FALSE(st.enabled);
 }
 
@@ -133,7 +133,7 @@ TEST_P(UpdateTable, EnablesAndChecks) {
     Fixture f(c.before);
     f.Keys(c.keys);
     platform::CommandState st;
-    ASSERT_TRUE(f.view.updateCommand(c.command, st));
+    ASSERT_TRUE(f.view.UpdateCommand(c.command, st));
     EXPECT_EQ(st.enabled, c.enabled);
     EXPECT_EQ(st.checked, c.checked);
 }
@@ -181,7 +181,7 @@ TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {
             return c.taken;
         });
         f.Keys(c.keys);
-        f.view.executeCommand(c.cut ? CommandId::CutToCabinet : CommandId::CopyToCabinet);
+        f.view.ExecuteCommand(c.cut ? CommandId::CutToCabinet : CommandId::CopyToCabinet);
         ASSERT_EQ(handed.size(), 1u);
         COutlineMan copy;
         copy.InitNew(false);
@@ -194,31 +194,31 @@ TEST(CommandsTest, CopyAndCutToCabinetHandTheCaretsSubtreeToTheCabinet) {
     Fixture f({"a", "b"});
     f.view.Clipboard().SetCabinetSink([](const QString&) { return true; });
     platform::CommandState st;
-    f.view.updateCommand(CommandId::CutToCabinet, st);
+    f.view.UpdateCommand(CommandId::CutToCabinet, st);
     EXPECT_TRUE(st.enabled);
     f.Keys("S-Down");
-    f.view.updateCommand(CommandId::CutToCabinet, st);
+    f.view.UpdateCommand(CommandId::CutToCabinet, st);
     EXPECT_FALSE(st.enabled);
     f.Keys("Up");
     f.view.Editing().SetFilingCabinet(true);
-    f.view.updateCommand(CommandId::CopyToCabinet, st);
+    f.view.UpdateCommand(CommandId::CopyToCabinet, st);
     EXPECT_FALSE(st.enabled);
 }
 
 TEST(CommandsTest, UndoAndRedoTextsNameTheStep) {
     Fixture f({"a", "b"});
     platform::CommandState st;
-    f.view.updateCommand(CommandId::Undo, st);
+    f.view.UpdateCommand(CommandId::Undo, st);
     EXPECT_EQ(st.text, QStringLiteral("&Undo\tCtrl+Z"));
-    f.view.executeCommand(CommandId::MoveDown);
-    f.view.updateCommand(CommandId::Undo, st);
+    f.view.ExecuteCommand(CommandId::MoveDown);
+    f.view.UpdateCommand(CommandId::Undo, st);
     EXPECT_EQ(st.text, QStringLiteral("&Undo Move down\tCtrl+Z"));
-    f.view.executeCommand(CommandId::Undo);
-    f.view.updateCommand(CommandId::Redo, st);
+    f.view.ExecuteCommand(CommandId::Undo);
+    f.view.UpdateCommand(CommandId::Redo, st);
     EXPECT_EQ(st.text, QStringLiteral("&Redo Move down\tCtrl+Y"));
     // A kind without a display name gives the empty name.
-    f.view.executeCommand(CommandId::DuplicateItem);
-    f.view.updateCommand(CommandId::Undo, st);
+    f.view.ExecuteCommand(CommandId::DuplicateItem);
+    f.view.UpdateCommand(CommandId::Undo, st);
     EXPECT_EQ(st.text, QStringLiteral("&Undo \tCtrl+Z"));
 }
 
@@ -226,18 +226,18 @@ TEST(CommandsTest, ReadOnlyViewRefusesEdits) {
     Fixture f({"a", "b"});
     f.view.Editing().SetReadOnly(true);
     platform::CommandState st;
-    f.view.updateCommand(CommandId::NewItem, st);
+    f.view.UpdateCommand(CommandId::NewItem, st);
     EXPECT_FALSE(st.enabled);
-    f.view.executeCommand(CommandId::NewItem);
-    f.view.executeCommand(CommandId::DeleteChecked);
+    f.view.ExecuteCommand(CommandId::NewItem);
+    f.view.ExecuteCommand(CommandId::DeleteChecked);
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b");
 }
 
 TEST(CommandsTest, UnknownIdsPassOn) {
     Fixture f({"a"});
     platform::CommandState st;
-    EXPECT_FALSE(f.view.updateCommand(CommandId::Save, st));
-    EXPECT_FALSE(f.view.executeCommand(CommandId::Exit));
+    EXPECT_FALSE(f.view.UpdateCommand(CommandId::Save, st));
+    EXPECT_FALSE(f.view.ExecuteCommand(CommandId::Exit));
 }
 
 // --- the font ------------------------------------------------------------------------------
@@ -256,16 +256,16 @@ TEST_P(FontSizeTable, SizesOutsideTheRangeAreRefusedWithTheMessage) {
     platform::LogFont before;
     uint32_t colour = 0;
     f.outline.GetFont(before, colour);
-    f.view.executeValueCommand(CommandId::FontSize, size);
+    f.view.ExecuteValueCommand(CommandId::FontSize, size);
     platform::LogFont after;
     f.outline.GetFont(after, colour);
     if (GetParam().accepted) {
-        EXPECT_TRUE(prompts.texts().empty());
+        EXPECT_TRUE(prompts.Texts().empty());
         EXPECT_EQ(after.height, -((size.toInt() * 96 + 36) / 72));
         EXPECT_EQ(f.view.Commands().FontPointSize(), size.toInt());
     } else {
-        ASSERT_EQ(prompts.texts().size(), 1u);
-        EXPECT_EQ(prompts.texts()[0], edittexts::kFontSizeRange);
+        ASSERT_EQ(prompts.Texts().size(), 1u);
+        EXPECT_EQ(prompts.Texts()[0], edittexts::kFontSizeRange);
         EXPECT_EQ(after, before);
     }
 }
@@ -278,41 +278,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeTable,
 TEST(CommandsTest, FontCommandsStoreTheRecordAndMarkModified) {
     Fixture f({"a"});
     platform::Document doc;
-    doc.addView(&f.view);
+    doc.AddView(&f.view);
     FakeControls in;
     f.view.Commands().SetControls(&in);
-    f.view.executeValueCommand(CommandId::FontName, QStringLiteral("Liberation Sans"));
-    f.view.executeCommand(CommandId::Bold);
-    f.view.executeCommand(CommandId::Italic);
-    f.view.executeCommand(CommandId::Underline);
-    f.view.executeCommand(CommandId::Strikeout);
-    f.view.executeValueCommand(CommandId::FontColor, QColor(Qt::red));
+    f.view.ExecuteValueCommand(CommandId::FontName, QStringLiteral("Liberation Sans"));
+    f.view.ExecuteCommand(CommandId::Bold);
+    f.view.ExecuteCommand(CommandId::Italic);
+    f.view.ExecuteCommand(CommandId::Underline);
+    f.view.ExecuteCommand(CommandId::Strikeout);
+    f.view.ExecuteValueCommand(CommandId::FontColor, QColor(Qt::red));
     platform::LogFont lf;
     uint32_t colour = 0;
     f.outline.GetFont(lf, colour);
-    EXPECT_EQ(lf.faceNameString(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(lf.FaceNameString(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(lf.weight, 700);
     EXPECT_TRUE(lf.italic && lf.underline && lf.strikeOut);
     EXPECT_EQ(colour, 0x0000FFu);  // red in the low byte
-    EXPECT_TRUE(doc.isModified());
+    EXPECT_TRUE(doc.IsModified());
     // Without a value they are not the view's: they pass on to the window, which gives
     // the value its controls show.
     for (CommandId id : {CommandId::FontName, CommandId::FontSize, CommandId::FontColor, CommandId::HeadingLevel,
                          CommandId::LineScheme, CommandId::LineDivider})
-        EXPECT_FALSE(f.view.executeCommand(id)) << int(id);
-    EXPECT_FALSE(f.view.executeValueCommand(CommandId::Bold, true));
+        EXPECT_FALSE(f.view.ExecuteCommand(id)) << int(id);
+    EXPECT_FALSE(f.view.ExecuteValueCommand(CommandId::Bold, true));
     f.outline.GetFont(lf, colour);
-    EXPECT_EQ(lf.faceNameString(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(lf.FaceNameString(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(colour, 0x0000FFu);
     platform::CommandState st;
-    f.view.updateCommand(CommandId::Bold, st);
+    f.view.UpdateCommand(CommandId::Bold, st);
     EXPECT_TRUE(st.checked);
-    f.view.executeCommand(CommandId::Bold);
+    f.view.ExecuteCommand(CommandId::Bold);
     f.outline.GetFont(lf, colour);
     EXPECT_EQ(lf.weight, 400);
-    f.view.updateCommand(CommandId::Bold, st);
+    f.view.UpdateCommand(CommandId::Bold, st);
     EXPECT_FALSE(st.checked);
-    doc.removeView(&f.view);
+    doc.RemoveView(&f.view);
 }
 
 // --- heading level and numbering ---------------------------------------------------------
@@ -322,14 +322,14 @@ TEST(CommandsTest, HeadingLevelShowsItemsDownToTheLevel) {
     FakeControls in;
     f.view.Commands().SetControls(&in);
     f.Keys("Down Down");  // on c
-    f.view.executeValueCommand(CommandId::HeadingLevel, 10);  // level 1: b and e closed
+    f.view.ExecuteValueCommand(CommandId::HeadingLevel, 10);  // level 1: b and e closed
     EXPECT_FALSE(f.outline.IsOpen(modeltest::Find(f.outline, "b")));
     EXPECT_TRUE(f.outline.IsOpen(modeltest::Find(f.outline, "a")));
     // c is hidden now: the caret goes to the end of the item before it.
     EXPECT_EQ(editortest::CaretText(f.view), "b:1");
     f.view.Commands().PublishControlState();
     EXPECT_EQ(in.shown.headingSlider, 10);
-    f.view.executeValueCommand(CommandId::HeadingLevel, 0);
+    f.view.ExecuteValueCommand(CommandId::HeadingLevel, 0);
     EXPECT_EQ(f.view.Layout().Index().Count(), 2);  // a and f
 }
 
@@ -338,8 +338,8 @@ TEST(CommandsTest, DividerAndPresetSchemes) {
     FakeControls in;
     f.view.Commands().SetControls(&in);
     // The galleries hand over their entries' positions.
-    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Numeric));
-    f.view.executeValueCommand(CommandId::LineDivider, 2);
+    f.view.ExecuteValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Numeric));
+    f.view.ExecuteValueCommand(CommandId::LineDivider, 2);
     EXPECT_EQ(f.outline.GetDivider(), u')');
     EXPECT_EQ(f.view.Commands().DividerEntry(), numbering::DividerKind::Paren);
     numbering::LevelCodes codes;
@@ -357,9 +357,9 @@ TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
     FakeControls in;
     f.view.Commands().SetControls(&in);
     in.custom = {4, 3, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
+    f.view.ExecuteValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
     in.custom = {6, 2, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
+    f.view.ExecuteValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
     numbering::LevelCodes codes;
     numbering::Scheme scheme = numbering::Scheme::None;
     f.outline.GetNumbering(codes, scheme);
@@ -369,7 +369,7 @@ TEST(CommandsTest, CustomNumberingTwiceAppliesTheSecondSettingsToo) {
     // Cancel keeps what there is.
     in.customOk = false;
     in.custom = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.view.executeValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
+    f.view.ExecuteValueCommand(CommandId::LineScheme, static_cast<int>(numbering::Scheme::Custom));
     f.outline.GetNumbering(codes, scheme);
     EXPECT_EQ(codes[0], 6);
     EXPECT_EQ(in.customAsked, 3);
@@ -396,15 +396,15 @@ TEST(CommandsTest, HeaderGetsTheCaretRowCheckModeAndHeadingLevel) {
     FakeControls in;
     f.view.Commands().SetControls(&in);
     f.Keys("Down Down");
-    f.view.executeCommand(CommandId::HideCheckboxes);
-    f.view.executeValueCommand(CommandId::HeadingLevel, 30);
+    f.view.ExecuteCommand(CommandId::HideCheckboxes);
+    f.view.ExecuteValueCommand(CommandId::HeadingLevel, 30);
     f.view.WriteSettingsToHeader(f.outline);
     EXPECT_EQ(f.outline.GetSelectedIndex(), 2);
     EXPECT_EQ(f.outline.GetDatabase()->GetCheckState(), 0) << "the header stores HideCheckboxes as 0";
     EXPECT_EQ(f.outline.GetHeadingLevel(), 3);
     // A collapse by key leaves the heading level unset, which the header stores as 10.
-    f.view.executeCommand(CommandId::ShowCheckboxes);
-    ASSERT_TRUE(f.view.executeCommand(CommandId::MoveRight));  // c under b
+    f.view.ExecuteCommand(CommandId::ShowCheckboxes);
+    ASSERT_TRUE(f.view.ExecuteCommand(CommandId::MoveRight));  // c under b
     f.Keys("Up KP-");
     f.view.WriteSettingsToHeader(f.outline);
     EXPECT_EQ(f.outline.GetHeadingLevel(), 10);
@@ -415,17 +415,17 @@ TEST(CommandsTest, HintZeroEntersChangesMadeBehindTheView) {
     f.outline.EnableNotify(false);
     f.outline.AppendEmptyItem();
     f.outline.EnableNotify(true);
-    f.view.onUpdate(nullptr, 0, nullptr);
+    f.view.OnUpdate(nullptr, 0, nullptr);
     EXPECT_EQ(f.view.Layout().Index().Count(), 3);
 }
 
 TEST(CommandsTest, HintOneInTheCabinetPutsTheCaretOnTheFirstItem) {
     Fixture f({"a", "b"});
     f.Keys("Down End");
-    f.view.onUpdate(nullptr, 1, nullptr);
+    f.view.OnUpdate(nullptr, 1, nullptr);
     EXPECT_EQ(editortest::CaretText(f.view), "b:1");  // not the cabinet: ignored
     f.view.Editing().SetFilingCabinet(true);
-    f.view.onUpdate(nullptr, 1, nullptr);
+    f.view.OnUpdate(nullptr, 1, nullptr);
     EXPECT_EQ(editortest::CaretText(f.view), "a:0");
 }
 
@@ -443,17 +443,17 @@ TEST(CommandsTest, ReloadReadsTheFileAgainIntoAFreshView) {
     }
     Fixture f({"a"});
     platform::Document doc;
-    doc.addView(&f.view);
-    doc.setPathName(path);
+    doc.AddView(&f.view);
+    doc.SetPathName(path);
     f.Keys("'typed'");
     EXPECT_TRUE(f.view.ReloadDocument());
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "x y z");
     EXPECT_EQ(f.view.Layout().Index().Count(), 3);
     EXPECT_TRUE(f.view.IsReady());
     // A path that no longer opens reports failure.
-    doc.setPathName(dir.path() + "/missing.orv");
+    doc.SetPathName(dir.path() + "/missing.orv");
     EXPECT_FALSE(f.view.ReloadDocument());
-    doc.removeView(&f.view);
+    doc.RemoveView(&f.view);
 }
 
 }  // namespace
@@ -496,7 +496,7 @@ std::string IndexMismatch(const OutlineEditor& v, const COutlineMan& o) {
 TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
     Fixture f({"a", " a1", " a2", "  a21", "b", " b1", "c", " *c1", " c2", "d"});
     platform::ScriptedPrompter& prompts = f.prompts;
-    for (int i = 0; i < 10; ++i) prompts.push(platform::PromptAnswer::Yes);
+    for (int i = 0; i < 10; ++i) prompts.Push(platform::PromptAnswer::Yes);
     FakeControls in;
     f.view.Commands().SetControls(&in);
     const QString xml = modeltest::Written(f.outline);
@@ -508,10 +508,10 @@ TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
         f.Keys(s);
         ASSERT_EQ(IndexMismatch(f.view, f.outline), "") << "after " << s;
     }
-    f.view.executeCommand(CommandId::HideCheckedItems);
-    f.view.executeCommand(CommandId::DuplicateItem);
-    f.view.executeCommand(CommandId::UncheckChecked);
-    f.view.executeCommand(CommandId::DeleteItem);
+    f.view.ExecuteCommand(CommandId::HideCheckedItems);
+    f.view.ExecuteCommand(CommandId::DuplicateItem);
+    f.view.ExecuteCommand(CommandId::UncheckChecked);
+    f.view.ExecuteCommand(CommandId::DeleteItem);
     ASSERT_EQ(IndexMismatch(f.view, f.outline), "");
     int undone = 0;
     while (f.outline.GetUndo()->CanUndo()) {
@@ -519,12 +519,12 @@ TEST(CommandsTest, UndoAndRedoLeaveTheRowsOfTheOutlineAsDisplayed) {
         ++undone;
         ASSERT_EQ(IndexMismatch(f.view, f.outline), "") << "after undo " << undone;
     }
-    f.view.executeCommand(CommandId::ShowCheckboxes);
+    f.view.ExecuteCommand(CommandId::ShowCheckboxes);
     // The collapse by key was no step: open "a" again to compare.
     f.view.Selection().SetCaret(ItemPos{0, 0, modeltest::Find(f.outline, "a")});
     f.view.Editing().ExpandItem();
     EXPECT_EQ(modeltest::Written(f.outline), xml);
-    f.view.executeCommand(CommandId::HideCheckedItems);
+    f.view.ExecuteCommand(CommandId::HideCheckedItems);
     while (f.outline.GetUndo()->CanRedo()) {
         f.Keys("C-Y");
         ASSERT_EQ(IndexMismatch(f.view, f.outline), "") << "after redo, " << undone-- << " left";

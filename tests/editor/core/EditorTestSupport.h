@@ -86,7 +86,7 @@ inline void EnsureGuiApp() {
 // A host whose user answers from a script.
 struct ScriptedHost : EditorHost {
     platform::PromptAnswer Ask(const QString& text, platform::PromptButtons buttons, platform::PromptIcon icon) override {
-        return prompts.ask(text, buttons, icon);
+        return prompts.Ask(text, buttons, icon);
     }
     platform::ScriptedPrompter prompts;
 };

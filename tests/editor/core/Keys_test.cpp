@@ -24,7 +24,7 @@ TEST_P(KeyTable, EditsTheOutlineAndPlacesTheCaret) {
     const KeyCase& c = GetParam();
     Fixture f(c.before);
     platform::ScriptedPrompter& prompts = f.prompts;
-    prompts.push(platform::PromptAnswer::Yes);
+    prompts.Push(platform::PromptAnswer::Yes);
     const QString xml = modeltest::Written(f.outline);
     f.Keys(c.keys);
     EXPECT_EQ(modeltest::ShapeOf(f.outline), c.after);
@@ -68,8 +68,8 @@ TEST(KeysTest, BackspaceBeforeSubItemsShowsTheJoinMessage) {
     platform::ScriptedPrompter& prompts = f.prompts;
     f.Keys("Down BS");
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b(c)");
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0], edittexts::kCannotJoin);
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(prompts.Texts()[0], edittexts::kCannotJoin);
 }
 
 TEST(KeysTest, AWordAndTheBlankBeforeTheNextAreSeparateUndoSteps) {
@@ -84,11 +84,11 @@ TEST(KeysTest, AWordAndTheBlankBeforeTheNextAreSeparateUndoSteps) {
 TEST(KeysTest, NoToTheDeleteQuestionKeepsEverything) {
     Fixture f({"a", "b"});
     platform::ScriptedPrompter& prompts = f.prompts;
-    prompts.push(platform::PromptAnswer::No);
+    prompts.Push(platform::PromptAnswer::No);
     f.Keys("S-Down 'x'");
     EXPECT_EQ(modeltest::ShapeOf(f.outline), "a b");
-    ASSERT_EQ(prompts.texts().size(), 1u);
-    EXPECT_EQ(prompts.texts()[0], edittexts::kDeleteSelectedItems);
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_EQ(prompts.Texts()[0], edittexts::kDeleteSelectedItems);
 }
 
 }  // namespace

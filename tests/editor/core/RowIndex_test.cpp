@@ -43,7 +43,7 @@ TEST(RowIndexTest, StaysInStepWithTheOutlineThroughRandomEdits) {
                                               "S-Down S-Down Del", "C-Z", "C-Y", "S-Enter", "Home BS"};
     platform::ScriptedPrompter& prompts = f.prompts;
     for (int step = 0; step < 400; ++step) {
-        prompts.push(platform::PromptAnswer::Yes);
+        prompts.Push(platform::PromptAnswer::Yes);
         const std::string& s = scripts[rng() % scripts.size()];
         f.Keys(s);
         f.view.Layout().TotalRows();  // settles pending work

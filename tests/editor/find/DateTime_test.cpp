@@ -129,7 +129,7 @@ TEST(InsertDateTime, ReplacesTheSelectionInOneStepAndTypingAfterIsAnother) {
     EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
     EXPECT_EQ(w.view.Editor().Selection().Caret().col, 12);
     EXPECT_FALSE(w.view.Editor().Selection().HasSelection());
-    EXPECT_TRUE(w.doc.isModified());
+    EXPECT_TRUE(w.doc.IsModified());
     QTest::keyClicks(&w.view, "x");
     w.view.Execute(CommandId::Undo);
     EXPECT_EQ(w.view.Editor().Selection().Caret().node->item.GetText(), QStringLiteral("hello 5.3.26"));
@@ -141,7 +141,7 @@ TEST(InsertDateTime, TheCommandsAreOffWhereEditingIsAndCancelChangesNothing) {
     Window w({"ab", "cd"});
     auto enabled = [&](CommandId id) {
         platform::CommandState st;
-        EXPECT_TRUE(w.view.Editor().updateCommand(id, st));
+        EXPECT_TRUE(w.view.Editor().UpdateCommand(id, st));
         return st.enabled;
     };
     findtest::PutCaret(w, "ab", 0);
@@ -159,7 +159,7 @@ TEST(InsertDateTime, TheCommandsAreOffWhereEditingIsAndCancelChangesNothing) {
     w.view.Execute(CommandId::InsertTime);
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "ab cd");
     EXPECT_EQ(findtest::Selection(w.view.Editor()), "ab[0,1)");
-    EXPECT_FALSE(w.doc.isModified());
+    EXPECT_FALSE(w.doc.IsModified());
 
     w.view.Editor().Editing().SetReadOnly(true);
     EXPECT_FALSE(enabled(CommandId::InsertDate));

@@ -84,10 +84,10 @@ TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
     platform::ScriptedPrompter prompts;
     w.host.SetPrompter(&prompts);
     platform::CommandState st;
-    ASSERT_TRUE(w.view.Editor().updateCommand(CommandId::FindNext, st));
+    ASSERT_TRUE(w.view.Editor().UpdateCommand(CommandId::FindNext, st));
     EXPECT_FALSE(st.enabled);  // no search yet
     w.view.Editor().Find().SetSearch(QStringLiteral("x"), 0);
-    w.view.Editor().updateCommand(CommandId::FindPrevious, st);
+    w.view.Editor().UpdateCommand(CommandId::FindPrevious, st);
     EXPECT_TRUE(st.enabled);
     findtest::PutCaret(w, "x1", 0);
     struct Step {
@@ -106,7 +106,7 @@ TEST(FindNextPrevious, RepeatTheSearchBothWaysAndSayWhenNothingIsLeft) {
         EXPECT_EQ(findtest::Selection(w.view.Editor()), s.selected);
     }
     const QString none = QStringLiteral("No more occurences of 'x' found");
-    EXPECT_EQ(prompts.texts(), (std::vector<QString>{none, none}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<QString>{none, none}));
     // Find Previous flips the direction for itself only.
     EXPECT_EQ(w.view.Editor().Find().SearchFlags(), 0u);
 }
@@ -174,7 +174,7 @@ TEST_F(FindDialog, AMissStaysOpenWithTheMessageAndAHitClosesAndIsRemembered) {
     EXPECT_TRUE(highlightWhileOpen);
     EXPECT_TRUE(stayedOpen);
     EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
-    EXPECT_EQ(prompts.texts(), (std::vector<QString>{QStringLiteral("The string 'zzz' was not found")}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<QString>{QStringLiteral("The string 'zzz' was not found")}));
     EXPECT_EQ(findtest::Selection(w.view.Editor()), "beta gamma[5,10)");
     EXPECT_TRUE(w.view.Editor().Find().HasSearch());
     EXPECT_EQ(w.view.Editor().Find().SearchText(), QStringLiteral("GAMMA"));

@@ -60,10 +60,10 @@ TEST_P(ReplaceTable, ChangesTheOutlineAsOneUndoStep) {
         choice.Close();
     }
     EXPECT_EQ(modeltest::ShapeOf(o), c.shape);
-    EXPECT_EQ(prompts.texts(), c.messages);
+    EXPECT_EQ(prompts.Texts(), c.messages);
     EXPECT_EQ(modeltest::CheckInvariants(o), "");
     const bool changed = modeltest::ShapeOf(o) != shapeBefore;
-    EXPECT_EQ(w.doc.isModified(), changed);
+    EXPECT_EQ(w.doc.IsModified(), changed);
     EXPECT_FALSE(w.view.Editor().Selection().HasSelection());
     EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
     if (!changed) return;
@@ -130,7 +130,7 @@ TEST_F(ReplaceDialog, ItsButtonsReplaceAndItsCloseEndsTheStepAndStoresTheChoices
     w.view.Execute(CommandId::Replace);
     EXPECT_TRUE(opened);
     EXPECT_EQ(modeltest::ShapeOf(w.doc.GetOutline()), "one dog two cats dog");
-    EXPECT_EQ(prompts.texts(), (std::vector<QString>{kAll}));
+    EXPECT_EQ(prompts.Texts(), (std::vector<QString>{kAll}));
     EXPECT_FALSE(w.view.Editor().Find().FindHighlight());
     EXPECT_EQ(settings.GetString(Section(), config::kReplaceWith, QString()), QStringLiteral("bird"));
     EXPECT_EQ(settings.GetInt(Section(), config::kWholeWord, -1), 1);
@@ -193,7 +193,7 @@ TEST(ReplaceCommands, AreOffOnAReadOnlyDocument) {
     w.view.Editor().Editing().SetReadOnly(true);
     for (CommandId id : {CommandId::Replace, CommandId::FindReplace}) {
         platform::CommandState st;
-        ASSERT_TRUE(w.view.Editor().updateCommand(id, st));
+        ASSERT_TRUE(w.view.Editor().UpdateCommand(id, st));
         EXPECT_FALSE(st.enabled);
     }
 }

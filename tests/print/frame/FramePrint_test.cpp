@@ -59,14 +59,14 @@ TEST(FramePrint, CommandsAreOnWithAnOutlineOpen) {
     FrameFixture f;
     CMainFrame frame;
     frame.SetPrompter(&f.prompts);
-    frame.Actions().update();
+    frame.Actions().Update();
     for (CommandId id : {CommandId::Print, CommandId::QuickPrint, CommandId::PrintPreview})
-        EXPECT_FALSE(frame.Actions().action(id)->isEnabled()) << int(id);
-    EXPECT_TRUE(frame.Actions().action(CommandId::PrintSetup)->isEnabled());
+        EXPECT_FALSE(frame.Actions().Action(id)->isEnabled()) << int(id);
+    EXPECT_TRUE(frame.Actions().Action(CommandId::PrintSetup)->isEnabled());
     ASSERT_TRUE(frame.NewFile());
-    frame.Actions().update();
+    frame.Actions().Update();
     for (CommandId id : {CommandId::Print, CommandId::QuickPrint, CommandId::PrintPreview, CommandId::PrintSetup})
-        EXPECT_TRUE(frame.Actions().action(id)->isEnabled()) << int(id);
+        EXPECT_TRUE(frame.Actions().Action(id)->isEnabled()) << int(id);
 }
 
 TEST(FramePrint, WithoutAPrinterTheOutlineIsPrintedIntoAPdfFile) {
@@ -79,7 +79,7 @@ TEST(FramePrint, WithoutAPrinterTheOutlineIsPrintedIntoAPdfFile) {
     ASSERT_TRUE(frame.NewFile());
     COrvelleDoc* doc = frame.ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    const QString title = doc->title();
+    const QString title = doc->Title();
 
     // Quick Print asks where the PDF goes, then prints without the print dialog.
     const QString quick = f.home.path() + QStringLiteral("/quick.pdf");
@@ -96,7 +96,7 @@ TEST(FramePrint, WithoutAPrinterTheOutlineIsPrintedIntoAPdfFile) {
         static_cast<QDialog*>(files)->accept();
         return true;
     });
-    frame.Router().execute(CommandId::QuickPrint);
+    frame.Router().Execute(CommandId::QuickPrint);
     EXPECT_TRUE(askedForFile);
     ASSERT_EQ(printtest::PdfPages(quick), 1);
     const QString text = printtest::PdfText(quick);
@@ -119,7 +119,7 @@ TEST(FramePrint, WithoutAPrinterTheOutlineIsPrintedIntoAPdfFile) {
         dlg->accept();
         return true;
     });
-    frame.Router().execute(CommandId::Print);
+    frame.Router().Execute(CommandId::Print);
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(printtest::PdfPages(f.home.path() + QStringLiteral("/dialog.pdf")), 1);
 
@@ -140,6 +140,6 @@ TEST(FramePrint, WithoutAPrinterTheOutlineIsPrintedIntoAPdfFile) {
         dlg->accept();
         return true;
     });
-    frame.Router().execute(CommandId::PrintPreview);
+    frame.Router().Execute(CommandId::PrintPreview);
     EXPECT_EQ(previewPages, 1);
 }

@@ -17,7 +17,7 @@ constexpr int kIconSize = 48;
 
 // The program's page with its coloured band and a few items, for when no window icon has
 // been set (tests, tools): the About page never shows an empty corner.
-QPixmap drawnProgramPicture(int size) {
+QPixmap DrawnProgramPicture(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -46,10 +46,10 @@ QPixmap drawnProgramPicture(int size) {
     return pixmap;
 }
 
-QPixmap programPicture(int size, qreal devicePixelRatio) {
+QPixmap ProgramPicture(int size, qreal devicePixelRatio) {
     const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) return icon.pixmap(QSize(size, size), devicePixelRatio);
-    return drawnProgramPicture(size);
+    return DrawnProgramPicture(size);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ CAboutDlg::CAboutDlg(const QString& versionText, QWidget* parent) : QWidget(pare
     setAccessibleName(Caption());
 
     icon_ = new QLabel(this);
-    icon_->setPixmap(programPicture(kIconSize, devicePixelRatioF()));
+    icon_->setPixmap(ProgramPicture(kIconSize, devicePixelRatioF()));
     icon_->setFixedSize(kIconSize, kIconSize);
     icon_->setAccessibleName(QStringLiteral("Orvelle"));
 

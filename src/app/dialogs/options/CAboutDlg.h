@@ -17,9 +17,9 @@ public:
     static QString Caption();     // "About"
     static QString HeaderText();  // "About Orvelle"
 
-    QLabel* iconLabel() const { return icon_; }
-    QLabel* versionLabel() const { return version_; }
-    QLabel* descriptionLabel() const { return description_; }
+    QLabel* IconLabel() const { return icon_; }
+    QLabel* VersionLabel() const { return version_; }
+    QLabel* DescriptionLabel() const { return description_; }
 
 private:
     QLabel* icon_ = nullptr;

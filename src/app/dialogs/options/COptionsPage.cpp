@@ -16,19 +16,19 @@
 
 namespace {
 
-QString defaultFolderPicker(QWidget* parent, const QString& current) {
+QString DefaultFolderPicker(QWidget* parent, const QString& current) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("Documents Directory"), current,
                                              QFileDialog::ShowDirsOnly);
 }
 
-std::optional<QFont> defaultFontPicker(QWidget* parent, const QFont& initial) {
+std::optional<QFont> DefaultFontPicker(QWidget* parent, const QFont& initial) {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, parent);
     if (!ok) return std::nullopt;
     return font;
 }
 
-QLineEdit* readOnlyEdit(const QString& accessibleName, QWidget* parent) {
+QLineEdit* ReadOnlyEdit(const QString& accessibleName, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
     edit->setAccessibleName(accessibleName);
@@ -37,13 +37,13 @@ QLineEdit* readOnlyEdit(const QString& accessibleName, QWidget* parent) {
 }
 
 // A text longer than its field shows its beginning; the tooltip holds all of it.
-void showText(QLineEdit* edit, const QString& text) {
+void ShowText(QLineEdit* edit, const QString& text) {
     edit->setText(text);
     edit->setCursorPosition(0);
     edit->setToolTip(text);
 }
 
-QPushButton* button(const QString& text, const QString& accessibleName, QWidget* parent) {
+QPushButton* Button(const QString& text, const QString& accessibleName, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setAccessibleName(accessibleName);
     b->setAutoDefault(false);  // Enter in the sheet means OK, not Browse or Select
@@ -53,8 +53,8 @@ QPushButton* button(const QString& text, const QString& accessibleName, QWidget*
 }  // namespace
 
 COptionsPage::COptionsPage(const CPreferences& prefs, int dpiY, QWidget* parent)
-    : QWidget(parent), working_(prefs), dpiY_(dpiY), folderPicker_(defaultFolderPicker),
-      fontPicker_(defaultFontPicker) {
+    : QWidget(parent), working_(prefs), dpiY_(dpiY), folderPicker_(DefaultFolderPicker),
+      fontPicker_(DefaultFontPicker) {
     setAccessibleName(Caption());
 
     auto* group = new QGroupBox(QStringLiteral("My Preferences"), this);
@@ -68,16 +68,16 @@ COptionsPage::COptionsPage(const CPreferences& prefs, int dpiY, QWidget* parent)
         grid->addWidget(b, row, 2);
     };
 
-    documentsEdit_ = readOnlyEdit(QStringLiteral("Documents Directory"), group);
-    browseButton_ = button(QStringLiteral("&Browse"), QStringLiteral("Browse for the documents directory"), group);
+    documentsEdit_ = ReadOnlyEdit(QStringLiteral("Documents Directory"), group);
+    browseButton_ = Button(QStringLiteral("&Browse"), QStringLiteral("Browse for the documents directory"), group);
     addRow(0, QStringLiteral("&Documents Directory:"), documentsEdit_, browseButton_);
 
-    outlineFontEdit_ = readOnlyEdit(QStringLiteral("Outline Document Font"), group);
-    outlineFontButton_ = button(QStringLiteral("&Select"), QStringLiteral("Select the outline document font"), group);
+    outlineFontEdit_ = ReadOnlyEdit(QStringLiteral("Outline Document Font"), group);
+    outlineFontButton_ = Button(QStringLiteral("&Select"), QStringLiteral("Select the outline document font"), group);
     addRow(1, QStringLiteral("Outline Document Fon&t:"), outlineFontEdit_, outlineFontButton_);
 
-    listFontEdit_ = readOnlyEdit(QStringLiteral("Outline Files List Font"), group);
-    listFontButton_ = button(QStringLiteral("S&elect"), QStringLiteral("Select the outline files list font"), group);
+    listFontEdit_ = ReadOnlyEdit(QStringLiteral("Outline Files List Font"), group);
+    listFontButton_ = Button(QStringLiteral("S&elect"), QStringLiteral("Select the outline files list font"), group);
     addRow(2, QStringLiteral("Outline F&iles List Font:"), listFontEdit_, listFontButton_);
 
     grid->setRowMinimumHeight(3, fontMetrics().height() / 2);
@@ -112,9 +112,9 @@ COptionsPage::COptionsPage(const CPreferences& prefs, int dpiY, QWidget* parent)
     outer->addStretch(1);
 
     // Opening: every control shows the working copy.
-    showText(documentsEdit_, working_.GetDataFolder());
-    showText(outlineFontEdit_, options::FontText(working_.GetOutlineFont(), dpiY_));
-    showText(listFontEdit_, options::FontText(working_.GetListFont(), dpiY_));
+    ShowText(documentsEdit_, working_.GetDataFolder());
+    ShowText(outlineFontEdit_, options::FontText(working_.GetOutlineFont(), dpiY_));
+    ShowText(listFontEdit_, options::FontText(working_.GetListFont(), dpiY_));
     createNewBox_->setChecked(working_.GetCreateNew() != 0);
     autoCheckBox_->setChecked(working_.GetAutoChecking() != 0);
     const options::AutoSaveState autoSave = options::AutoSaveOnOpen(working_.GetAutoSave());
@@ -122,24 +122,24 @@ COptionsPage::COptionsPage(const CPreferences& prefs, int dpiY, QWidget* parent)
     autoSaveCombo_->setCurrentIndex(autoSave.position);
     autoSaveCombo_->setEnabled(autoSave.comboEnabled);
 
-    connect(browseButton_, &QPushButton::clicked, this, &COptionsPage::browse);
-    connect(outlineFontButton_, &QPushButton::clicked, this, [this] { selectFont(WhichFont::Outline); });
-    connect(listFontButton_, &QPushButton::clicked, this, [this] { selectFont(WhichFont::List); });
-    connect(autoSaveBox_, &QCheckBox::toggled, this, &COptionsPage::autoSaveToggled);
+    connect(browseButton_, &QPushButton::clicked, this, &COptionsPage::Browse);
+    connect(outlineFontButton_, &QPushButton::clicked, this, [this] { SelectFont(WhichFont::Outline); });
+    connect(listFontButton_, &QPushButton::clicked, this, [this] { SelectFont(WhichFont::List); });
+    connect(autoSaveBox_, &QCheckBox::toggled, this, &COptionsPage::AutoSaveToggled);
 }
 
 QString COptionsPage::Caption() { return QStringLiteral("Preferences"); }
 
 QString COptionsPage::HeaderText() { return QStringLiteral("Change your preferences here"); }
 
-void COptionsPage::browse() {
+void COptionsPage::Browse() {
     const QString folder = folderPicker_(this, working_.GetDataFolder());
     if (folder.isEmpty()) return;
     working_.SetDataFolder(folder);
-    showText(documentsEdit_, folder);
+    ShowText(documentsEdit_, folder);
 }
 
-void COptionsPage::selectFont(WhichFont which) {
+void COptionsPage::SelectFont(WhichFont which) {
     const platform::LogFont& current =
         which == WhichFont::Outline ? working_.GetOutlineFont() : working_.GetListFont();
     const std::optional<QFont> font = fontPicker_(this, options::DialogFontFromLogFont(current, dpiY_));
@@ -147,14 +147,14 @@ void COptionsPage::selectFont(WhichFont which) {
     const options::ChosenFont chosen = options::ChosenFontFromDialog(*font, dpiY_);
     if (which == WhichFont::Outline) {
         working_.SetOutlineFont(chosen.font);
-        showText(outlineFontEdit_, chosen.text);
+        ShowText(outlineFontEdit_, chosen.text);
     } else {
         working_.SetListFont(chosen.font);
-        showText(listFontEdit_, chosen.text);
+        ShowText(listFontEdit_, chosen.text);
     }
 }
 
-void COptionsPage::autoSaveToggled(bool on) {
+void COptionsPage::AutoSaveToggled(bool on) {
     const options::AutoSaveState before{!on, autoSaveCombo_->currentIndex(), autoSaveCombo_->isEnabled()};
     const options::AutoSaveState after = options::AutoSaveToggled(before, on);
     autoSaveCombo_->setCurrentIndex(after.position);

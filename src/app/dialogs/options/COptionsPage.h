@@ -34,31 +34,31 @@ public:
     static QString Caption();     // "Preferences"
     static QString HeaderText();  // "Change your preferences here"
 
-    void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
-    void setFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
+    void SetFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
+    void SetFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
 
     // Reads the check boxes and the auto-save controls into the working copy (the folder
     // and the fonts are already there) and returns it.
     const CPreferences& Commit();
     const CPreferences& WorkingCopy() const { return working_; }
 
-    QLineEdit* documentsEdit() const { return documentsEdit_; }
-    QPushButton* browseButton() const { return browseButton_; }
-    QLineEdit* outlineFontEdit() const { return outlineFontEdit_; }
-    QPushButton* outlineFontButton() const { return outlineFontButton_; }
-    QLineEdit* listFontEdit() const { return listFontEdit_; }
-    QPushButton* listFontButton() const { return listFontButton_; }
-    QCheckBox* createNewBox() const { return createNewBox_; }
-    QCheckBox* autoCheckBox() const { return autoCheckBox_; }
-    QCheckBox* autoSaveBox() const { return autoSaveBox_; }
-    QComboBox* autoSaveCombo() const { return autoSaveCombo_; }
+    QLineEdit* DocumentsEdit() const { return documentsEdit_; }
+    QPushButton* BrowseButton() const { return browseButton_; }
+    QLineEdit* OutlineFontEdit() const { return outlineFontEdit_; }
+    QPushButton* OutlineFontButton() const { return outlineFontButton_; }
+    QLineEdit* ListFontEdit() const { return listFontEdit_; }
+    QPushButton* ListFontButton() const { return listFontButton_; }
+    QCheckBox* CreateNewBox() const { return createNewBox_; }
+    QCheckBox* AutoCheckBox() const { return autoCheckBox_; }
+    QCheckBox* AutoSaveBox() const { return autoSaveBox_; }
+    QComboBox* AutoSaveCombo() const { return autoSaveCombo_; }
 
 private:
     enum class WhichFont { Outline, List };
 
-    void browse();
-    void selectFont(WhichFont which);
-    void autoSaveToggled(bool on);
+    void Browse();
+    void SelectFont(WhichFont which);
+    void AutoSaveToggled(bool on);
 
     CPreferences working_;
     int dpiY_;

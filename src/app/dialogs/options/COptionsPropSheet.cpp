@@ -29,7 +29,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    void setText(const QString& text) {
+    void SetText(const QString& text) {
         text_ = text;
         setAccessibleName(text);
         update();
@@ -65,7 +65,7 @@ private:
 COptionsPropSheet::COptionsPropSheet(CPreferences& prefs, QWidget* parent, int dpiY)
     : QDialog(parent), target_(&prefs) {
     setWindowTitle(Caption());
-    const int dpi = dpiY > 0 ? dpiY : platform::screenDpiY();
+    const int dpi = dpiY > 0 ? dpiY : platform::ScreenDpiY();
 
     navigation_ = new QListWidget(this);
     navigation_->setAccessibleName(QStringLiteral("Pages"));
@@ -110,9 +110,9 @@ COptionsPropSheet::COptionsPropSheet(CPreferences& prefs, QWidget* parent, int d
     outer->addWidget(buttons_);
 
     connect(navigation_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) setCurrentPage(row);
+        if (row >= 0) SetCurrentPage(row);
     });
-    setCurrentPage(kPreferencesPage);
+    SetCurrentPage(kPreferencesPage);
 }
 
 bool COptionsPropSheet::Run(CPreferences& prefs, QWidget* parent, int dpiY) {
@@ -122,17 +122,17 @@ bool COptionsPropSheet::Run(CPreferences& prefs, QWidget* parent, int dpiY) {
 
 QString COptionsPropSheet::Caption() { return QStringLiteral("Orvelle Options"); }
 
-int COptionsPropSheet::currentPage() const { return stack_->currentIndex(); }
+int COptionsPropSheet::CurrentPage() const { return stack_->currentIndex(); }
 
-void COptionsPropSheet::setCurrentPage(int page) {
+void COptionsPropSheet::SetCurrentPage(int page) {
     if (page != kPreferencesPage && page != kAboutPage) return;
     stack_->setCurrentIndex(page);
     if (navigation_->currentRow() != page) navigation_->setCurrentRow(page);
-    static_cast<PageHeaderBand*>(header_)->setText(page == kPreferencesPage ? COptionsPage::HeaderText()
+    static_cast<PageHeaderBand*>(header_)->SetText(page == kPreferencesPage ? COptionsPage::HeaderText()
                                                                             : CAboutDlg::HeaderText());
 }
 
-QString COptionsPropSheet::headerText() const { return static_cast<PageHeaderBand*>(header_)->text(); }
+QString COptionsPropSheet::HeaderText() const { return static_cast<PageHeaderBand*>(header_)->text(); }
 
 void COptionsPropSheet::accept() {
     *target_ = preferences_->Commit();

@@ -32,16 +32,16 @@ public:
 
     static QString Caption();  // "Orvelle Options"
 
-    COptionsPage* preferencesPage() const { return preferences_; }
-    CAboutDlg* aboutPage() const { return about_; }
-    QListWidget* navigation() const { return navigation_; }
-    QDialogButtonBox* buttons() const { return buttons_; }
+    COptionsPage* PreferencesPage() const { return preferences_; }
+    CAboutDlg* AboutPage() const { return about_; }
+    QListWidget* Navigation() const { return navigation_; }
+    QDialogButtonBox* Buttons() const { return buttons_; }
 
-    int currentPage() const;
-    void setCurrentPage(int page);
+    int CurrentPage() const;
+    void SetCurrentPage(int page);
     // The header band's text for the page shown.
-    QString headerText() const;
-    QWidget* headerBand() const { return header_; }
+    QString HeaderText() const;
+    QWidget* HeaderBand() const { return header_; }
 
     void accept() override;
 

@@ -71,7 +71,7 @@ CSyncPrefDialog::CSyncPrefDialog(CAppSettings& settings, QWidget* parent) : QDia
 
     // Another process (`orvelle --sync-mode`) may have changed the file since this one last
     // read it: the dialog shows, and OK keeps, what the file holds now.
-    settings_.Store().flush();
+    settings_.Store().Flush();
     const syncpref::Selection initial = syncpref::InitialSelection(settings_);
     if (QAbstractButton* b = next_->button(initial.next)) b->setChecked(true);
     if (QAbstractButton* b = default_->button(initial.defaultMode)) b->setChecked(true);

@@ -54,13 +54,13 @@ CUserGuidePS::CUserGuidePS(QWidget* parent)
     QSize most;
     for (UserGuidePage* page : pages) most = most.expandedTo(page->sizeHint());
     for (UserGuidePage* page : pages) page->SetLeastSize(most);
-    nameButtons();
-    connect(pp2_, &CUserGuidePP2::standaloneRequested, this, &CUserGuidePS::useStandalone);
+    NameButtons();
+    connect(pp2_, &CUserGuidePP2::standaloneRequested, this, &CUserGuidePS::UseStandalone);
 }
 
 CUserGuidePS::~CUserGuidePS() = default;
 
-void CUserGuidePS::nameButtons() {
+void CUserGuidePS::NameButtons() {
     struct Named {
         QWizard::WizardButton which;
         const char* name;
@@ -111,30 +111,30 @@ void CUserGuidePS::showEvent(QShowEvent* event) {
 }
 
 void CUserGuidePS::OnUserCreated() {
-    QMetaObject::invokeMethod(this, [this] { userCreated(); });
+    QMetaObject::invokeMethod(this, [this] { UserCreated(); });
 }
 
 void CUserGuidePS::SetFinishText(CUserItem* user) {
-    QMetaObject::invokeMethod(this, [this, user] { finishTextFor(user); });
+    QMetaObject::invokeMethod(this, [this, user] { FinishTextFor(user); });
 }
 
 void CUserGuidePS::SetStandaloneCreator(std::function<CUserItem*()> creator) {
     createStandaloneUser_ = std::move(creator);
 }
 
-void CUserGuidePS::userCreated() { pp2_->OnUserCreated(); }
+void CUserGuidePS::UserCreated() { pp2_->OnUserCreated(); }
 
-void CUserGuidePS::finishTextFor(CUserItem* user) {
+void CUserGuidePS::FinishTextFor(CUserItem* user) {
     user_ = user;
     pp3_->SetFinishText(QStringLiteral("Congratulations! You have created ") +
                         (user ? user->GetName() : QStringLiteral("User")));
 }
 
-void CUserGuidePS::useStandalone() {
+void CUserGuidePS::UseStandalone() {
     if (!createStandaloneUser_) return;
     CUserItem* user = createStandaloneUser_();
     if (!user) return;
-    userCreated();
-    finishTextFor(user);
+    UserCreated();
+    FinishTextFor(user);
     if (currentId() == CreateUserPage) next();
 }

@@ -55,10 +55,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void userCreated();
-    void finishTextFor(CUserItem* user);
-    void useStandalone();
-    void nameButtons();
+    void UserCreated();
+    void FinishTextFor(CUserItem* user);
+    void UseStandalone();
+    void NameButtons();
 
     QFont normalFont_;
     QFont boldFont_;

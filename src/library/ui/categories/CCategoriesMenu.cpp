@@ -4,7 +4,7 @@
 
 CCategoriesMenu::CCategoriesMenu(QWidget* parent) : QMenu(parent) {}
 
-void CCategoriesMenu::build(const CCategoryList& list) {
+void CCategoriesMenu::Build(const CCategoryList& list) {
     clear();
     for (int i = 0; i < list.GetCount(); ++i) {
         // A name is shown as typed: an '&' in it is a letter, not a mnemonic.
@@ -13,7 +13,7 @@ void CCategoriesMenu::build(const CCategoryList& list) {
     }
 }
 
-int CCategoriesMenu::commandOf(const QAction* action) {
+int CCategoriesMenu::CommandOf(const QAction* action) {
     bool ok = false;
     const int id = action ? action->data().toInt(&ok) : -1;
     return ok ? id : -1;

@@ -12,7 +12,7 @@ public:
     explicit CCategoriesMenu(QWidget* parent = nullptr);
 
     // Empties the menu and adds the categories of list.
-    void build(const CCategoryList& list);
+    void Build(const CCategoryList& list);
     // The command id an action of this menu carries; -1 for any other action.
-    static int commandOf(const QAction* action);
+    static int CommandOf(const QAction* action);
 };

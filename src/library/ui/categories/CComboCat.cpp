@@ -13,7 +13,7 @@ namespace {
 
 class CategoryEntryDelegate : public QStyledItemDelegate {
 public:
-    explicit CategoryEntryDelegate(CComboCat* box) : QStyledItemDelegate(box), m_box(box) {}
+    explicit CategoryEntryDelegate(CComboCat* box) : QStyledItemDelegate(box), box_(box) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         painter->save();
@@ -22,11 +22,11 @@ public:
         if (selected) {
             painter->fillRect(r, option.palette.color(QPalette::Highlight));
             QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-            gradient.setColorAt(0, CComboCat::gradientTop());
-            gradient.setColorAt(1, CComboCat::gradientBottom());
+            gradient.setColorAt(0, CComboCat::GradientTop());
+            gradient.setColorAt(1, CComboCat::GradientBottom());
             painter->fillRect(r, gradient);
         } else {
-            painter->fillRect(r, m_box->palette().color(QPalette::Base));
+            painter->fillRect(r, box_->palette().color(QPalette::Base));
         }
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -34,10 +34,10 @@ public:
             focus.state = option.state;
             focus.palette = option.palette;
             focus.backgroundColor = option.palette.color(QPalette::Highlight);
-            m_box->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_box);
+            box_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, box_);
         }
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
-        painter->setFont(m_box->listFont());
+        painter->setFont(box_->ListFont());
         // A name is shown as typed: an '&' in it is a letter, not a mnemonic.
         const QString text = index.data(Qt::DisplayRole).toString();
         painter->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -46,50 +46,50 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(m_box->entryHeight());
+        size.setHeight(box_->EntryHeight());
         return size;
     }
 
 private:
-    CComboCat* m_box;
+    CComboCat* box_;
 };
 
 }  // namespace
 
 CComboCat::CComboCat(categories::CategoryChoices& choices, QWidget* parent)
-    : QComboBox(parent), m_choices(choices), m_listFont(QApplication::font()) {
+    : QComboBox(parent), choices_(choices), listFont_(QApplication::font()) {
     setEditable(false);
     setAccessibleName(QStringLiteral("Category"));
     setItemDelegate(new CategoryEntryDelegate(this));
-    connect(this, &QComboBox::activated, this, &CComboCat::onActivated);
-    m_choices.onEntriesChanged = [this] { showChoices(); };
-    showChoices();
+    connect(this, &QComboBox::activated, this, &CComboCat::OnActivated);
+    choices_.onEntriesChanged = [this] { ShowChoices(); };
+    ShowChoices();
 }
 
-void CComboCat::showChoices() {
+void CComboCat::ShowChoices() {
     const QSignalBlocker blocker(this);
     clear();
-    for (const categories::ComboEntry& entry : m_choices.entries()) addItem(entry.text);
-    setCurrentIndex(m_choices.selectedIndex());
+    for (const categories::ComboEntry& entry : choices_.Entries()) addItem(entry.text);
+    setCurrentIndex(choices_.SelectedIndex());
 }
 
-void CComboCat::setListFont(const QFont& font) {
-    m_listFont = font;
+void CComboCat::SetListFont(const QFont& font) {
+    listFont_ = font;
     setFont(font);
     if (view()) view()->doItemsLayout();
 }
 
-int CComboCat::entryHeight() const {
-    const QFontMetrics metrics(m_listFont);
+int CComboCat::EntryHeight() const {
+    const QFontMetrics metrics(listFont_);
     return metrics.height() + metrics.descent();
 }
 
-void CComboCat::onActivated(int index) {
-    const auto outcome = m_choices.choose(index);
+void CComboCat::OnActivated(int index) {
+    const auto outcome = choices_.Choose(index);
     if (outcome == categories::CategoryChoices::Outcome::OutOfRange) return;
     {
         const QSignalBlocker blocker(this);
-        setCurrentIndex(m_choices.selectedIndex());
+        setCurrentIndex(choices_.SelectedIndex());
     }
     if (outcome == categories::CategoryChoices::Outcome::EditCategories) {
         // Posted, so the dialog opens once the popup has gone.

@@ -16,17 +16,17 @@ public:
     explicit CComboCat(categories::CategoryChoices& choices, QWidget* parent = nullptr);
 
     // Shows the choices' entries and selection as they are now.
-    void showChoices();
+    void ShowChoices();
     // The font entries are drawn in (the list font of the preferences); the entries'
     // height follows it.
-    void setListFont(const QFont& font);
-    const QFont& listFont() const { return m_listFont; }
+    void SetListFont(const QFont& font);
+    const QFont& ListFont() const { return listFont_; }
     // Height plus descent of the list font.
-    int entryHeight() const;
+    int EntryHeight() const;
 
     // The colours a selected entry's gradient runs between, top to bottom.
-    static QColor gradientTop() { return QColor(89, 144, 211); }
-    static QColor gradientBottom() { return QColor(27, 87, 173); }
+    static QColor GradientTop() { return QColor(89, 144, 211); }
+    static QColor GradientBottom() { return QColor(27, 87, 173); }
 
 signals:
     // The user settled on an entry; the filter and current category have changed.
@@ -36,8 +36,8 @@ signals:
     void editCategoriesRequested();
 
 private:
-    void onActivated(int index);
+    void OnActivated(int index);
 
-    categories::CategoryChoices& m_choices;
-    QFont m_listFont;
+    categories::CategoryChoices& choices_;
+    QFont listFont_;
 };

@@ -13,44 +13,44 @@ using namespace categories;
 CEditCatName::CEditCatName(const QString& name, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf16(kNameDialogTitle));
     auto* label = new QLabel(QString::fromUtf16(kNameLabel), this);
-    m_edit = new QLineEdit(this);
-    m_edit->setAccessibleName(QString::fromUtf16(kNameLabel));
-    label->setBuddy(m_edit);
-    m_ok = new QPushButton(QString::fromUtf16(kOkText), this);
-    m_ok->setDefault(true);
+    edit_ = new QLineEdit(this);
+    edit_->setAccessibleName(QString::fromUtf16(kNameLabel));
+    label->setBuddy(edit_);
+    ok_ = new QPushButton(QString::fromUtf16(kOkText), this);
+    ok_->setDefault(true);
     auto* cancel = new QPushButton(QString::fromUtf16(kCancelText), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
+    buttons->addWidget(ok_);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(m_edit);
+    layout->addWidget(edit_);
     layout->addLayout(buttons);
     setMinimumWidth(300);
 
-    connect(m_edit, &QLineEdit::textChanged, this, &CEditCatName::onTextChanged);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(edit_, &QLineEdit::textChanged, this, &CEditCatName::OnTextChanged);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // OK starts disabled whatever the name; the first change of the field decides.
-    m_name = name;
+    name_ = name;
     {
-        const QSignalBlocker blocker(m_edit);
-        m_edit->setText(name);
+        const QSignalBlocker blocker(edit_);
+        edit_->setText(name);
     }
-    m_edit->selectAll();
-    m_ok->setEnabled(false);
+    edit_->selectAll();
+    ok_->setEnabled(false);
 }
 
-void CEditCatName::onTextChanged(const QString& text) {
-    m_name = text;
-    m_ok->setEnabled(NameAcceptable(text));
+void CEditCatName::OnTextChanged(const QString& text) {
+    name_ = text;
+    ok_->setEnabled(NameAcceptable(text));
 }
 
-std::optional<QString> CEditCatName::ask(QWidget* parent, const QString& name) {
+std::optional<QString> CEditCatName::Ask(QWidget* parent, const QString& name) {
     CEditCatName dialog(name, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.name();
+    return dialog.Name();
 }

@@ -15,17 +15,17 @@ class CEditCatName : public QDialog {
 public:
     explicit CEditCatName(const QString& name = QString(), QWidget* parent = nullptr);
 
-    const QString& name() const { return m_name; }
-    QLineEdit* nameEdit() const { return m_edit; }
-    QPushButton* okButton() const { return m_ok; }
+    const QString& Name() const { return name_; }
+    QLineEdit* NameEdit() const { return edit_; }
+    QPushButton* OkButton() const { return ok_; }
 
     // Runs the dialog modally from name; the typed name on OK, nothing on Cancel.
-    static std::optional<QString> ask(QWidget* parent, const QString& name);
+    static std::optional<QString> Ask(QWidget* parent, const QString& name);
 
 private:
-    void onTextChanged(const QString& text);
+    void OnTextChanged(const QString& text);
 
-    QString m_name;
-    QLineEdit* m_edit = nullptr;
-    QPushButton* m_ok = nullptr;
+    QString name_;
+    QLineEdit* edit_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };

@@ -25,7 +25,7 @@ public:
     CCategoryItem* category;
 };
 
-CCategoryItem* categoryOf(QListWidgetItem* entry) {
+CCategoryItem* CategoryOf(QListWidgetItem* entry) {
     return entry ? static_cast<CategoryEntry*>(entry)->category : nullptr;
 }
 
@@ -33,103 +33,103 @@ CCategoryItem* categoryOf(QListWidgetItem* entry) {
 
 CEditCategoryDlg::CEditCategoryDlg(CategoryEditor& editor, const QString& dataFolder, platform::Prompter& prompter,
                                    QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_prompter(prompter), m_dataFolder(dataFolder) {
+    : QDialog(parent), editor_(editor), prompter_(prompter), dataFolder_(dataFolder) {
     setWindowTitle(QString::fromUtf16(kEditDialogTitle));
-    m_list = new QListWidget(this);
-    m_list->setAccessibleName(QStringLiteral("Categories"));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSortingEnabled(true);
-    m_new = new QPushButton(QString::fromUtf16(kNewText), this);
-    m_rename = new QPushButton(QString::fromUtf16(kRenameText), this);
-    m_delete = new QPushButton(QString::fromUtf16(kDeleteText), this);
-    m_done = new QPushButton(QString::fromUtf16(kDoneText), this);
-    for (QPushButton* b : {m_new, m_rename, m_delete, m_done}) b->setAutoDefault(false);
-    m_done->setDefault(true);
-    m_rename->setAccessibleName(QStringLiteral("Rename"));
+    list_ = new QListWidget(this);
+    list_->setAccessibleName(QStringLiteral("Categories"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSortingEnabled(true);
+    new_ = new QPushButton(QString::fromUtf16(kNewText), this);
+    rename_ = new QPushButton(QString::fromUtf16(kRenameText), this);
+    delete_ = new QPushButton(QString::fromUtf16(kDeleteText), this);
+    done_ = new QPushButton(QString::fromUtf16(kDoneText), this);
+    for (QPushButton* b : {new_, rename_, delete_, done_}) b->setAutoDefault(false);
+    done_->setDefault(true);
+    rename_->setAccessibleName(QStringLiteral("Rename"));
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_new);
-    buttons->addWidget(m_rename);
-    buttons->addWidget(m_delete);
+    buttons->addWidget(new_);
+    buttons->addWidget(rename_);
+    buttons->addWidget(delete_);
     buttons->addStretch();
-    buttons->addWidget(m_done);
+    buttons->addWidget(done_);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     resize(360, 260);
 
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &CEditCategoryDlg::updateButtons);
-    connect(m_new, &QPushButton::clicked, this, &CEditCategoryDlg::onNew);
-    connect(m_rename, &QPushButton::clicked, this, &CEditCategoryDlg::onRename);
-    connect(m_delete, &QPushButton::clicked, this, &CEditCategoryDlg::onDelete);
-    connect(m_done, &QPushButton::clicked, this, &CEditCategoryDlg::onDoneClicked);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &CEditCategoryDlg::UpdateButtons);
+    connect(new_, &QPushButton::clicked, this, &CEditCategoryDlg::OnNew);
+    connect(rename_, &QPushButton::clicked, this, &CEditCategoryDlg::OnRename);
+    connect(delete_, &QPushButton::clicked, this, &CEditCategoryDlg::OnDelete);
+    connect(done_, &QPushButton::clicked, this, &CEditCategoryDlg::OnDoneClicked);
 
-    fillList();
-    updateButtons();
+    FillList();
+    UpdateButtons();
 }
 
-void CEditCategoryDlg::fillList() {
-    m_list->clear();
-    for (CCategoryItem* item : m_editor.listedCategories()) addEntry(item);
-    m_list->setCurrentRow(-1);
-    m_list->clearSelection();
+void CEditCategoryDlg::FillList() {
+    list_->clear();
+    for (CCategoryItem* item : editor_.ListedCategories()) AddEntry(item);
+    list_->setCurrentRow(-1);
+    list_->clearSelection();
 }
 
-QListWidgetItem* CEditCategoryDlg::addEntry(CCategoryItem* item) {
+QListWidgetItem* CEditCategoryDlg::AddEntry(CCategoryItem* item) {
     auto* entry = new CategoryEntry(item);
-    m_list->addItem(entry);
+    list_->addItem(entry);
     return entry;
 }
 
-void CEditCategoryDlg::updateButtons() {
-    const bool selected = !m_list->selectedItems().isEmpty();
-    m_rename->setEnabled(selected);
-    m_delete->setEnabled(selected);
+void CEditCategoryDlg::UpdateButtons() {
+    const bool selected = !list_->selectedItems().isEmpty();
+    rename_->setEnabled(selected);
+    delete_->setEnabled(selected);
 }
 
-void CEditCategoryDlg::onNew() {
-    const std::optional<QString> name = CEditCatName::ask(this, QString());
+void CEditCategoryDlg::OnNew() {
+    const std::optional<QString> name = CEditCatName::Ask(this, QString());
     if (!name) return;
-    if (CCategoryItem* item = m_editor.addCategory(*name)) addEntry(item);
-    updateButtons();
+    if (CCategoryItem* item = editor_.AddCategory(*name)) AddEntry(item);
+    UpdateButtons();
 }
 
-void CEditCategoryDlg::onRename() {
-    QListWidgetItem* entry = m_list->currentItem();
-    CCategoryItem* item = categoryOf(entry);
+void CEditCategoryDlg::OnRename() {
+    QListWidgetItem* entry = list_->currentItem();
+    CCategoryItem* item = CategoryOf(entry);
     if (!item || !entry->isSelected()) return;
-    const std::optional<QString> name = CEditCatName::ask(this, item->name);
-    if (!name || !m_editor.renameCategory(item, *name)) return;
+    const std::optional<QString> name = CEditCatName::Ask(this, item->name);
+    if (!name || !editor_.RenameCategory(item, *name)) return;
     entry->setText(item->name);
-    m_list->sortItems();
-    m_list->setCurrentItem(entry);
-    updateButtons();
+    list_->sortItems();
+    list_->setCurrentItem(entry);
+    UpdateButtons();
 }
 
-void CEditCategoryDlg::onDelete() {
-    QListWidgetItem* entry = m_list->currentItem();
-    CCategoryItem* item = categoryOf(entry);
+void CEditCategoryDlg::OnDelete() {
+    QListWidgetItem* entry = list_->currentItem();
+    CCategoryItem* item = CategoryOf(entry);
     if (!item || !entry->isSelected()) return;
-    if (m_prompter.ask(m_editor.deleteQuestion(item), platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+    if (prompter_.Ask(editor_.DeleteQuestion(item), platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
         platform::PromptAnswer::Yes) {
         return;
     }
-    const int row = m_list->row(entry);
-    if (m_editor.deleteCategory(item)) {
-        delete m_list->takeItem(row);
-        const int next = RowAfterDelete(row, m_list->count());
+    const int row = list_->row(entry);
+    if (editor_.DeleteCategory(item)) {
+        delete list_->takeItem(row);
+        const int next = RowAfterDelete(row, list_->count());
         if (next == kNoEntry) {
-            m_list->setCurrentRow(-1);
-            m_list->clearSelection();
+            list_->setCurrentRow(-1);
+            list_->clearSelection();
         } else {
-            m_list->setCurrentRow(next);
+            list_->setCurrentRow(next);
         }
     }
-    updateButtons();
+    UpdateButtons();
 }
 
-void CEditCategoryDlg::onDoneClicked() {
-    CCategoryDatabase::SaveCategories(m_dataFolder, m_editor.list());
+void CEditCategoryDlg::OnDoneClicked() {
+    CCategoryDatabase::SaveCategories(dataFolder_, editor_.List());
     if (onDone) onDone();
     accept();
 }

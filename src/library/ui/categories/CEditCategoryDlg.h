@@ -29,27 +29,27 @@ public:
     // (and with it the category box).
     std::function<void()> onDone;
 
-    QListWidget* list() const { return m_list; }
-    QPushButton* newButton() const { return m_new; }
-    QPushButton* renameButton() const { return m_rename; }
-    QPushButton* deleteButton() const { return m_delete; }
-    QPushButton* doneButton() const { return m_done; }
+    QListWidget* List() const { return list_; }
+    QPushButton* NewButton() const { return new_; }
+    QPushButton* RenameButton() const { return rename_; }
+    QPushButton* DeleteButton() const { return delete_; }
+    QPushButton* DoneButton() const { return done_; }
 
 private:
-    void fillList();
-    QListWidgetItem* addEntry(CCategoryItem* item);
-    void updateButtons();
-    void onNew();
-    void onRename();
-    void onDelete();
-    void onDoneClicked();
+    void FillList();
+    QListWidgetItem* AddEntry(CCategoryItem* item);
+    void UpdateButtons();
+    void OnNew();
+    void OnRename();
+    void OnDelete();
+    void OnDoneClicked();
 
-    categories::CategoryEditor& m_editor;
-    platform::Prompter& m_prompter;
-    QString m_dataFolder;
-    QListWidget* m_list = nullptr;
-    QPushButton* m_new = nullptr;
-    QPushButton* m_rename = nullptr;
-    QPushButton* m_delete = nullptr;
-    QPushButton* m_done = nullptr;
+    categories::CategoryEditor& editor_;
+    platform::Prompter& prompter_;
+    QString dataFolder_;
+    QListWidget* list_ = nullptr;
+    QPushButton* new_ = nullptr;
+    QPushButton* rename_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* done_ = nullptr;
 };

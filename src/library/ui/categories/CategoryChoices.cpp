@@ -42,72 +42,72 @@ int IndexForTextOrPrefix(const std::vector<ComboEntry>& entries, const QString& 
 
 }  // namespace
 
-CategoryChoices::CategoryChoices(CCategoryList& list) : m_list(list) {}
+CategoryChoices::CategoryChoices(CCategoryList& list) : list_(list) {}
 
-void CategoryChoices::fill(bool withAll) {
-    m_entries = ComboEntries(m_list, withAll);
-    m_selected = kNoEntry;
-    entriesChanged();
+void CategoryChoices::Fill(bool withAll) {
+    entries_ = ComboEntries(list_, withAll);
+    selected_ = kNoEntry;
+    EntriesChanged();
 }
 
-CategoryChoices::Outcome CategoryChoices::choose(int index) {
-    if (index < 0 || index >= static_cast<int>(m_entries.size())) return Outcome::OutOfRange;
-    if (m_entries[index].uid == kEditMarkerUID) {
+CategoryChoices::Outcome CategoryChoices::Choose(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return Outcome::OutOfRange;
+    if (entries_[index].uid == kEditMarkerUID) {
         // Back to what the user had before, counting down past any marker entry.
-        int back = m_settled;
-        if (back >= static_cast<int>(m_entries.size())) back = static_cast<int>(m_entries.size()) - 1;
-        while (back >= 0 && m_entries[back].uid == kEditMarkerUID) --back;
-        m_selected = back >= 0 ? back : 0;
+        int back = settled_;
+        if (back >= static_cast<int>(entries_.size())) back = static_cast<int>(entries_.size()) - 1;
+        while (back >= 0 && entries_[back].uid == kEditMarkerUID) --back;
+        selected_ = back >= 0 ? back : 0;
         return Outcome::EditCategories;
     }
-    m_selected = index;
-    m_settled = index;
-    applyFilterOf(index);
-    setCurrentFrom(index);
+    selected_ = index;
+    settled_ = index;
+    ApplyFilterOf(index);
+    SetCurrentFrom(index);
     return Outcome::Applied;
 }
 
-void CategoryChoices::refill() {
-    const QString previous = m_selected >= 0 && m_selected < static_cast<int>(m_entries.size())
-                                 ? m_entries[m_selected].text
+void CategoryChoices::Refill() {
+    const QString previous = selected_ >= 0 && selected_ < static_cast<int>(entries_.size())
+                                 ? entries_[selected_].text
                                  : QString();
-    fill(true);
-    m_selected = IndexForText(m_entries, previous);
-    setCurrentFrom(m_selected);
-    entriesChanged();
+    Fill(true);
+    selected_ = IndexForText(entries_, previous);
+    SetCurrentFrom(selected_);
+    EntriesChanged();
     if (onRefreshList) onRefreshList();
 }
 
-void CategoryChoices::reselect(const QString& oldName, const QString& replacement) {
-    fill(true);
-    if (m_filter.all) {
-        m_selected = m_entries.empty() ? kNoEntry : 0;
+void CategoryChoices::Reselect(const QString& oldName, const QString& replacement) {
+    Fill(true);
+    if (filter_.all) {
+        selected_ = entries_.empty() ? kNoEntry : 0;
     } else {
-        const QString name = m_filter.name == oldName ? replacement : m_filter.name;
-        m_selected = IndexForTextOrPrefix(m_entries, name);
+        const QString name = filter_.name == oldName ? replacement : filter_.name;
+        selected_ = IndexForTextOrPrefix(entries_, name);
     }
-    entriesChanged();
-    if (m_selected != kNoEntry) {
-        m_settled = m_selected;
-        applyFilterOf(m_selected);
+    EntriesChanged();
+    if (selected_ != kNoEntry) {
+        settled_ = selected_;
+        ApplyFilterOf(selected_);
     }
 }
 
-void CategoryChoices::forgetCategory(const CCategoryItem* item) {
-    if (m_current == item) m_current = m_list.FindByName(QString::fromUtf16(kUnfiledCategoryName));
+void CategoryChoices::ForgetCategory(const CCategoryItem* item) {
+    if (current_ == item) current_ = list_.FindByName(QString::fromUtf16(kUnfiledCategoryName));
 }
 
-void CategoryChoices::applyFilterOf(int index) {
-    const ComboEntry& entry = m_entries[index];
-    m_filter = entry.uid == kAllMarkerUID ? ListFilter{true, QString()} : ListFilter{false, entry.text};
-    if (onFilterChanged) onFilterChanged(m_filter);
+void CategoryChoices::ApplyFilterOf(int index) {
+    const ComboEntry& entry = entries_[index];
+    filter_ = entry.uid == kAllMarkerUID ? ListFilter{true, QString()} : ListFilter{false, entry.text};
+    if (onFilterChanged) onFilterChanged(filter_);
 }
 
-void CategoryChoices::setCurrentFrom(int index) {
-    if (index < 0 || index >= static_cast<int>(m_entries.size())) return;
-    const ComboEntry& entry = m_entries[index];
+void CategoryChoices::SetCurrentFrom(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    const ComboEntry& entry = entries_[index];
     const QString name = entry.uid == kAllMarkerUID ? QString::fromUtf16(kUnfiledCategoryName) : entry.text;
-    m_current = m_list.FindByName(name);
+    current_ = list_.FindByName(name);
 }
 
 bool CategoryForCommand(const CCategoryList& list, int id, QString* name, OutlineUID* uid) {
@@ -119,39 +119,39 @@ bool CategoryForCommand(const CCategoryList& list, int id, QString* name, Outlin
 }
 
 CategoryEditor::CategoryEditor(CCategoryList& list, CRootList* roots, CategoryChoices* choices)
-    : m_list(list), m_roots(roots), m_choices(choices) {}
+    : list_(list), roots_(roots), choices_(choices) {}
 
-std::vector<CCategoryItem*> CategoryEditor::listedCategories() const {
+std::vector<CCategoryItem*> CategoryEditor::ListedCategories() const {
     std::vector<CCategoryItem*> items;
     const QString unfiled = QString::fromUtf16(kUnfiledCategoryName);
-    for (int i = 0; i < m_list.GetCount(); ++i) {
-        CCategoryItem* item = m_list.GetAt(i);
+    for (int i = 0; i < list_.GetCount(); ++i) {
+        CCategoryItem* item = list_.GetAt(i);
         if (item->name != unfiled) items.push_back(item);
     }
     return items;
 }
 
-CCategoryItem* CategoryEditor::addCategory(const QString& name) {
-    if (name.isEmpty() || m_list.FindByName(name)) return nullptr;
-    return m_list.Add(GenerateUID(), name);
+CCategoryItem* CategoryEditor::AddCategory(const QString& name) {
+    if (name.isEmpty() || list_.FindByName(name)) return nullptr;
+    return list_.Add(GenerateUID(), name);
 }
 
-bool CategoryEditor::renameCategory(CCategoryItem* item, const QString& newName) {
-    if (!item || m_list.IndexOf(item) < 0 || newName.isEmpty() || newName == item->name) return false;
+bool CategoryEditor::RenameCategory(CCategoryItem* item, const QString& newName) {
+    if (!item || list_.IndexOf(item) < 0 || newName.isEmpty() || newName == item->name) return false;
     const QString oldName = item->name;
     item->name = newName;
-    if (m_roots) m_roots->ReplaceCategory(oldName, newName);
-    if (m_choices) m_choices->reselect(oldName, newName);
+    if (roots_) roots_->ReplaceCategory(oldName, newName);
+    if (choices_) choices_->Reselect(oldName, newName);
     if (onReplaceInOpenDocuments) onReplaceInOpenDocuments(oldName, newName);
     return true;
 }
 
-QString CategoryEditor::deleteQuestion(const CCategoryItem* item) const {
+QString CategoryEditor::DeleteQuestion(const CCategoryItem* item) const {
     if (!item) return {};
     int filed = 0;
-    if (m_roots) {
-        for (int r = 0; r < m_roots->GetCount(); ++r) {
-            const CFileTreeRoot* root = m_roots->GetAt(r);
+    if (roots_) {
+        for (int r = 0; r < roots_->GetCount(); ++r) {
+            const CFileTreeRoot* root = roots_->GetAt(r);
             if (!root || root->GetKind() != RootKind::Outlines) continue;
             for (int i = 0; i < root->GetCount(); ++i)
                 if (const CTreeData* file = root->GetAt(i); file && file->GetCategory() == item->name) ++filed;
@@ -163,14 +163,14 @@ QString CategoryEditor::deleteQuestion(const CCategoryItem* item) const {
     return question;
 }
 
-bool CategoryEditor::deleteCategory(CCategoryItem* item) {
+bool CategoryEditor::DeleteCategory(CCategoryItem* item) {
     const QString unfiled = QString::fromUtf16(kUnfiledCategoryName);
-    if (!item || m_list.IndexOf(item) < 0 || item->name == unfiled) return false;
+    if (!item || list_.IndexOf(item) < 0 || item->name == unfiled) return false;
     const QString oldName = item->name;
-    if (m_choices) m_choices->forgetCategory(item);
-    m_list.Remove(item);
-    if (m_roots) m_roots->ReplaceCategory(oldName);
-    if (m_choices) m_choices->reselect(oldName, unfiled);
+    if (choices_) choices_->ForgetCategory(item);
+    list_.Remove(item);
+    if (roots_) roots_->ReplaceCategory(oldName);
+    if (choices_) choices_->Reselect(oldName, unfiled);
     if (onReplaceInOpenDocuments) onReplaceInOpenDocuments(oldName, unfiled);
     return true;
 }

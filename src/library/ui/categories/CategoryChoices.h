@@ -79,50 +79,50 @@ public:
     // shows them (CComboCat takes this one).
     std::function<void()> onEntriesChanged;
 
-    CCategoryList& list() const { return m_list; }
-    const std::vector<ComboEntry>& entries() const { return m_entries; }
-    int selectedIndex() const { return m_selected; }
-    int settledIndex() const { return m_settled; }
-    const ListFilter& filter() const { return m_filter; }
+    CCategoryList& List() const { return list_; }
+    const std::vector<ComboEntry>& Entries() const { return entries_; }
+    int SelectedIndex() const { return selected_; }
+    int SettledIndex() const { return settled_; }
+    const ListFilter& Filter() const { return filter_; }
     // The category new outlines get; null when the chosen name is no longer listed.
-    CCategoryItem* currentCategory() const { return m_current; }
+    CCategoryItem* CurrentCategory() const { return current_; }
     // Empty when there is no current category.
-    QString currentCategoryName() const { return m_current ? m_current->name : QString(); }
+    QString CurrentCategoryName() const { return current_ ? current_->name : QString(); }
     // For the application at start-up and after a user switch.
-    void setCurrentCategory(CCategoryItem* item) { m_current = item; }
-    void setFilter(const ListFilter& filter) { m_filter = filter; }
+    void SetCurrentCategory(CCategoryItem* item) { current_ = item; }
+    void SetFilter(const ListFilter& filter) { filter_ = filter; }
 
     // Empties the entries and adds them anew; nothing is selected afterwards.
-    void fill(bool withAll = true);
+    void Fill(bool withAll = true);
     // The user chose entry index. "Edit Categories ..." puts the selection back on the
     // entry settled on before and nothing else changes: the caller posts the Edit
     // Categories command. Any other entry is remembered and sets the filter and the
     // current category.
     enum class Outcome { OutOfRange, Applied, EditCategories };
-    Outcome choose(int index);
+    Outcome Choose(int index);
     // After the category list changed: the same entry again by its text (or the first
     // one), the current category from it, and the list refreshed.
-    void refill();
+    void Refill();
     // After a rename or a deletion in the dialog: the filter's name, or replacement when
     // the filter was on oldName, selected again and applied as a user choice would.
-    void reselect(const QString& oldName, const QString& replacement);
+    void Reselect(const QString& oldName, const QString& replacement);
     // Drops the current category when it is item (about to be destroyed): "Unfiled"
     // becomes current.
-    void forgetCategory(const CCategoryItem* item);
+    void ForgetCategory(const CCategoryItem* item);
 
 private:
-    void entriesChanged() {
+    void EntriesChanged() {
         if (onEntriesChanged) onEntriesChanged();
     }
-    void applyFilterOf(int index);
-    void setCurrentFrom(int index);
+    void ApplyFilterOf(int index);
+    void SetCurrentFrom(int index);
 
-    CCategoryList& m_list;
-    std::vector<ComboEntry> m_entries;
-    int m_selected = kNoEntry;
-    int m_settled = kNoEntry;
-    ListFilter m_filter;
-    CCategoryItem* m_current = nullptr;
+    CCategoryList& list_;
+    std::vector<ComboEntry> entries_;
+    int selected_ = kNoEntry;
+    int settled_ = kNoEntry;
+    ListFilter filter_;
+    CCategoryItem* current_ = nullptr;
 };
 
 // ---- The categories popup menu ---------------------------------------------------------
@@ -139,7 +139,7 @@ bool CategoryForCommand(const CCategoryList& list, int id, QString* name, Outlin
 // The name dialog's OK: enabled exactly when the text is not empty (used as typed).
 inline bool NameAcceptable(const QString& text) { return !text.isEmpty(); }
 
-// The selection a list box of count entries (after a deletion) shows at row: that row
+// The selection a list box of count Entries (after a deletion) shows at row: that row
 // when it still exists, else none.
 inline int RowAfterDelete(int row, int count) { return row >= 0 && row < count ? row : kNoEntry; }
 
@@ -149,35 +149,35 @@ inline int RowAfterDelete(int row, int count) { return row >= 0 && row < count ?
 class CategoryEditor {
 public:
     // roots: whose ReplaceCategory rewrites the outline files (may be null: nothing on
-    // disk changes). choices: the box to reselect (may be null).
+    // disk changes). choices: the box to Reselect (may be null).
     CategoryEditor(CCategoryList& list, CRootList* roots, CategoryChoices* choices);
 
     // Every open document (except the filing cabinet and templates) replaces its
     // category oldName by newName.
     std::function<void(const QString& oldName, const QString& newName)> onReplaceInOpenDocuments;
 
-    CCategoryList& list() const { return m_list; }
+    CCategoryList& List() const { return list_; }
     // Every category except "Unfiled", in list order (the list box sorts them itself).
-    std::vector<CCategoryItem*> listedCategories() const;
+    std::vector<CCategoryItem*> ListedCategories() const;
     // A new category of that name, appended to the list; null when a category of
     // exactly that name exists or the name is empty.
-    CCategoryItem* addCategory(const QString& name);
+    CCategoryItem* AddCategory(const QString& name);
     // Gives item the new name (no check for an existing one) and carries the change
     // into the outline files, the box and the open documents. False when item is not in
     // the list or the name is empty or unchanged.
-    bool renameCategory(CCategoryItem* item, const QString& newName);
+    bool RenameCategory(CCategoryItem* item, const QString& newName);
     // Removes and destroys item; its outlines on disk and in open documents become
     // "Unfiled", and so does the current category when it was item. False when item is
     // not in the list or is "Unfiled".
-    bool deleteCategory(CCategoryItem* item);
+    bool DeleteCategory(CCategoryItem* item);
     // The question asked before item is deleted: it names the category and counts the
     // outlines of the data folder that would become "Unfiled".
-    QString deleteQuestion(const CCategoryItem* item) const;
+    QString DeleteQuestion(const CCategoryItem* item) const;
 
 private:
-    CCategoryList& m_list;
-    CRootList* m_roots;
-    CategoryChoices* m_choices;
+    CCategoryList& list_;
+    CRootList* roots_;
+    CategoryChoices* choices_;
 };
 
 }  // namespace categories

@@ -20,7 +20,7 @@
 #include "library/CFileTreeRoot.h"
 #include "library/ui/list/FileListModel.h"
 
-CFileTreeListCtrl::CFileTreeListCtrl(FileListModel* model, QWidget* parent) : QTreeView(parent), m_model(model) {
+CFileTreeListCtrl::CFileTreeListCtrl(FileListModel* model, QWidget* parent) : QTreeView(parent), model_(model) {
     setObjectName(QStringLiteral("fileList"));
     setAccessibleName(QStringLiteral("Outline Files List"));
     setModel(model);
@@ -47,7 +47,7 @@ CFileTreeListCtrl::CFileTreeListCtrl(FileListModel* model, QWidget* parent) : QT
     connect(head, &QHeaderView::sectionClicked, this, &CFileTreeListCtrl::OnHeaderClicked);
     connect(model, &QAbstractItemModel::modelReset, this, &CFileTreeListCtrl::OnRowsRebuilt);
     connect(this, &QAbstractItemView::clicked, this, &CFileTreeListCtrl::OnClicked);
-    SetColumns(m_columns);
+    SetColumns(columns_);
 }
 
 CFileTreeListCtrl::~CFileTreeListCtrl() = default;
@@ -59,34 +59,34 @@ void CFileTreeListCtrl::SetListFont(const QFont& font) {
         use.setPointSize(12);
     }
     setFont(use);
-    m_model->SetListFont(use);
+    model_->SetListFont(use);
 }
 
 void CFileTreeListCtrl::SetColumns(const FileListColumns& columns) {
-    m_columns = columns;
+    columns_ = columns;
     const std::vector<int32_t> ids = columns.ShownIds();
-    m_model->SetColumnIds(ids);
+    model_->SetColumnIds(ids);
     for (size_t i = 0; i < ids.size(); ++i) setColumnWidth(static_cast<int>(i), columns.WidthOf(ids[i]));
 }
 
 FileListColumns CFileTreeListCtrl::ColumnsWithWidths() const {
-    FileListColumns columns = m_columns;
+    FileListColumns columns = columns_;
     std::vector<int> widths;
-    for (int i = 0; i < m_model->columnCount(); ++i) widths.push_back(columnWidth(i));
+    for (int i = 0; i < model_->columnCount(); ++i) widths.push_back(columnWidth(i));
     columns.TakeWidths(widths);
     return columns;
 }
 
 void CFileTreeListCtrl::RefreshList() {
-    if (m_bulk) return;
-    m_model->Refresh();
+    if (bulk_) return;
+    model_->Refresh();
 }
 
 void CFileTreeListCtrl::OnRowsRebuilt() {
-    for (int r = 0; r < m_model->rowCount(); ++r) expand(m_model->index(r, 0));
+    for (int r = 0; r < model_->rowCount(); ++r) expand(model_->index(r, 0));
     FitColumnsToContents();
     ShowSortMark();
-    const QModelIndex first = m_model->index(0, 0);
+    const QModelIndex first = model_->index(0, 0);
     if (!first.isValid()) return;
     setCurrentIndex(first);
     scrollTo(first);
@@ -98,16 +98,16 @@ void CFileTreeListCtrl::FitColumnsToContents() {
     // may be as long as a sentence, and elide.
     const QFontMetrics text(font());
     const int pad = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
+    for (int column = 0; column < model_->columnCount(); ++column) {
         int needed = header()->sectionSizeHint(column);
-        if (column > 0) needed = std::max(needed, m_model->WidestText(column, text) + pad);
+        if (column > 0) needed = std::max(needed, model_->WidestText(column, text) + pad);
         if (columnWidth(column) < needed) setColumnWidth(column, needed);
     }
 }
 
 void CFileTreeListCtrl::SelectFile(const QString& path) {
-    if (m_bulk) return;
-    const QModelIndex row = m_model->IndexOfPath(path);
+    if (bulk_) return;
+    const QModelIndex row = model_->IndexOfPath(path);
     if (!row.isValid()) return;
     setCurrentIndex(row);
     scrollTo(row);
@@ -118,7 +118,7 @@ QModelIndexList CFileTreeListCtrl::SelectedRows() const {
     // Selection order is the order of clicks; the list's own order is what users expect
     // when several files are handled one after another.
     auto key = [this](const QModelIndex& i) {
-        return m_model->IsRootRow(i) ? std::pair(i.row(), -1) : std::pair(i.parent().row(), i.row());
+        return model_->IsRootRow(i) ? std::pair(i.row(), -1) : std::pair(i.parent().row(), i.row());
     };
     std::sort(rows.begin(), rows.end(), [&](const QModelIndex& a, const QModelIndex& b) { return key(a) < key(b); });
     return rows;
@@ -127,36 +127,36 @@ QModelIndexList CFileTreeListCtrl::SelectedRows() const {
 std::vector<CTreeData*> CFileTreeListCtrl::SelectedFiles() const {
     std::vector<CTreeData*> files;
     for (const QModelIndex& row : SelectedRows()) {
-        if (CTreeData* file = m_model->FileAt(row)) files.push_back(file);
+        if (CTreeData* file = model_->FileAt(row)) files.push_back(file);
     }
     return files;
 }
 
 void CFileTreeListCtrl::OnHeaderClicked(int section) {
-    m_model->SortByColumn(section);
+    model_->SortByColumn(section);
     ShowSortMark();
 }
 
 void CFileTreeListCtrl::ShowSortMark() {
-    const int column = m_model->SortColumn();
+    const int column = model_->SortColumn();
     header()->setSortIndicatorShown(column >= 0);
-    if (column >= 0) header()->setSortIndicator(column, m_model->SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (column >= 0) header()->setSortIndicator(column, model_->SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void CFileTreeListCtrl::mousePressEvent(QMouseEvent* event) {
-    m_pressWithModifier = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
-    m_pressed = indexAt(event->position().toPoint()).siblingAtColumn(0);
+    pressWithModifier_ = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
+    pressed_ = indexAt(event->position().toPoint()).siblingAtColumn(0);
     QTreeView::mousePressEvent(event);
 }
 
 void CFileTreeListCtrl::OnClicked(const QModelIndex& index) {
-    if (!m_pressWithModifier) OpenRow(index);
+    if (!pressWithModifier_) OpenRow(index);
 }
 
 bool CFileTreeListCtrl::OpenRow(const QModelIndex& index) {
-    const QString path = m_model->data(index.siblingAtColumn(0), FileListModel::PathRole).toString();
+    const QString path = model_->data(index.siblingAtColumn(0), FileListModel::PathRole).toString();
     if (path.isEmpty()) return false;
-    const CFileTreeRoot* root = m_model->RootAt(index);
+    const CFileTreeRoot* root = model_->RootAt(index);
     emit openRequested(path);
     if (root && root->GetKind() == RootKind::Conflicts) emit conflictOpened(path);
     return true;
@@ -203,10 +203,10 @@ void CFileTreeListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& o
 
 filelist::RowRef CFileTreeListCtrl::RefOf(const QModelIndex& index) const {
     filelist::RowRef ref;
-    const CFileTreeRoot* root = m_model->RootAt(index);
+    const CFileTreeRoot* root = model_->RootAt(index);
     if (!root) return ref;
     ref.rootKind = root->GetKind();
-    ref.isRoot = m_model->IsRootRow(index);
+    ref.isRoot = model_->IsRootRow(index);
     ref.rootIndex = ref.isRoot ? index.row() : index.parent().row();
     return ref;
 }
@@ -233,7 +233,7 @@ void CFileTreeListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     if (!hit.isValid()) return;
     const QModelIndex row = hit.siblingAtColumn(0);
     const filelist::RowRef ref = RefOf(row);
-    const int32_t columnId = m_model->ColumnIds()[static_cast<size_t>(hit.column())];
+    const int32_t columnId = model_->ColumnIds()[static_cast<size_t>(hit.column())];
     if (hit.column() != 0) {
         if (columnId == FileListColumns::kCategory && !ref.isRoot && ref.rootKind == RootKind::Outlines) {
             if (!selectionModel()->isSelected(row) && SelectedRows().size() < 2) setCurrentIndex(row);
@@ -257,8 +257,8 @@ QMimeData* CFileTreeListCtrl::MimeFor(const QModelIndexList& rows) const {
     // that came along from a file.
     QStringList lines;
     for (const QModelIndex& row : rows) {
-        if (m_model->IsRootRow(row)) lines << QStringLiteral("root %1").arg(row.row());
-        else lines << QStringLiteral("file ") + m_model->data(row, FileListModel::PathRole).toString();
+        if (model_->IsRootRow(row)) lines << QStringLiteral("root %1").arg(row.row());
+        else lines << QStringLiteral("file ") + model_->data(row, FileListModel::PathRole).toString();
     }
     auto* mime = new QMimeData;
     mime->setData(MimeType(), lines.join(QLatin1Char('\n')).toUtf8());
@@ -270,8 +270,8 @@ bool CFileTreeListCtrl::RowsFromMime(const QMimeData* mime, QModelIndexList* row
     const QStringList lines = QString::fromUtf8(mime->data(MimeType())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         QModelIndex row;
-        if (line.startsWith(QLatin1String("root "))) row = m_model->index(line.mid(5).toInt(), 0);
-        else if (line.startsWith(QLatin1String("file "))) row = m_model->IndexOfPath(line.mid(5));
+        if (line.startsWith(QLatin1String("root "))) row = model_->index(line.mid(5).toInt(), 0);
+        else if (line.startsWith(QLatin1String("file "))) row = model_->IndexOfPath(line.mid(5));
         if (!row.isValid()) return false;
         rows->append(row);
     }
@@ -285,7 +285,7 @@ QPixmap CFileTreeListCtrl::DragPicture(const QModelIndexList& rows) const {
         return viewport()->grab(whole);
     }
     QStringList texts;
-    for (const QModelIndex& row : rows) texts << m_model->data(row).toString();
+    for (const QModelIndex& row : rows) texts << model_->data(row).toString();
     const QStringList lines = filelist::DragLines(texts);
     const QFontMetrics metrics(font());
     const int lineHeight = qMax(rowHeight(rows.first()), metrics.height());
@@ -303,12 +303,12 @@ QPixmap CFileTreeListCtrl::DragPicture(const QModelIndexList& rows) const {
 }
 
 void CFileTreeListCtrl::startDrag(Qt::DropActions) {
-    const QModelIndex pressed = m_pressed.isValid() ? m_pressed : currentIndex().siblingAtColumn(0);
+    const QModelIndex pressed = pressed_.isValid() ? pressed_ : currentIndex().siblingAtColumn(0);
     QModelIndexList rows = SelectedRows();
     std::vector<filelist::RowRef> refs;
     for (const QModelIndex& row : rows) refs.push_back(RefOf(row));
     if (!pressed.isValid() || !filelist::DragAllowed(RefOf(pressed), refs)) {
-        if (pressed.isValid() && !m_model->IsRootRow(pressed)) setCurrentIndex(pressed);
+        if (pressed.isValid() && !model_->IsRootRow(pressed)) setCurrentIndex(pressed);
         return;
     }
     auto* drag = new QDrag(this);
@@ -355,8 +355,8 @@ void CFileTreeListCtrl::dropEvent(QDropEvent* event) {
         return;
     }
     QStringList paths;
-    for (const QModelIndex& row : rows) paths << m_model->data(row, FileListModel::PathRole).toString();
-    CFileTreeRoot* root = m_model->RootAt(target);
+    for (const QModelIndex& row : rows) paths << model_->data(row, FileListModel::PathRole).toString();
+    CFileTreeRoot* root = model_->RootAt(target);
     event->acceptProposedAction();
     setState(NoState);
     emit filesDropped(paths, root);

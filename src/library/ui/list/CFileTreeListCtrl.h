@@ -27,7 +27,7 @@ public:
     explicit CFileTreeListCtrl(FileListModel* model, QWidget* parent = nullptr);
     ~CFileTreeListCtrl() override;
 
-    FileListModel* Model() const { return m_model; }
+    FileListModel* Model() const { return model_; }
 
     // The list font of the preferences (root rows in its bold variant); an unusable font
     // (no family) gives a 12-point default face.
@@ -47,8 +47,8 @@ public:
     void SelectFile(const QString& path);
 
     // Set while several files are changed in a row, so that each change does not rebuild.
-    void SetBulk(bool bulk) { m_bulk = bulk; }
-    bool IsBulk() const { return m_bulk; }
+    void SetBulk(bool bulk) { bulk_ = bulk; }
+    bool IsBulk() const { return bulk_; }
 
     // The selected rows (column 0), in list order; root rows included.
     QModelIndexList SelectedRows() const;
@@ -105,9 +105,9 @@ private:
     bool RowsFromMime(const QMimeData* mime, QModelIndexList* rows) const;
     bool AcceptsDrop(const QMimeData* mime, const QPoint& pos) const;
 
-    FileListModel* m_model;
-    FileListColumns m_columns;
-    bool m_bulk = false;
-    bool m_pressWithModifier = false;
-    QModelIndex m_pressed;
+    FileListModel* model_;
+    FileListColumns columns_;
+    bool bulk_ = false;
+    bool pressWithModifier_ = false;
+    QModelIndex pressed_;
 };

@@ -8,23 +8,23 @@
 #include "library/ui/list/FileListCommands.h"
 
 CRenameDlg::CRenameDlg(const QString& caption, const QString& initial, QWidget* parent)
-    : QDialog(parent), m_edit(new QLineEdit(initial, this)) {
+    : QDialog(parent), edit_(new QLineEdit(initial, this)) {
     setWindowTitle(caption);
     auto* label = new QLabel(QString::fromUtf16(filelist::kNameLabel), this);
-    label->setBuddy(m_edit);
-    m_edit->setAccessibleName(QString::fromUtf16(filelist::kNameLabel));
-    m_edit->selectAll();
-    m_edit->setMinimumWidth(260);
+    label->setBuddy(edit_);
+    edit_->setAccessibleName(QString::fromUtf16(filelist::kNameLabel));
+    edit_->selectAll();
+    edit_->setMinimumWidth(260);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(m_edit);
+    layout->addWidget(edit_);
     layout->addWidget(buttons);
 }
 
-QString CRenameDlg::Text() const { return m_edit->text(); }
+QString CRenameDlg::Text() const { return edit_->text(); }
 
 std::optional<QString> CRenameDlg::Ask(QWidget* parent, const QString& caption, const QString& initial) {
     CRenameDlg dialog(caption, initial, parent);

@@ -14,12 +14,12 @@ public:
     CRenameDlg(const QString& caption, const QString& initial, QWidget* parent = nullptr);
 
     QString Text() const;
-    QLineEdit* Edit() const { return m_edit; }
+    QLineEdit* Edit() const { return edit_; }
 
     // Shows the dialog modally: the text on OK, nullopt on Cancel. Fits
     // filelist::FileListCommands::AskName.
     static std::optional<QString> Ask(QWidget* parent, const QString& caption, const QString& initial);
 
 private:
-    QLineEdit* m_edit;
+    QLineEdit* edit_;
 };

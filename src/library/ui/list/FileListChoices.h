@@ -41,7 +41,7 @@ struct RowRef {
 };
 
 // The entries, in menu order, for a right click on row while selectedCount rows are
-// selected; empty means no menu at all (the Conflicts root).
+// selected; empty means no menu at All (the Conflicts root).
 std::vector<ListCommand> MenuEntries(const RowRef& row, int selectedCount);
 
 // The texts of a drag picture, one line each, from the dragged rows' texts in list

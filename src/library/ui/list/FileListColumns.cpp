@@ -16,7 +16,7 @@ bool IsKnown(int32_t id) {
 }  // namespace
 
 FileListColumns::FileListColumns()
-    : m_records{{kTitle, 230, true}, {kCategory, 65, true}} {}
+    : records_{{kTitle, 230, true}, {kCategory, 65, true}} {}
 
 FileListColumns FileListColumns::FromBytes(const std::optional<QByteArray>& bytes) {
     if (!bytes) return {};
@@ -40,13 +40,13 @@ FileListColumns FileListColumns::FromBytes(const std::optional<QByteArray>& byte
 }
 
 QByteArray FileListColumns::ToBytes() const {
-    QByteArray out(static_cast<qsizetype>(m_records.size()) * kRecordSize, '\0');
+    QByteArray out(static_cast<qsizetype>(records_.size()) * kRecordSize, '\0');
     auto* data = reinterpret_cast<uchar*>(out.data());
-    for (size_t i = 0; i < m_records.size(); ++i) {
+    for (size_t i = 0; i < records_.size(); ++i) {
         uchar* at = data + i * kRecordSize;
-        qToLittleEndian<qint32>(m_records[i].id, at);
-        qToLittleEndian<qint32>(m_records[i].width, at + 4);
-        at[8] = m_records[i].visible ? 1 : 0;
+        qToLittleEndian<qint32>(records_[i].id, at);
+        qToLittleEndian<qint32>(records_[i].width, at + 4);
+        at[8] = records_[i].visible ? 1 : 0;
     }
     return out;
 }
@@ -84,14 +84,14 @@ bool FileListView::Save(CAppSettings& settings, const QString& userKey) const {
 
 std::vector<int32_t> FileListColumns::ShownIds() const {
     std::vector<int32_t> ids;
-    for (const auto& c : m_records) {
+    for (const auto& c : records_) {
         if (c.visible && IsKnown(c.id)) ids.push_back(c.id);
     }
     return ids;
 }
 
 void FileListColumns::TakeWidths(const std::vector<int>& widths) {
-    for (size_t i = 0; i < widths.size() && i < m_records.size(); ++i) m_records[i].width = widths[i];
+    for (size_t i = 0; i < widths.size() && i < records_.size(); ++i) records_[i].width = widths[i];
 }
 
 QString FileListColumns::HeaderText(int32_t id) {
@@ -104,7 +104,7 @@ QString FileListColumns::HeaderText(int32_t id) {
 }
 
 int FileListColumns::WidthOf(int32_t id) const {
-    for (const auto& c : m_records) {
+    for (const auto& c : records_) {
         if (c.visible && c.id == id) return c.width;
     }
     return 0;

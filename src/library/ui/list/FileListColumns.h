@@ -55,7 +55,7 @@ public:
     static FileListColumns Load(const CAppSettings& settings, const QString& userKey);
     bool Save(CAppSettings& settings, const QString& userKey) const;
 
-    const std::vector<FileListColumn>& Records() const { return m_records; }
+    const std::vector<FileListColumn>& Records() const { return records_; }
     // The ids of the records that become list columns, in display order: visible ones
     // whose id the list knows.
     std::vector<int32_t> ShownIds() const;
@@ -69,6 +69,6 @@ public:
     int WidthOf(int32_t id) const;
 
 private:
-    explicit FileListColumns(std::vector<FileListColumn> records) : m_records(std::move(records)) {}
-    std::vector<FileListColumn> m_records;
+    explicit FileListColumns(std::vector<FileListColumn> records) : records_(std::move(records)) {}
+    std::vector<FileListColumn> records_;
 };

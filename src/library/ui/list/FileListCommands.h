@@ -102,10 +102,10 @@ private:
     }
     QString NumberedIfTaken(const QString& path) const;
 
-    CRootList& m_roots;
-    FileListDocuments& m_documents;
-    platform::Prompter& m_prompter;
-    AskName m_askName;
+    CRootList& roots_;
+    FileListDocuments& documents_;
+    platform::Prompter& prompter_;
+    AskName askName_;
 };
 
 }  // namespace filelist

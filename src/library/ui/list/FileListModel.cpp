@@ -46,105 +46,105 @@ QString FileNameWithoutExtension(const QString& path) {
 }  // namespace
 
 FileListModel::FileListModel(CRootList* roots, QObject* parent)
-    : QAbstractItemModel(parent), m_roots(roots), m_columnIds(FileListColumns().ShownIds()) {
-    m_boldFont.setBold(true);
+    : QAbstractItemModel(parent), roots_(roots), columnIds_(FileListColumns().ShownIds()) {
+    boldFont_.setBold(true);
 }
 
 FileListModel::~FileListModel() = default;
 
 void FileListModel::SetColumnIds(std::vector<int32_t> ids) {
     beginResetModel();
-    m_columnIds = std::move(ids);
+    columnIds_ = std::move(ids);
     endResetModel();
 }
 
 void FileListModel::SetListFont(const QFont& font) {
-    m_boldFont = font;
-    m_boldFont.setBold(true);
-    if (!m_shown.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_shown.size()) - 1, 0), {Qt::FontRole});
+    boldFont_ = font;
+    boldFont_.setBold(true);
+    if (!shown_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(shown_.size()) - 1, 0), {Qt::FontRole});
 }
 
 bool FileListModel::Passes(const CFileTreeRoot* root, const CTreeData* file) const {
-    if (m_allCategories || root->GetKind() != RootKind::Outlines) return true;
-    return file->GetCategory() == m_category;
+    if (allCategories_ || root->GetKind() != RootKind::Outlines) return true;
+    return file->GetCategory() == category_;
 }
 
 void FileListModel::Refresh() {
     beginResetModel();
-    m_shown.clear();
-    const int count = m_roots ? m_roots->GetCount() : 0;
-    m_shown.reserve(static_cast<size_t>(count));
+    shown_.clear();
+    const int count = roots_ ? roots_->GetCount() : 0;
+    shown_.reserve(static_cast<size_t>(count));
     for (int r = 0; r < count; ++r) {
         ShownRoot shown;
-        shown.root = m_roots->GetAt(r);
+        shown.root = roots_->GetAt(r);
         if (shown.root->GetCount() > 0) SortRoot(shown.root);
         shown.files.reserve(static_cast<size_t>(shown.root->GetCount()));
         for (int i = 0; i < shown.root->GetCount(); ++i) {
             CTreeData* file = shown.root->GetAt(i);
             if (Passes(shown.root, file)) shown.files.push_back(file);
         }
-        m_shown.push_back(std::move(shown));
+        shown_.push_back(std::move(shown));
     }
     endResetModel();
 }
 
 void FileListModel::SetFilterState(bool allCategories, const QString& category) {
-    m_allCategories = allCategories;
-    m_category = category;
+    allCategories_ = allCategories;
+    category_ = category;
 }
 
 void FileListModel::ChooseFilter(const QString& entry) {
     if (entry == QLatin1String("All")) {
-        m_allCategories = true;
+        allCategories_ = true;
     } else {
-        m_allCategories = false;
-        m_category = entry;
+        allCategories_ = false;
+        category_ = entry;
     }
     Refresh();
 }
 
 void FileListModel::SortByColumn(int column) {
-    if (column < 0 || column >= static_cast<int>(m_columnIds.size())) return;
-    const int32_t id = m_columnIds[static_cast<size_t>(column)];
-    if (id == m_sortColumnId) {
-        m_sortAscending = !m_sortAscending;
+    if (column < 0 || column >= static_cast<int>(columnIds_.size())) return;
+    const int32_t id = columnIds_[static_cast<size_t>(column)];
+    if (id == sortColumnId_) {
+        sortAscending_ = !sortAscending_;
     } else {
-        m_sortColumnId = id;
-        m_sortAscending = true;
+        sortColumnId_ = id;
+        sortAscending_ = true;
     }
     Refresh();
 }
 
 void FileListModel::SetSortState(int32_t columnId, bool ascending) {
-    m_sortColumnId = columnId;
-    m_sortAscending = ascending;
+    sortColumnId_ = columnId;
+    sortAscending_ = ascending;
 }
 
 int FileListModel::SortColumn() const {
-    const auto at = std::find(m_columnIds.begin(), m_columnIds.end(), m_sortColumnId);
-    return at == m_columnIds.end() ? -1 : static_cast<int>(at - m_columnIds.begin());
+    const auto at = std::find(columnIds_.begin(), columnIds_.end(), sortColumnId_);
+    return at == columnIds_.end() ? -1 : static_cast<int>(at - columnIds_.begin());
 }
 
 // Roots are built anew from their folders (a new library, a scan), in the folder's order:
 // every refresh puts them in the list's order again.
 void FileListModel::SortRoot(CFileTreeRoot* root) const {
-    switch (m_sortColumnId) {
-    case FileListColumns::kFileName: root->SortByFileName(m_sortAscending); break;
-    case FileListColumns::kCategory: root->SortByCategory(m_sortAscending); break;
-    default: root->SortByTitle(m_sortAscending); break;
+    switch (sortColumnId_) {
+    case FileListColumns::kFileName: root->SortByFileName(sortAscending_); break;
+    case FileListColumns::kCategory: root->SortByCategory(sortAscending_); break;
+    default: root->SortByTitle(sortAscending_); break;
     }
 }
 
 CTreeData* FileListModel::FileAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this || index.internalId() == kRootRowId) return nullptr;
-    const auto& files = m_shown[index.internalId() - 1].files;
+    const auto& files = shown_[index.internalId() - 1].files;
     return files[static_cast<size_t>(index.row())];
 }
 
 CFileTreeRoot* FileListModel::RootAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
     const size_t r = index.internalId() == kRootRowId ? static_cast<size_t>(index.row()) : index.internalId() - 1;
-    return m_shown[r].root;
+    return shown_[r].root;
 }
 
 bool FileListModel::IsRootRow(const QModelIndex& index) const {
@@ -152,8 +152,8 @@ bool FileListModel::IsRootRow(const QModelIndex& index) const {
 }
 
 QModelIndex FileListModel::IndexOfPath(const QString& path) const {
-    for (size_t r = 0; r < m_shown.size(); ++r) {
-        const auto& files = m_shown[r].files;
+    for (size_t r = 0; r < shown_.size(); ++r) {
+        const auto& files = shown_[r].files;
         for (size_t i = 0; i < files.size(); ++i) {
             if (files[i]->GetPath() == path) return createIndex(static_cast<int>(i), 0, r + 1);
         }
@@ -164,11 +164,11 @@ QModelIndex FileListModel::IndexOfPath(const QString& path) const {
 QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= columnCount()) return {};
     if (!parent.isValid()) {
-        if (row >= static_cast<int>(m_shown.size())) return {};
+        if (row >= static_cast<int>(shown_.size())) return {};
         return createIndex(row, column, kRootRowId);
     }
-    if (parent.internalId() != kRootRowId || parent.row() >= static_cast<int>(m_shown.size())) return {};
-    if (row >= static_cast<int>(m_shown[static_cast<size_t>(parent.row())].files.size())) return {};
+    if (parent.internalId() != kRootRowId || parent.row() >= static_cast<int>(shown_.size())) return {};
+    if (row >= static_cast<int>(shown_[static_cast<size_t>(parent.row())].files.size())) return {};
     return createIndex(row, column, static_cast<quintptr>(parent.row()) + 1);
 }
 
@@ -178,32 +178,32 @@ QModelIndex FileListModel::parent(const QModelIndex& child) const {
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return static_cast<int>(m_shown.size());
+    if (!parent.isValid()) return static_cast<int>(shown_.size());
     if (parent.column() != 0 || parent.internalId() != kRootRowId) return 0;
-    return static_cast<int>(m_shown[static_cast<size_t>(parent.row())].files.size());
+    return static_cast<int>(shown_[static_cast<size_t>(parent.row())].files.size());
 }
 
-int FileListModel::columnCount(const QModelIndex&) const { return static_cast<int>(m_columnIds.size()); }
+int FileListModel::columnCount(const QModelIndex&) const { return static_cast<int>(columnIds_.size()); }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const int32_t columnId = m_columnIds[static_cast<size_t>(index.column())];
+    const int32_t columnId = columnIds_[static_cast<size_t>(index.column())];
     if (index.internalId() == kRootRowId) {
-        const CFileTreeRoot* root = m_shown[static_cast<size_t>(index.row())].root;
+        const CFileTreeRoot* root = shown_[static_cast<size_t>(index.row())].root;
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return index.column() == 0 ? root->GetName() : QString();
         case Qt::DecorationRole:
             if (index.column() == 0) return Icon(kFolderIcon);
             return {};
-        case Qt::FontRole: return m_boldFont;
+        case Qt::FontRole: return boldFont_;
         case RootKindRole: return static_cast<int>(root->GetKind());
         case PathRole: return QString();
         default: return {};
         }
     }
     const auto r = static_cast<size_t>(index.internalId() - 1);
-    const CTreeData* file = m_shown[r].files[static_cast<size_t>(index.row())];
+    const CTreeData* file = shown_[r].files[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return FileCell(file, index.row(), columnId);
@@ -212,17 +212,17 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole: return file->GetPath();
     case PathRole: return file->GetPath();
-    case RootKindRole: return static_cast<int>(m_shown[r].root->GetKind());
+    case RootKindRole: return static_cast<int>(shown_[r].root->GetKind());
     default: return {};
     }
 }
 
 int FileListModel::WidestText(int column, const QFontMetrics& metrics) const {
     if (column < 0 || column >= columnCount()) return 0;
-    const int32_t id = m_columnIds[static_cast<size_t>(column)];
+    const int32_t id = columnIds_[static_cast<size_t>(column)];
     QSet<QString> measured;  // a category recurs in many rows
     int widest = 0;
-    for (const ShownRoot& shown : m_shown) {
+    for (const ShownRoot& shown : shown_) {
         if (id == FileListColumns::kCategory && shown.root->GetKind() == RootKind::Templates) continue;  // shown empty
         for (size_t i = 0; i < shown.files.size(); ++i) {
             // Categories straight from the info: a cell's own text costs a path check per row.
@@ -248,7 +248,7 @@ QVariant FileListModel::FileCell(const CTreeData* file, int row, int32_t columnI
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    if (role == Qt::DisplayRole) return FileListColumns::HeaderText(m_columnIds[static_cast<size_t>(section)]);
+    if (role == Qt::DisplayRole) return FileListColumns::HeaderText(columnIds_[static_cast<size_t>(section)]);
     return {};
 }
 
@@ -264,8 +264,8 @@ QString FileListModel::MimeType() { return QStringLiteral("application/x-orvelle
 QStringList FileListModel::mimeTypes() const { return {MimeType()}; }
 
 const QIcon& FileListModel::Icon(int which) const {
-    if (m_icons.empty()) {
-        m_icons.resize(kIconCount);
+    if (icons_.empty()) {
+        icons_.resize(kIconCount);
         // Off is the collapsed folder, On the expanded one: the view picks by the row's state.
         const QStyle* style = QApplication::style();
         QIcon folder;
@@ -273,9 +273,9 @@ const QIcon& FileListModel::Icon(int which) const {
             folder.addPixmap(style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(size), QIcon::Normal, QIcon::Off);
             folder.addPixmap(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(size), QIcon::Normal, QIcon::On);
         }
-        m_icons[kFolderIcon] = folder;
-        m_icons[kOutlineIcon] = DrawPage(false);
-        m_icons[kTemplateIcon] = DrawPage(true);
+        icons_[kFolderIcon] = folder;
+        icons_[kOutlineIcon] = DrawPage(false);
+        icons_[kTemplateIcon] = DrawPage(true);
     }
-    return m_icons[static_cast<size_t>(which)];
+    return icons_[static_cast<size_t>(which)];
 }

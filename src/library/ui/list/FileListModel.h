@@ -35,7 +35,7 @@ public:
 
     // The column ids shown, in display order (FileListColumns::ShownIds).
     void SetColumnIds(std::vector<int32_t> ids);
-    const std::vector<int32_t>& ColumnIds() const { return m_columnIds; }
+    const std::vector<int32_t>& ColumnIds() const { return columnIds_; }
     // Root rows are drawn in the bold variant of this font.
     void SetListFont(const QFont& font);
 
@@ -49,8 +49,8 @@ public:
     void ChooseFilter(const QString& entry);
     // Sets the filter state without refreshing (the state the list starts in).
     void SetFilterState(bool allCategories, const QString& category);
-    bool AllCategories() const { return m_allCategories; }
-    const QString& CurrentCategory() const { return m_category; }
+    bool AllCategories() const { return allCategories_; }
+    const QString& CurrentCategory() const { return category_; }
 
     // A click on a column header: the sorted column again reverses the direction, another
     // column becomes the sorted one, ascending. Every root is sorted by that column's key,
@@ -61,8 +61,8 @@ public:
     void SetSortState(int32_t columnId, bool ascending);
     // The column sorted by (its position; -1 when that column is not shown) and its id.
     int SortColumn() const;
-    int32_t SortColumnId() const { return m_sortColumnId; }
-    bool SortAscending() const { return m_sortAscending; }
+    int32_t SortColumnId() const { return sortColumnId_; }
+    bool SortAscending() const { return sortAscending_; }
 
     // The width, in metrics, of the widest text the shown file rows have in column (each
     // distinct text measured once); 0 for an empty or out-of-range column.
@@ -103,13 +103,13 @@ private:
     QVariant FileCell(const CTreeData* file, int row, int32_t columnId) const;
     const QIcon& Icon(int which) const;
 
-    CRootList* m_roots;
-    std::vector<ShownRoot> m_shown;
-    std::vector<int32_t> m_columnIds;
-    QFont m_boldFont;
-    bool m_allCategories = true;
-    QString m_category = QStringLiteral("Unfiled");
-    int32_t m_sortColumnId = 1;  // FileListColumns::kTitle
-    bool m_sortAscending = true;
-    mutable std::vector<QIcon> m_icons;
+    CRootList* roots_;
+    std::vector<ShownRoot> shown_;
+    std::vector<int32_t> columnIds_;
+    QFont boldFont_;
+    bool allCategories_ = true;
+    QString category_ = QStringLiteral("Unfiled");
+    int32_t sortColumnId_ = 1;  // FileListColumns::kTitle
+    bool sortAscending_ = true;
+    mutable std::vector<QIcon> icons_;
 };

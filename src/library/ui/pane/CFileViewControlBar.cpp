@@ -38,7 +38,7 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
         list_->RefreshList();
     };
     choices_->onRefreshList = [this] { list_->RefreshList(); };
-    choices_->fill();
+    choices_->Fill();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
@@ -48,7 +48,7 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
 
     connect(list_, &CFileTreeListCtrl::openRequested, this, [this](const QString& path) { documents_.Open(path); });
     connect(list_, &CFileTreeListCtrl::conflictOpened, this, [this](const QString&) {
-        prompter_.ask(filelist::ConflictMessage(), platform::PromptButtons::Ok, platform::PromptIcon::Information);
+        prompter_.Ask(filelist::ConflictMessage(), platform::PromptButtons::Ok, platform::PromptIcon::Information);
     });
     connect(list_, &CFileTreeListCtrl::contextMenuRequested, this,
             [this](const QModelIndex& row, const QPoint& at, const QList<int>& commands) {
@@ -57,13 +57,13 @@ CFileViewControlBar::CFileViewControlBar(filelist::FileListDocuments& documents,
             });
     connect(list_, &CFileTreeListCtrl::categoryMenuRequested, this, [this](const QModelIndex&, const QPoint& at) {
         CCategoriesMenu menu(this);
-        menu.build(categories_);
-        if (QAction* chosen = menu.exec(at)) ChangeCategoryOfSelection(CCategoriesMenu::commandOf(chosen));
+        menu.Build(categories_);
+        if (QAction* chosen = menu.exec(at)) ChangeCategoryOfSelection(CCategoriesMenu::CommandOf(chosen));
     });
     connect(list_, &CFileTreeListCtrl::filesDropped, this, [this](const QStringList& paths, CFileTreeRoot* target) {
         if (!target) return;
         std::optional<QString> filter;
-        if (!choices_->filter().all) filter = choices_->filter().name;
+        if (!choices_->Filter().all) filter = choices_->Filter().name;
         Apply(commands_->Drop(paths, *target, filter));
     });
     connect(combo_, &CComboCat::editCategoriesRequested, this, &CFileViewControlBar::EditCategories);
@@ -75,7 +75,7 @@ CFileViewControlBar::~CFileViewControlBar() = default;
 
 void CFileViewControlBar::SetListFont(const QFont& font) {
     list_->SetListFont(font);
-    combo_->setListFont(font);
+    combo_->SetListFont(font);
 }
 
 void CFileViewControlBar::SetLibrary(const QString& dataFolder) {
@@ -89,7 +89,7 @@ void CFileViewControlBar::RefreshPane() {
     if (dataFolder_.isEmpty()) return;
     roots_.BuildRoots(dataFolder_);
     roots_.ScanAll();
-    choices_->refill();
+    choices_->Refill();
     ApplyPendingFilter();
     RefreshList();
 }
@@ -108,7 +108,7 @@ FileListView CFileViewControlBar::ViewState() const {
     // A filter not yet applied is still the one the user chose.
     const categories::ListFilter filter =
         pendingFilter_ ? categories::ListFilter{pendingFilter_->allCategories, pendingFilter_->category}
-                       : choices_->filter();
+                       : choices_->Filter();
     view.allCategories = filter.all || filter.name.isEmpty();
     view.category = view.allCategories ? QString() : filter.name;
     return view;
@@ -116,7 +116,7 @@ FileListView CFileViewControlBar::ViewState() const {
 
 void CFileViewControlBar::ApplyPendingFilter() {
     if (!pendingFilter_) return;
-    const std::vector<categories::ComboEntry>& entries = choices_->entries();
+    const std::vector<categories::ComboEntry>& entries = choices_->Entries();
     int index = categories::kNoEntry;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const bool all = entries[i].uid == categories::kAllMarkerUID;
@@ -128,13 +128,13 @@ void CFileViewControlBar::ApplyPendingFilter() {
     // Not listed (yet): the library being shown may not be the user's; the next one is asked.
     if (index == categories::kNoEntry) return;
     pendingFilter_.reset();
-    choices_->choose(index);
-    combo_->showChoices();
+    choices_->Choose(index);
+    combo_->ShowChoices();
 }
 
 void CFileViewControlBar::RefreshList() { list_->RefreshList(); }
 
-QString CFileViewControlBar::CurrentCategory() const { return choices_->currentCategoryName(); }
+QString CFileViewControlBar::CurrentCategory() const { return choices_->CurrentCategoryName(); }
 
 CTreeData* CFileViewControlBar::FileAt(const QModelIndex& row) const { return model_->FileAt(row); }
 
@@ -200,6 +200,6 @@ void CFileViewControlBar::EditCategories() {
     CEditCategoryDlg dialog(editor, dataFolder_, prompter_, this);
     dialog.onDone = [this] { RefreshPane(); };
     dialog.exec();
-    choices_->refill();
+    choices_->Refill();
     RefreshList();
 }

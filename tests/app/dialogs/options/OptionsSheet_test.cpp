@@ -27,12 +27,12 @@ constexpr int kDpi = 96;
 
 platform::LogFont font(const QString& face, int32_t height) {
     platform::LogFont f;
-    f.setFaceName(face);
+    f.SetFaceName(face);
     f.height = height;
     return f;
 }
 
-CPreferences startingPreferences(int32_t autoSave) {
+CPreferences StartingPreferences(int32_t autoSave) {
     CPreferences p;
     p.SetDataFolder("/home/u/Documents/Varnholt/Orvelle/D1");
     p.SetOutlineFont(font("Calibri", -15));
@@ -47,7 +47,7 @@ CPreferences startingPreferences(int32_t autoSave) {
     return p;
 }
 
-void expectSamePreferences(const CPreferences& a, const CPreferences& b) {
+void ExpectSamePreferences(const CPreferences& a, const CPreferences& b) {
     EXPECT_EQ(a.GetDataFolder(), b.GetDataFolder());
     EXPECT_EQ(a.GetOutlineFont(), b.GetOutlineFont());
     EXPECT_EQ(a.GetListFont(), b.GetListFont());
@@ -60,14 +60,14 @@ void expectSamePreferences(const CPreferences& a, const CPreferences& b) {
 }
 
 // A click on the box itself, not in the empty width that the layout may give it.
-void clickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
-void clickOk(COptionsPropSheet& sheet) {
-    QTest::mouseClick(sheet.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+void ClickOk(COptionsPropSheet& sheet) {
+    QTest::mouseClick(sheet.Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
-void clickCancel(COptionsPropSheet& sheet) {
-    QTest::mouseClick(sheet.buttons()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+void ClickCancel(COptionsPropSheet& sheet) {
+    QTest::mouseClick(sheet.Buttons()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
 }
 
 TEST(OptionsSheet, OpensWithThePreferencesShown) {
@@ -80,21 +80,21 @@ TEST(OptionsSheet, OpensWithThePreferencesShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.autoSave);
-        CPreferences prefs = startingPreferences(c.autoSave);
+        CPreferences prefs = StartingPreferences(c.autoSave);
         COptionsPropSheet sheet(prefs, nullptr, kDpi);
-        const COptionsPage* page = sheet.preferencesPage();
-        EXPECT_EQ(page->documentsEdit()->text(), "/home/u/Documents/Varnholt/Orvelle/D1");
-        EXPECT_EQ(page->outlineFontEdit()->text(), "Calibri, 11 pts");
-        EXPECT_EQ(page->listFontEdit()->text(), "Arial, 12 pts");
-        EXPECT_TRUE(page->documentsEdit()->isReadOnly());
-        EXPECT_TRUE(page->outlineFontEdit()->isReadOnly());
-        EXPECT_TRUE(page->listFontEdit()->isReadOnly());
-        EXPECT_TRUE(page->createNewBox()->isChecked());
-        EXPECT_FALSE(page->autoCheckBox()->isChecked());
-        EXPECT_EQ(page->autoSaveBox()->isChecked(), c.on);
-        EXPECT_EQ(page->autoSaveCombo()->currentText(), c.shown);
-        EXPECT_EQ(page->autoSaveCombo()->isEnabled(), c.enabled);
-        EXPECT_EQ(page->autoSaveCombo()->count(), 30);
+        const COptionsPage* page = sheet.PreferencesPage();
+        EXPECT_EQ(page->DocumentsEdit()->text(), "/home/u/Documents/Varnholt/Orvelle/D1");
+        EXPECT_EQ(page->OutlineFontEdit()->text(), "Calibri, 11 pts");
+        EXPECT_EQ(page->ListFontEdit()->text(), "Arial, 12 pts");
+        EXPECT_TRUE(page->DocumentsEdit()->isReadOnly());
+        EXPECT_TRUE(page->OutlineFontEdit()->isReadOnly());
+        EXPECT_TRUE(page->ListFontEdit()->isReadOnly());
+        EXPECT_TRUE(page->CreateNewBox()->isChecked());
+        EXPECT_FALSE(page->AutoCheckBox()->isChecked());
+        EXPECT_EQ(page->AutoSaveBox()->isChecked(), c.on);
+        EXPECT_EQ(page->AutoSaveCombo()->currentText(), c.shown);
+        EXPECT_EQ(page->AutoSaveCombo()->isEnabled(), c.enabled);
+        EXPECT_EQ(page->AutoSaveCombo()->count(), 30);
     }
 }
 
@@ -112,24 +112,24 @@ TEST(OptionsSheet, ControlsAsConfirmed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CPreferences prefs = startingPreferences(c.stored);
+        CPreferences prefs = StartingPreferences(c.stored);
         COptionsPropSheet sheet(prefs, nullptr, kDpi);
         sheet.show();
-        COptionsPage* page = sheet.preferencesPage();
+        COptionsPage* page = sheet.PreferencesPage();
         for (Step step : c.steps) {
             switch (step) {
-            case ToggleAutoSave: clickBox(page->autoSaveBox()); break;
-            case ToggleCreateNew: clickBox(page->createNewBox()); break;
-            case ToggleAutoCheck: clickBox(page->autoCheckBox()); break;
-            case Type5: QTest::keyClicks(page->autoSaveCombo(), "5"); break;
-            case Type30: QTest::keyClicks(page->autoSaveCombo(), "30"); break;
+            case ToggleAutoSave: ClickBox(page->AutoSaveBox()); break;
+            case ToggleCreateNew: ClickBox(page->CreateNewBox()); break;
+            case ToggleAutoCheck: ClickBox(page->AutoCheckBox()); break;
+            case Type5: QTest::keyClicks(page->AutoSaveCombo(), "5"); break;
+            case Type30: QTest::keyClicks(page->AutoSaveCombo(), "30"); break;
             }
         }
-        if (!page->autoSaveBox()->isChecked()) {
-            EXPECT_FALSE(page->autoSaveCombo()->isEnabled());
-            EXPECT_EQ(page->autoSaveCombo()->currentIndex(), -1);
+        if (!page->AutoSaveBox()->isChecked()) {
+            EXPECT_FALSE(page->AutoSaveCombo()->isEnabled());
+            EXPECT_EQ(page->AutoSaveCombo()->currentIndex(), -1);
         }
-        clickOk(sheet);
+        ClickOk(sheet);
         EXPECT_EQ(sheet.result(), QDialog::Accepted);
         EXPECT_EQ(prefs.GetAutoSave(), c.autoSave);
         EXPECT_EQ(prefs.GetCreateNew(), c.createNew);
@@ -148,18 +148,18 @@ struct Pickers {
     std::vector<QFont> fontsAskedWith;
 
     void install(COptionsPage* page) {
-        page->setFolderPicker([this](QWidget*, const QString& current) {
+        page->SetFolderPicker([this](QWidget*, const QString& current) {
             folderAskedWith = current;
             return folderAnswer;
         });
-        page->setFontPicker([this](QWidget*, const QFont& initial) {
+        page->SetFontPicker([this](QWidget*, const QFont& initial) {
             fontsAskedWith.push_back(initial);
             return fontAnswer;
         });
     }
 };
 
-QFont underlinedSerif14() {
+QFont UnderlinedSerif14() {
     QFont f(QStringLiteral("Liberation Serif"));
     f.setPointSize(14);
     f.setUnderline(true);
@@ -169,17 +169,17 @@ QFont underlinedSerif14() {
 TEST(OptionsSheet, FolderAndFontsChosenAreKeptOnlyOnOk) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        const CPreferences before = startingPreferences(5);
+        const CPreferences before = StartingPreferences(5);
         CPreferences prefs = before;
         COptionsPropSheet sheet(prefs, nullptr, kDpi);
         sheet.show();
-        COptionsPage* page = sheet.preferencesPage();
-        Pickers pickers{"/srv/outlines", underlinedSerif14(), {}, {}};
+        COptionsPage* page = sheet.PreferencesPage();
+        Pickers pickers{"/srv/outlines", UnderlinedSerif14(), {}, {}};
         pickers.install(page);
 
-        QTest::mouseClick(page->browseButton(), Qt::LeftButton);
-        QTest::mouseClick(page->outlineFontButton(), Qt::LeftButton);
-        QTest::mouseClick(page->listFontButton(), Qt::LeftButton);
+        QTest::mouseClick(page->BrowseButton(), Qt::LeftButton);
+        QTest::mouseClick(page->OutlineFontButton(), Qt::LeftButton);
+        QTest::mouseClick(page->ListFontButton(), Qt::LeftButton);
 
         // The pickers start from what the page shows.
         EXPECT_EQ(pickers.folderAskedWith, "/home/u/Documents/Varnholt/Orvelle/D1");
@@ -189,83 +189,83 @@ TEST(OptionsSheet, FolderAndFontsChosenAreKeptOnlyOnOk) {
         EXPECT_EQ(pickers.fontsAskedWith[1].family(), "Arial");
         EXPECT_DOUBLE_EQ(pickers.fontsAskedWith[1].pointSizeF(), 12.0);
 
-        EXPECT_EQ(page->documentsEdit()->text(), "/srv/outlines");
-        EXPECT_EQ(page->outlineFontEdit()->text(), "Liberation Serif, 14 pts");
-        EXPECT_EQ(page->listFontEdit()->text(), "Liberation Serif, 14 pts");
+        EXPECT_EQ(page->DocumentsEdit()->text(), "/srv/outlines");
+        EXPECT_EQ(page->OutlineFontEdit()->text(), "Liberation Serif, 14 pts");
+        EXPECT_EQ(page->ListFontEdit()->text(), "Liberation Serif, 14 pts");
 
         if (ok) {
-            clickOk(sheet);
+            ClickOk(sheet);
             EXPECT_EQ(prefs.GetDataFolder(), "/srv/outlines");
             for (const platform::LogFont& f : {prefs.GetOutlineFont(), prefs.GetListFont()}) {
-                EXPECT_EQ(f.faceNameString(), "Liberation Serif");
+                EXPECT_EQ(f.FaceNameString(), "Liberation Serif");
                 EXPECT_EQ(f.height, -19);  // 14 points at 96 dpi
                 EXPECT_EQ(f.underline, 1);
             }
             EXPECT_EQ(prefs.GetAutoSave(), 5);
         } else {
-            clickCancel(sheet);
+            ClickCancel(sheet);
             EXPECT_EQ(sheet.result(), QDialog::Rejected);
-            expectSamePreferences(prefs, before);
+            ExpectSamePreferences(prefs, before);
         }
     }
 }
 
 TEST(OptionsSheet, CancelledPickersChangeNothing) {
-    const CPreferences before = startingPreferences(5);
+    const CPreferences before = StartingPreferences(5);
     CPreferences prefs = before;
     COptionsPropSheet sheet(prefs, nullptr, kDpi);
     sheet.show();
-    COptionsPage* page = sheet.preferencesPage();
+    COptionsPage* page = sheet.PreferencesPage();
     Pickers pickers{QString(), std::nullopt, {}, {}};
     pickers.install(page);
-    QTest::mouseClick(page->browseButton(), Qt::LeftButton);
-    QTest::mouseClick(page->outlineFontButton(), Qt::LeftButton);
-    QTest::mouseClick(page->listFontButton(), Qt::LeftButton);
-    EXPECT_EQ(page->documentsEdit()->text(), "/home/u/Documents/Varnholt/Orvelle/D1");
-    EXPECT_EQ(page->outlineFontEdit()->text(), "Calibri, 11 pts");
-    clickOk(sheet);
-    expectSamePreferences(prefs, before);
+    QTest::mouseClick(page->BrowseButton(), Qt::LeftButton);
+    QTest::mouseClick(page->OutlineFontButton(), Qt::LeftButton);
+    QTest::mouseClick(page->ListFontButton(), Qt::LeftButton);
+    EXPECT_EQ(page->DocumentsEdit()->text(), "/home/u/Documents/Varnholt/Orvelle/D1");
+    EXPECT_EQ(page->OutlineFontEdit()->text(), "Calibri, 11 pts");
+    ClickOk(sheet);
+    ExpectSamePreferences(prefs, before);
 }
 
 TEST(OptionsSheet, SheetAndNavigation) {
-    CPreferences prefs = startingPreferences(0);
+    CPreferences prefs = StartingPreferences(0);
     COptionsPropSheet sheet(prefs, nullptr, kDpi);
     sheet.show();
     EXPECT_EQ(sheet.windowTitle(), "Orvelle Options");
-    EXPECT_EQ(sheet.navigation()->width(), 124);
-    ASSERT_EQ(sheet.navigation()->count(), 2);
-    EXPECT_EQ(sheet.navigation()->item(0)->text(), "Preferences");
-    EXPECT_EQ(sheet.navigation()->item(1)->text(), "About");
-    EXPECT_EQ(sheet.buttons()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    EXPECT_GE(sheet.headerBand()->height(), 60);
-    EXPECT_GE(sheet.headerBand()->height(), 3 * sheet.fontMetrics().height());
+    EXPECT_EQ(sheet.Navigation()->width(), 124);
+    ASSERT_EQ(sheet.Navigation()->count(), 2);
+    EXPECT_EQ(sheet.Navigation()->item(0)->text(), "Preferences");
+    EXPECT_EQ(sheet.Navigation()->item(1)->text(), "About");
+    EXPECT_EQ(sheet.Buttons()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_GE(sheet.HeaderBand()->height(), 60);
+    EXPECT_GE(sheet.HeaderBand()->height(), 3 * sheet.fontMetrics().height());
 
-    EXPECT_EQ(sheet.currentPage(), COptionsPropSheet::kPreferencesPage);
-    EXPECT_EQ(sheet.headerText(), "Change your preferences here");
-    EXPECT_TRUE(sheet.preferencesPage()->isVisible());
+    EXPECT_EQ(sheet.CurrentPage(), COptionsPropSheet::kPreferencesPage);
+    EXPECT_EQ(sheet.HeaderText(), "Change your preferences here");
+    EXPECT_TRUE(sheet.PreferencesPage()->isVisible());
 
     // Tab leads from the list into the page, not past it to the buttons.
-    QListWidget* nav = sheet.navigation();
+    QListWidget* nav = sheet.Navigation();
     QWidget* next = nav->nextInFocusChain();
     while (next != nav && !(next->focusPolicy() & Qt::TabFocus && next->isVisible())) next = next->nextInFocusChain();
-    EXPECT_TRUE(sheet.preferencesPage()->isAncestorOf(next)) << next->metaObject()->className();
+    EXPECT_TRUE(sheet.PreferencesPage()->isAncestorOf(next)) << next->metaObject()->className();
 
     QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(1)).center());
-    EXPECT_EQ(sheet.currentPage(), COptionsPropSheet::kAboutPage);
-    EXPECT_EQ(sheet.headerText(), "About Orvelle");
-    EXPECT_TRUE(sheet.aboutPage()->isVisible());
-    EXPECT_FALSE(sheet.preferencesPage()->isVisible());
+    EXPECT_EQ(sheet.CurrentPage(), COptionsPropSheet::kAboutPage);
+    EXPECT_EQ(sheet.HeaderText(), "About Orvelle");
+    EXPECT_TRUE(sheet.AboutPage()->isVisible());
+    EXPECT_FALSE(sheet.PreferencesPage()->isVisible());
 
     QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(0)).center());
-    EXPECT_EQ(sheet.headerText(), "Change your preferences here");
+    EXPECT_EQ(sheet.HeaderText(), "Change your preferences here");
 }
 
 TEST(OptionsSheet, EveryControlHasANameAndEveryLabelAKey) {
-    CPreferences prefs = startingPreferences(5);
+    CPreferences prefs = StartingPreferences(5);
     COptionsPropSheet sheet(prefs, nullptr, kDpi);
-    const COptionsPage* page = sheet.preferencesPage();
+    const COptionsPage* page = sheet.PreferencesPage();
 
-    QList<QWidget*> controls = {sheet.navigation()};
+    QList<QWidget*> controls = {sheet.Navigation()};
     for (QWidget* w : page->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
             controls << w;
@@ -283,7 +283,7 @@ TEST(OptionsSheet, EveryControlHasANameAndEveryLabelAKey) {
     }
     for (const QAbstractButton* b : page->findChildren<QAbstractButton*>()) texts << b->text();
     // OK and Cancel carry the keys the platform gives them, if any.
-    for (const QAbstractButton* b : sheet.buttons()->buttons())
+    for (const QAbstractButton* b : sheet.Buttons()->buttons())
         if (b->text().contains(QLatin1Char('&'))) texts << b->text();
     QSet<QChar> keys;
     for (const QString& text : texts) {
@@ -298,7 +298,7 @@ TEST(OptionsSheet, EveryControlHasANameAndEveryLabelAKey) {
 }
 
 TEST(OptionsSheet, KeepsItselfOnTheScreen) {
-    CPreferences prefs = startingPreferences(0);
+    CPreferences prefs = StartingPreferences(0);
     COptionsPropSheet sheet(prefs, nullptr, kDpi);
     const QRect screen = sheet.screen()->availableGeometry();
     struct Case { const char* name; QPoint at; };
@@ -332,14 +332,14 @@ TEST(OptionsSheet, AboutPageShowsTheVersion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         CAboutDlg about(config::FormatVersionText(c.major, c.minor, c.build));
-        EXPECT_EQ(about.versionLabel()->text(), c.line);
-        EXPECT_FALSE(about.descriptionLabel()->text().isEmpty());
-        EXPECT_FALSE(about.iconLabel()->pixmap().isNull());
+        EXPECT_EQ(about.VersionLabel()->text(), c.line);
+        EXPECT_FALSE(about.DescriptionLabel()->text().isEmpty());
+        EXPECT_FALSE(about.IconLabel()->pixmap().isNull());
     }
     // The sheet's page carries the program's own version.
     CPreferences prefs;
     COptionsPropSheet sheet(prefs, nullptr, kDpi);
-    EXPECT_EQ(sheet.aboutPage()->versionLabel()->text(), "Orvelle, Version " + config::GetVersionText());
+    EXPECT_EQ(sheet.AboutPage()->VersionLabel()->text(), "Orvelle, Version " + config::GetVersionText());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/dialogs/sync/CSyncPrefDialog.h"
 #include "app/dialogs/sync/CSyncProgressDlg.h"
 #include "platform/MemorySettingsStore.h"
+#include "support/DialogAccess.h"
 #include "platform/QtSettingsStore.h"
 
 namespace {
@@ -52,6 +53,17 @@ protected:
     platform::MemorySettingsStore store;
     CAppSettings settings{store};
 };
+
+TEST_F(SyncPref, EveryControlOfTheSyncDialogsIsNamedAndReachedByTab) {
+    CSyncPrefDialog dlg(settings);
+    EXPECT_EQ(dialogaccess::Unnamed(&dlg), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dlg), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&dlg), std::vector<std::string>{});
+    CSyncProgressDlg progress;
+    EXPECT_EQ(dialogaccess::Unnamed(&progress), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&progress), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&progress), std::vector<std::string>{});
+}
 
 TEST_F(SyncPref, EachColumnOpensAtItsStoredMode) {
     struct Case {
@@ -98,7 +110,7 @@ TEST_F(SyncPref, ShowsAndKeepsTheModesAnotherProcessWrote) {
         platform::QtSettingsStore desktopStore(root, file);
         CAppSettings desktop(desktopStore);
         config::SetSyncDefaultDirection(desktop, 0);
-        ASSERT_TRUE(desktopStore.flush());
+        ASSERT_TRUE(desktopStore.Flush());
         EXPECT_EQ(config::GetSyncDirection(desktop), 0);  // read, and held, by the desktop
 
         {  // the file as `orvelle --sync-mode` leaves it; written by hand, for a second
@@ -117,7 +129,7 @@ TEST_F(SyncPref, ShowsAndKeepsTheModesAnotherProcessWrote) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
-        ASSERT_TRUE(desktopStore.flush());
+        ASSERT_TRUE(desktopStore.Flush());
 
         platform::QtSettingsStore laterStore(root, file);
         CAppSettings later(laterStore);

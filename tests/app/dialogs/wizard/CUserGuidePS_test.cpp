@@ -17,6 +17,7 @@
 
 #include "app/dialogs/wizard/CUserGuidePS.h"
 #include "sync/CUserItem.h"
+#include "support/DialogAccess.h"
 
 namespace {
 
@@ -62,6 +63,19 @@ struct Wizard {
 
 CUserItem MakeUser(const QString& name, const QString& deviceId = QStringLiteral("8f2c41d0-77aa")) {
     return CUserItem(UserRecord{name, deviceId, CUserItem::HandheldKind()});
+}
+
+TEST(UserGuide, EveryControlOfItsPagesIsNamedAndReachedByTab) {
+    CUserGuidePS w;
+    for (int page = 0; page < 4 && w.currentPage(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(dialogaccess::Unnamed(&w), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&w), std::vector<std::string>{});
+        EXPECT_EQ(dialogaccess::NotReachedByTab(&w), std::vector<std::string>{});
+        QAbstractButton* next = w.button(QWizard::NextButton);
+        if (!next || !next->isVisible() || !next->isEnabled()) break;
+        next->click();
+    }
 }
 
 TEST(UserGuide, ButtonsAndStepsFollowThePageAndTheCreatedUser) {

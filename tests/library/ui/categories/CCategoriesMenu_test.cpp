@@ -12,13 +12,13 @@ TEST(CategoriesMenu, OneEntryPerCategoryInListOrderRebuiltEachTime) {
     list.Add(GenerateUID(), "Work");
     list.Add(GenerateUID(), "R&D");
     CCategoriesMenu menu;
-    menu.build(list);
-    menu.build(list);  // a second build replaces the first
+    menu.Build(list);
+    menu.Build(list);  // a second build replaces the first
 
     const auto actions = menu.actions();
     ASSERT_EQ(actions.size(), 3);
     for (int i = 0; i < actions.size(); ++i) {
-        const int id = CCategoriesMenu::commandOf(actions[i]);
+        const int id = CCategoriesMenu::CommandOf(actions[i]);
         EXPECT_EQ(id, 255 + i);
         QString name;
         ASSERT_TRUE(categories::CategoryForCommand(list, id, &name, nullptr));
@@ -26,7 +26,7 @@ TEST(CategoriesMenu, OneEntryPerCategoryInListOrderRebuiltEachTime) {
         EXPECT_EQ(actions[i]->iconText(), name);  // what the entry shows
     }
     QAction stranger("x");
-    EXPECT_EQ(CCategoriesMenu::commandOf(&stranger), -1);
+    EXPECT_EQ(CCategoriesMenu::CommandOf(&stranger), -1);
 }
 
 }  // namespace

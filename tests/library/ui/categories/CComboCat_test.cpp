@@ -22,7 +22,7 @@ struct Box {
         list.ResetToUnfiled();
         for (const char* name : {"Work", "Home"}) list.Add(GenerateUID(), name);
         choices.onFilterChanged = [this](const ListFilter& f) { filters.push_back(f); };
-        choices.fill(true);
+        choices.Fill(true);
         combo.show();
         combo.setFocus();
     }
@@ -40,8 +40,8 @@ TEST(CategoryBox, ShowsTheChoicesAndAppliesTheEntryChosenWithTheKeyboard) {
     QTest::keyClick(&b.combo, Qt::Key_Down);
     QTest::keyClick(&b.combo, Qt::Key_Down);
     EXPECT_EQ(b.combo.currentText(), "Work");
-    EXPECT_EQ(b.choices.filter(), (ListFilter{false, "Work"}));
-    EXPECT_EQ(b.choices.currentCategoryName(), "Work");
+    EXPECT_EQ(b.choices.Filter(), (ListFilter{false, "Work"}));
+    EXPECT_EQ(b.choices.CurrentCategoryName(), "Work");
     EXPECT_EQ(chosen.count(), 3);
 }
 
@@ -52,9 +52,9 @@ TEST(CategoryBox, FollowsARenameOrADeletionInTheList) {
         QStringList entries;
         QString selected;
     } cases[] = {
-        {"renamed", [](CategoryEditor& e, CCategoryList& l) { e.renameCategory(l.FindByName("Work"), "Office"); },
+        {"renamed", [](CategoryEditor& e, CCategoryList& l) { e.RenameCategory(l.FindByName("Work"), "Office"); },
          {"All", "Unfiled", "Office", "Home", "Edit Categories ..."}, "Office"},
-        {"deleted", [](CategoryEditor& e, CCategoryList& l) { e.deleteCategory(l.FindByName("Work")); },
+        {"deleted", [](CategoryEditor& e, CCategoryList& l) { e.DeleteCategory(l.FindByName("Work")); },
          {"All", "Unfiled", "Home", "Edit Categories ..."}, "Unfiled"},
     };
     for (const Case& c : cases) {
@@ -88,23 +88,23 @@ TEST(CategoryBox, EntriesAreDrawnInTheListFontWithTheGradientWhenSelected) {
     Box b;
     QFont font("Liberation Sans");
     font.setPixelSize(20);
-    b.combo.setListFont(font);
+    b.combo.SetListFont(font);
     const QFontMetrics metrics(font);
-    EXPECT_EQ(b.combo.entryHeight(), metrics.height() + metrics.descent());
+    EXPECT_EQ(b.combo.EntryHeight(), metrics.height() + metrics.descent());
 
     QAbstractItemDelegate* delegate = b.combo.view()->itemDelegate();
     const QModelIndex index = b.combo.model()->index(2, 0);
     QStyleOptionViewItem option;
     option.initFrom(b.combo.view());
-    option.rect = QRect(0, 0, 200, b.combo.entryHeight());
-    EXPECT_EQ(delegate->sizeHint(option, index).height(), b.combo.entryHeight());
+    option.rect = QRect(0, 0, 200, b.combo.EntryHeight());
+    EXPECT_EQ(delegate->sizeHint(option, index).height(), b.combo.EntryHeight());
 
     struct Case {
         const char* name;
         bool selected;
         QColor top, bottom;
     } cases[] = {
-        {"selected", true, CComboCat::gradientTop(), CComboCat::gradientBottom()},
+        {"selected", true, CComboCat::GradientTop(), CComboCat::GradientBottom()},
         {"not selected", false, b.combo.palette().color(QPalette::Base), b.combo.palette().color(QPalette::Base)},
     };
     for (const Case& c : cases) {

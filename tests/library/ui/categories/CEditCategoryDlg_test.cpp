@@ -14,6 +14,7 @@
 #include "library/ui/categories/CEditCatName.h"
 #include "platform/Prompter.h"
 #include "storage/COutlineDatabase.h"
+#include "support/DialogAccess.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct NameDialogSeen {
 
 // Answers the next name dialog through its controls: replaces the text by typed (when
 // given) and presses OK or Cancel.
-void answerNameDialog(NameDialogSeen* seen, const std::optional<QString>& typed, bool ok) {
+void AnswerNameDialog(NameDialogSeen* seen, const std::optional<QString>& typed, bool ok) {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<CEditCatName*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -51,14 +52,14 @@ void answerNameDialog(NameDialogSeen* seen, const std::optional<QString>& typed,
             return;
         }
         seen->opened = true;
-        seen->name = dialog->nameEdit()->text();
-        seen->okEnabled = dialog->okButton()->isEnabled();
+        seen->name = dialog->NameEdit()->text();
+        seen->okEnabled = dialog->OkButton()->isEnabled();
         if (typed) {
-            dialog->nameEdit()->clear();
-            QTest::keyClicks(dialog->nameEdit(), *typed);
+            dialog->NameEdit()->clear();
+            QTest::keyClicks(dialog->NameEdit(), *typed);
         }
-        if (ok && dialog->okButton()->isEnabled()) {
-            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        if (ok && dialog->OkButton()->isEnabled()) {
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         } else {
             dialog->reject();
         }
@@ -77,10 +78,10 @@ struct Categories {
         }
         roots.BuildRoots(folder);
         roots.ScanAll();
-        choices.fill(true);
-        choices.choose(2);  // Work
+        choices.Fill(true);
+        choices.Choose(2);  // Work
     }
-    QString categoryOf(const char* file) const {
+    QString CategoryOf(const char* file) const {
         COutlineDatabase db;
         return db.Open(folder + "/" + file, 0) ? db.GetCategory() : QString();
     }
@@ -94,23 +95,35 @@ struct Categories {
     platform::ScriptedPrompter prompter;  // the dialog's questions
 };
 
+TEST(EditCategoriesDialog, EveryControlIsNamedAndReachedByTab) {
+    Categories s;
+    CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
+    EXPECT_EQ(dialogaccess::Unnamed(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&dialog), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&dialog), std::vector<std::string>{});
+    CEditCatName name(QStringLiteral("Work"));
+    EXPECT_EQ(dialogaccess::Unnamed(&name), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::KeysLeadingNowhere(&name), std::vector<std::string>{});
+    EXPECT_EQ(dialogaccess::NotReachedByTab(&name), std::vector<std::string>{});
+}
+
 TEST(EditCategoriesDialog, OpensSortedWithoutUnfiledAndRenameDeleteFollowTheSelection) {
     Categories s;
     CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
     EXPECT_EQ(dialog.windowTitle(), "Edit Categories");
-    EXPECT_EQ(listed(dialog.list()), (QStringList{"art", "Home", "Work"}));
-    EXPECT_EQ(dialog.newButton()->text(), "&New");
-    EXPECT_EQ(dialog.deleteButton()->text(), "&Delete");
-    EXPECT_EQ(dialog.doneButton()->text(), "D&one");
-    EXPECT_FALSE(dialog.renameButton()->isEnabled());
-    EXPECT_FALSE(dialog.deleteButton()->isEnabled());
+    EXPECT_EQ(listed(dialog.List()), (QStringList{"art", "Home", "Work"}));
+    EXPECT_EQ(dialog.NewButton()->text(), "&New");
+    EXPECT_EQ(dialog.DeleteButton()->text(), "&Delete");
+    EXPECT_EQ(dialog.DoneButton()->text(), "D&one");
+    EXPECT_FALSE(dialog.RenameButton()->isEnabled());
+    EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
 
-    dialog.list()->setCurrentRow(1);
-    EXPECT_TRUE(dialog.renameButton()->isEnabled());
-    EXPECT_TRUE(dialog.deleteButton()->isEnabled());
-    dialog.list()->clearSelection();
-    EXPECT_FALSE(dialog.renameButton()->isEnabled());
-    EXPECT_FALSE(dialog.deleteButton()->isEnabled());
+    dialog.List()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.RenameButton()->isEnabled());
+    EXPECT_TRUE(dialog.DeleteButton()->isEnabled());
+    dialog.List()->clearSelection();
+    EXPECT_FALSE(dialog.RenameButton()->isEnabled());
+    EXPECT_FALSE(dialog.DeleteButton()->isEnabled());
 }
 
 TEST(EditCategoriesDialog, NewAddsANameNotYetListedInItsSortedPlace) {
@@ -132,12 +145,12 @@ TEST(EditCategoriesDialog, NewAddsANameNotYetListedInItsSortedPlace) {
         CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
         dialog.show();
         NameDialogSeen seen;
-        answerNameDialog(&seen, c.typed, c.ok);
-        QTest::mouseClick(dialog.newButton(), Qt::LeftButton);
+        AnswerNameDialog(&seen, c.typed, c.ok);
+        QTest::mouseClick(dialog.NewButton(), Qt::LeftButton);
         EXPECT_TRUE(seen.opened);
         EXPECT_EQ(seen.name, "");
         EXPECT_FALSE(seen.okEnabled);
-        EXPECT_EQ(listed(dialog.list()), c.expected);
+        EXPECT_EQ(listed(dialog.List()), c.expected);
         EXPECT_EQ(s.list.GetCount(), c.expected.size() + 1);
     }
 }
@@ -146,19 +159,19 @@ TEST(EditCategoriesDialog, RenameCarriesTheNewNameEverywhereAndKeepsTheEntrySele
     Categories s;
     CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
     dialog.show();
-    dialog.list()->setCurrentRow(2);  // Work
+    dialog.List()->setCurrentRow(2);  // Work
     NameDialogSeen seen;
-    answerNameDialog(&seen, QString("Office"), true);
-    QTest::mouseClick(dialog.renameButton(), Qt::LeftButton);
+    AnswerNameDialog(&seen, QString("Office"), true);
+    QTest::mouseClick(dialog.RenameButton(), Qt::LeftButton);
 
     EXPECT_EQ(seen.name, "Work");
-    EXPECT_EQ(listed(dialog.list()), (QStringList{"art", "Home", "Office"}));
-    EXPECT_EQ(selected(dialog.list()), "Office");
-    EXPECT_TRUE(dialog.renameButton()->isEnabled());
-    EXPECT_EQ(s.categoryOf("a.orv"), "Office");
-    EXPECT_EQ(s.categoryOf("c.orv"), "Office");
-    EXPECT_EQ(s.categoryOf("b.orv"), "Home");
-    EXPECT_EQ(s.choices.filter(), (ListFilter{false, "Office"}));
+    EXPECT_EQ(listed(dialog.List()), (QStringList{"art", "Home", "Office"}));
+    EXPECT_EQ(selected(dialog.List()), "Office");
+    EXPECT_TRUE(dialog.RenameButton()->isEnabled());
+    EXPECT_EQ(s.CategoryOf("a.orv"), "Office");
+    EXPECT_EQ(s.CategoryOf("c.orv"), "Office");
+    EXPECT_EQ(s.CategoryOf("b.orv"), "Home");
+    EXPECT_EQ(s.choices.Filter(), (ListFilter{false, "Office"}));
 }
 
 TEST(EditCategoriesDialog, DeleteAsksFirstAndSelectsTheEntryNowInItsPlace) {
@@ -185,18 +198,18 @@ TEST(EditCategoriesDialog, DeleteAsksFirstAndSelectsTheEntryNowInItsPlace) {
         Categories s;
         CEditCategoryDlg dialog(s.editor, s.folder, s.prompter);
         dialog.show();
-        dialog.list()->setCurrentRow(c.row);
-        s.prompter.push(c.answer);
-        QTest::mouseClick(dialog.deleteButton(), Qt::LeftButton);
+        dialog.List()->setCurrentRow(c.row);
+        s.prompter.Push(c.answer);
+        QTest::mouseClick(dialog.DeleteButton(), Qt::LeftButton);
 
-        ASSERT_EQ(s.prompter.asked().size(), 1u);
-        EXPECT_EQ(s.prompter.asked()[0].text, c.asked);
-        EXPECT_EQ(s.prompter.asked()[0].buttons, platform::PromptButtons::YesNo);
-        EXPECT_EQ(s.prompter.asked()[0].icon, platform::PromptIcon::Question);
-        EXPECT_EQ(listed(dialog.list()), c.expected);
-        EXPECT_EQ(selected(dialog.list()), c.selectedAfter);
-        EXPECT_EQ(dialog.deleteButton()->isEnabled(), !c.selectedAfter.isEmpty());
-        EXPECT_EQ(s.categoryOf("a.orv"), c.categoryOfA);
+        ASSERT_EQ(s.prompter.Asked().size(), 1u);
+        EXPECT_EQ(s.prompter.Asked()[0].text, c.asked);
+        EXPECT_EQ(s.prompter.Asked()[0].buttons, platform::PromptButtons::YesNo);
+        EXPECT_EQ(s.prompter.Asked()[0].icon, platform::PromptIcon::Question);
+        EXPECT_EQ(listed(dialog.List()), c.expected);
+        EXPECT_EQ(selected(dialog.List()), c.selectedAfter);
+        EXPECT_EQ(dialog.DeleteButton()->isEnabled(), !c.selectedAfter.isEmpty());
+        EXPECT_EQ(s.CategoryOf("a.orv"), c.categoryOfA);
         EXPECT_EQ(s.list.GetCount(), c.expected.size() + 1);
     }
 }
@@ -214,10 +227,10 @@ TEST(EditCategoriesDialog, DoneSavesTheStoreAndEscKeepsChangesInMemoryOnly) {
         dialog.onDone = [&] { ++doneCalls; };
         dialog.show();
         NameDialogSeen seen;
-        answerNameDialog(&seen, QString("Garden"), true);
-        QTest::mouseClick(dialog.newButton(), Qt::LeftButton);
+        AnswerNameDialog(&seen, QString("Garden"), true);
+        QTest::mouseClick(dialog.NewButton(), Qt::LeftButton);
         if (c.done) {
-            QTest::mouseClick(dialog.doneButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.DoneButton(), Qt::LeftButton);
         } else {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         }

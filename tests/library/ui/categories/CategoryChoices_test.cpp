@@ -15,13 +15,13 @@ using librarytest::outlineXml;
 using librarytest::readFile;
 using librarytest::writeFile;
 
-QStringList texts(const std::vector<ComboEntry>& entries) {
+QStringList Texts(const std::vector<ComboEntry>& entries) {
     QStringList out;
     for (const ComboEntry& e : entries) out << e.text;
     return out;
 }
 
-void fillList(CCategoryList& list, const QStringList& names) {
+void FillList(CCategoryList& list, const QStringList& names) {
     list.ResetToUnfiled();
     for (const QString& n : names) list.Add(GenerateUID(), n);
 }
@@ -43,9 +43,9 @@ TEST(CategoryComboEntries, AllCategoriesInListOrderBetweenTheMarkers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCategoryList list;
-        fillList(list, c.categories);
+        FillList(list, c.categories);
         const auto entries = ComboEntries(list, c.withAll);
-        EXPECT_EQ(texts(entries), c.expected);
+        EXPECT_EQ(Texts(entries), c.expected);
         EXPECT_EQ(entries.back().uid, kEditMarkerUID);
         EXPECT_EQ(entries[c.withAll ? 1 : 0].uid, kUnfiledCategoryUID);
         if (c.withAll) {
@@ -60,14 +60,14 @@ TEST(CategoryComboEntries, AllCategoriesInListOrderBetweenTheMarkers) {
 // what it tells the list and the main window.
 struct Box {
     Box() {
-        fillList(list, {"Work", "Home", "Workshop"});
+        FillList(list, {"Work", "Home", "Workshop"});
         choices.onFilterChanged = [this](const ListFilter& f) { filters.push_back(f); };
         choices.onRefreshList = [this] { ++refreshes; };
-        choices.fill(true);
+        choices.Fill(true);
     }
     QString selectedText() const {
-        const int i = choices.selectedIndex();
-        return i < 0 ? QString() : choices.entries()[i].text;
+        const int i = choices.SelectedIndex();
+        return i < 0 ? QString() : choices.Entries()[i].text;
     }
 
     CCategoryList list;
@@ -96,13 +96,13 @@ TEST(CategoryChoices, ChoosingAnEntrySetsFilterAndCurrentCategory) {
         Box box;
         int editRequests = 0;
         for (int i : c.chosen) {
-            const auto outcome = box.choices.choose(i);
+            const auto outcome = box.choices.Choose(i);
             EXPECT_NE(outcome, CategoryChoices::Outcome::OutOfRange);
             if (outcome == CategoryChoices::Outcome::EditCategories) ++editRequests;
         }
         EXPECT_EQ(box.selectedText(), c.selected);
-        EXPECT_EQ(box.choices.filter(), c.filter);
-        EXPECT_EQ(box.choices.currentCategoryName(), c.current);
+        EXPECT_EQ(box.choices.Filter(), c.filter);
+        EXPECT_EQ(box.choices.CurrentCategoryName(), c.current);
         EXPECT_EQ(editRequests, c.editRequests);
         // The marker never reaches the list as a filter.
         for (const ListFilter& f : box.filters) EXPECT_NE(f.name, "Edit Categories ...");
@@ -111,9 +111,9 @@ TEST(CategoryChoices, ChoosingAnEntrySetsFilterAndCurrentCategory) {
 
 TEST(CategoryChoices, OutOfRangeChoiceChangesNothing) {
     Box box;
-    box.choices.choose(2);
-    EXPECT_EQ(box.choices.choose(6), CategoryChoices::Outcome::OutOfRange);
-    EXPECT_EQ(box.choices.choose(-1), CategoryChoices::Outcome::OutOfRange);
+    box.choices.Choose(2);
+    EXPECT_EQ(box.choices.Choose(6), CategoryChoices::Outcome::OutOfRange);
+    EXPECT_EQ(box.choices.Choose(-1), CategoryChoices::Outcome::OutOfRange);
     EXPECT_EQ(box.selectedText(), "Work");
 }
 
@@ -134,11 +134,11 @@ TEST(CategoryChoices, RefillFindsTheSameTextAndSetsTheCurrentCategoryFromIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Box box;
-        box.choices.choose(c.chosen);
+        box.choices.Choose(c.chosen);
         c.change(box.list);
-        box.choices.refill();
+        box.choices.Refill();
         EXPECT_EQ(box.selectedText(), c.selected);
-        EXPECT_EQ(box.choices.currentCategoryName(), c.current);
+        EXPECT_EQ(box.choices.CurrentCategoryName(), c.current);
         EXPECT_EQ(box.refreshes, 1);
     }
 }
@@ -162,10 +162,10 @@ TEST(CategoryChoices, ReselectFollowsTheFilterOrItsReplacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Box box;
-        box.choices.setFilter(c.filter);
-        box.choices.reselect(c.oldName, c.replacement);
+        box.choices.SetFilter(c.filter);
+        box.choices.Reselect(c.oldName, c.replacement);
         EXPECT_EQ(box.selectedText(), c.selected);
-        EXPECT_EQ(box.choices.filter(), c.after);
+        EXPECT_EQ(box.choices.Filter(), c.after);
         ASSERT_EQ(box.filters.size(), 1u);
         EXPECT_EQ(box.filters.back(), c.after);
     }
@@ -175,7 +175,7 @@ TEST(CategoryChoices, ReselectFollowsTheFilterOrItsReplacement) {
 
 TEST(CategoriesPopup, CommandIdsMapBackToTheCategoryAtTheirPosition) {
     CCategoryList list;
-    fillList(list, {"Work", "Home"});
+    FillList(list, {"Work", "Home"});
     struct Case {
         int id;
         bool found;
@@ -222,9 +222,9 @@ TEST(CategoryEditorList, NewNamesAndWhatTheDialogLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCategoryList list;
-        fillList(list, {"Work"});
+        FillList(list, {"Work"});
         CategoryEditor editor(list, nullptr, nullptr);
-        CCategoryItem* item = editor.addCategory(c.added);
+        CCategoryItem* item = editor.AddCategory(c.added);
         EXPECT_EQ(item != nullptr, c.accepted);
         EXPECT_EQ(list.GetCount(), c.accepted ? 3 : 2);
         if (item) {
@@ -232,7 +232,7 @@ TEST(CategoryEditorList, NewNamesAndWhatTheDialogLists) {
             EXPECT_NE(item->uid, kUnfiledCategoryUID);
             EXPECT_NE(item->uid, list.FindByName("Work")->uid);
         }
-        for (CCategoryItem* listed : editor.listedCategories()) EXPECT_NE(listed->name, "Unfiled");
+        for (CCategoryItem* listed : editor.ListedCategories()) EXPECT_NE(listed->name, "Unfiled");
     }
 }
 
@@ -245,7 +245,7 @@ struct Header {
 };
 void PrintTo(const Header& h, std::ostream* os) { *os << h.category.toStdString() << " modified " << h.modified; }
 
-Header headerOf(const QString& path) {
+Header HeaderOf(const QString& path) {
     COutlineDatabase db;
     if (!db.Open(path, 0)) return {};
     return {db.GetCategory(), db.GetModified()};
@@ -256,7 +256,7 @@ Header headerOf(const QString& path) {
 struct Library {
     Library() {
         folder = dir.path();
-        fillList(list, {"Work", "Home"});
+        FillList(list, {"Work", "Home"});
         const struct {
             const char* file;
             const char* category;
@@ -264,10 +264,10 @@ struct Library {
         for (const auto& f : files) EXPECT_TRUE(writeFile(folder + "/" + f.file, outlineXml(f.file, f.category)));
         roots.BuildRoots(folder);
         roots.ScanAll();
-        choices.fill(true);
+        choices.Fill(true);
         editor.onReplaceInOpenDocuments = [this](const QString& o, const QString& n) { replaced << o + ">" + n; };
     }
-    Header header(const char* file) const { return headerOf(folder + "/" + file); }
+    Header header(const char* file) const { return HeaderOf(folder + "/" + file); }
 
     QTemporaryDir dir;
     QString folder;
@@ -280,14 +280,14 @@ struct Library {
 
 TEST(CategoryEditorOnDisk, RenameRewritesEveryOutlineOfTheCategoryAndKeepsTheFilterOnIt) {
     Library lib;
-    lib.choices.choose(2);  // Work
+    lib.choices.Choose(2);  // Work
     CCategoryItem* work = lib.list.FindByName("Work");
     const OutlineUID uid = work->uid;
     const QByteArray untouchedHome = readFile(lib.folder + "/b.orv");
     const QByteArray untouchedTemplate = readFile(lib.folder + "/t.ort");
     const QByteArray untouchedCase = readFile(lib.folder + "/w.orv");
 
-    ASSERT_TRUE(lib.editor.renameCategory(work, "Office"));
+    ASSERT_TRUE(lib.editor.RenameCategory(work, "Office"));
 
     EXPECT_EQ(lib.header("a.orv"), (Header{"Office", 1}));
     EXPECT_EQ(lib.header("c.orv"), (Header{"Office", 1}));
@@ -295,9 +295,9 @@ TEST(CategoryEditorOnDisk, RenameRewritesEveryOutlineOfTheCategoryAndKeepsTheFil
     EXPECT_EQ(readFile(lib.folder + "/t.ort"), untouchedTemplate);
     EXPECT_EQ(readFile(lib.folder + "/w.orv"), untouchedCase);
     EXPECT_EQ(work->uid, uid);
-    EXPECT_EQ(texts(lib.choices.entries()), (QStringList{"All", "Unfiled", "Office", "Home", "Edit Categories ..."}));
-    EXPECT_EQ(lib.choices.entries()[lib.choices.selectedIndex()].text, "Office");
-    EXPECT_EQ(lib.choices.filter(), (ListFilter{false, "Office"}));
+    EXPECT_EQ(Texts(lib.choices.Entries()), (QStringList{"All", "Unfiled", "Office", "Home", "Edit Categories ..."}));
+    EXPECT_EQ(lib.choices.Entries()[lib.choices.SelectedIndex()].text, "Office");
+    EXPECT_EQ(lib.choices.Filter(), (ListFilter{false, "Office"}));
     EXPECT_EQ(lib.replaced, QStringList{"Work>Office"});
     // The library shows the new category too.
     EXPECT_EQ(lib.roots.FindFile(lib.folder + "/a.orv")->GetCategory(), "Office");
@@ -317,26 +317,26 @@ TEST(CategoryEditorOnDisk, DeletingMovesItsOutlinesAndTheFilterToUnfiled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Library lib;
-        lib.choices.choose(c.chosen);
-        ASSERT_TRUE(lib.editor.deleteCategory(lib.list.FindByName("Work")));
+        lib.choices.Choose(c.chosen);
+        ASSERT_TRUE(lib.editor.DeleteCategory(lib.list.FindByName("Work")));
         EXPECT_EQ(lib.list.FindByName("Work"), nullptr);
         EXPECT_EQ(lib.header("a.orv"), (Header{"Unfiled", 1}));
         EXPECT_EQ(lib.header("c.orv"), (Header{"Unfiled", 1}));
         EXPECT_EQ(lib.header("b.orv"), (Header{"Home", 0}));
-        EXPECT_EQ(lib.choices.filter(), c.after);
-        EXPECT_EQ(lib.choices.currentCategoryName(), c.current);
+        EXPECT_EQ(lib.choices.Filter(), c.after);
+        EXPECT_EQ(lib.choices.CurrentCategoryName(), c.current);
         EXPECT_EQ(lib.replaced, QStringList{"Work>Unfiled"});
-        EXPECT_EQ(texts(lib.choices.entries()), (QStringList{"All", "Unfiled", "Home", "Edit Categories ..."}));
+        EXPECT_EQ(Texts(lib.choices.Entries()), (QStringList{"All", "Unfiled", "Home", "Edit Categories ..."}));
     }
 }
 
 TEST(CategoryEditorOnDisk, UnfiledAndForeignCategoriesCannotBeDeletedOrRenamed) {
     Library lib;
     CCategoryItem stranger(GenerateUID(), "Work");
-    EXPECT_FALSE(lib.editor.deleteCategory(lib.list.FindByName("Unfiled")));
-    EXPECT_FALSE(lib.editor.deleteCategory(&stranger));
-    EXPECT_FALSE(lib.editor.renameCategory(&stranger, "Office"));
-    EXPECT_FALSE(lib.editor.renameCategory(lib.list.FindByName("Work"), ""));
+    EXPECT_FALSE(lib.editor.DeleteCategory(lib.list.FindByName("Unfiled")));
+    EXPECT_FALSE(lib.editor.DeleteCategory(&stranger));
+    EXPECT_FALSE(lib.editor.RenameCategory(&stranger, "Office"));
+    EXPECT_FALSE(lib.editor.RenameCategory(lib.list.FindByName("Work"), ""));
     EXPECT_EQ(lib.header("a.orv"), (Header{"Work", 0}));
     EXPECT_EQ(lib.list.GetCount(), 3);
     EXPECT_TRUE(lib.replaced.isEmpty());

@@ -109,7 +109,7 @@ void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class Drop : public ::testing::TestWithParam<DropCase> {};
 
-QString uidOf(const QString& path) {
+QString UidOf(const QString& path) {
     COutlineDatabase db;
     return db.Open(path, 0) ? db.GetDocUID() : QString();
 }
@@ -124,7 +124,7 @@ TEST_P(Drop, CopiesTemplatesAndMovesTheRest) {
     data.build(files);
     CRootList& roots = data.roots();
     const QString source = data.path(c.source);
-    const QString uidBefore = uidOf(source);
+    const QString uidBefore = UidOf(source);
     const DropPlan plan =
         PlanDrop(roots, *roots.FindRootOf(source), *roots.FindRoot(c.targetKind), source, c.filter);
     EXPECT_EQ(plan.copy, c.copy);
@@ -137,7 +137,7 @@ TEST_P(Drop, CopiesTemplatesAndMovesTheRest) {
     const CTreeData* info = roots.FindFile(result);
     ASSERT_NE(info, nullptr) << "the roots list the result";
     EXPECT_EQ(info->GetCategory(), c.finalCategory);
-    EXPECT_NE(uidOf(result), uidBefore) << "the result is a document of its own";
+    EXPECT_NE(UidOf(result), uidBefore) << "the result is a document of its own";
     EXPECT_EQ(roots.FindFile(source) != nullptr, c.sourceRemains);
 }
 

@@ -41,7 +41,7 @@ struct FakeDocuments : FileListDocuments {
 struct Header {
     QString title, category, uid;
 };
-Header headerOf(const QString& path) {
+Header HeaderOf(const QString& path) {
     COutlineDatabase db;
     if (!db.Open(path, 0)) return {};
     return {db.GetTitle(), db.GetCategory(), db.GetDocUID()};
@@ -80,7 +80,7 @@ TEST_F(FileListCommandsTest, RenameGivesTitleAndFileNameAndSelectsIt) {
     EXPECT_EQ(commands_.Rename(info("Notes.orv"), rootOf("Notes.orv")), (CommandResult{true, data_.path("Trip June.orv")}));
     EXPECT_EQ(asked_, QStringList{"Rename File Title: Notes"});
     EXPECT_FALSE(QFile::exists(data_.path("Notes.orv")));
-    EXPECT_EQ(headerOf(data_.path("Trip June.orv")).title, "Trip: June");
+    EXPECT_EQ(HeaderOf(data_.path("Trip June.orv")).title, "Trip: June");
 
     for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("   "),
                                                  std::optional<QString>("Trip: June")}) {
@@ -96,7 +96,7 @@ TEST_F(FileListCommandsTest, DuplicateCopiesUnderTheTrimmedNameAfterSavingTheOpe
     EXPECT_EQ(commands_.Duplicate(info("Work.orv"), rootOf("Work.orv")), (CommandResult{true, data_.path("Copy.orv")}));
     EXPECT_EQ(asked_, QStringList{"Duplicate File: Work"});
     EXPECT_EQ(docs_.calls, QStringList{"save-if-modified " + data_.path("Work.orv")});
-    const Header copy = headerOf(data_.path("Copy.orv"));
+    const Header copy = HeaderOf(data_.path("Copy.orv"));
     EXPECT_EQ(copy.title, "Copy");
     EXPECT_EQ(copy.uid, "00010AFF00000002") << "a duplicate keeps the DocUID";
 
@@ -109,16 +109,16 @@ TEST_F(FileListCommandsTest, DuplicateCopiesUnderTheTrimmedNameAfterSavingTheOpe
 }
 
 TEST_F(FileListCommandsTest, DeleteAsksClosesAndRemoves) {
-    prompter_.push(PromptAnswer::No);
+    prompter_.Push(PromptAnswer::No);
     EXPECT_EQ(commands_.Delete(info("Notes.orv")), CommandResult{});
     EXPECT_TRUE(QFile::exists(data_.path("Notes.orv")));
     EXPECT_TRUE(docs_.calls.isEmpty());
 
-    prompter_.push(PromptAnswer::Yes);
+    prompter_.Push(PromptAnswer::Yes);
     EXPECT_EQ(commands_.Delete(info("Work.orv")), (CommandResult{true, {}}));
-    EXPECT_EQ(prompter_.texts(), (std::vector<QString>{"Are you sure you want to delete \"Notes\"?",
+    EXPECT_EQ(prompter_.Texts(), (std::vector<QString>{"Are you sure you want to delete \"Notes\"?",
                                                        "Are you sure you want to delete \"Work list\"?"}));
-    EXPECT_EQ(prompter_.asked()[1].icon, platform::PromptIcon::Question);
+    EXPECT_EQ(prompter_.Asked()[1].icon, platform::PromptIcon::Question);
     EXPECT_EQ(docs_.calls, QStringList{"close " + data_.path("Work.orv")});
     EXPECT_FALSE(QFile::exists(data_.path("Work.orv")));
     EXPECT_TRUE(librarytest::readFile(data_.path("DeletedFiles.xml")).contains("00010AFF00000002"));
@@ -136,9 +136,9 @@ TEST_F(FileListCommandsTest, AFileThatCannotBeHandledIsNamedAndLeftAsItWas) {
     const Case cases[] = {
         {"rename", [&] { name_ = "Trip"; commands_.Rename(info("Notes.orv"), rootOf("Notes.orv")); }, "could not be renamed"},
         {"duplicate", [&] { name_ = "Copy"; commands_.Duplicate(info("Notes.orv"), rootOf("Notes.orv")); }, "could not be copied"},
-        {"delete", [&] { prompter_.push(PromptAnswer::Yes); commands_.Delete(info("Notes.orv")); }, "could not be deleted"},
+        {"delete", [&] { prompter_.Push(PromptAnswer::Yes); commands_.Delete(info("Notes.orv")); }, "could not be deleted"},
         {"delete several",
-         [&] { prompter_.push(PromptAnswer::Yes); commands_.DeleteSeveral({&info("Notes.orv")}); }, "could not be deleted"},
+         [&] { prompter_.Push(PromptAnswer::Yes); commands_.DeleteSeveral({&info("Notes.orv")}); }, "could not be deleted"},
         {"save as template", [&] { commands_.SaveAsTemplate(info("Notes.orv")); }, "could not be copied"},
         {"category", [&] { commands_.ChangeCategory({&info("Notes.orv")}, "Work"); }, "could not be changed"},
         {"drop on templates", [&] { commands_.Drop({notes}, *data_.roots().FindRoot(RootKind::Templates), std::nullopt); },
@@ -149,10 +149,10 @@ TEST_F(FileListCommandsTest, AFileThatCannotBeHandledIsNamedAndLeftAsItWas) {
         SCOPED_TRACE(c.name);
         librarytest::writeFile(notes, broken);
         const QStringList before = QDir(data_.path("")).entryList(QDir::Files);
-        prompter_.clear();
+        prompter_.Clear();
         c.run();
-        ASSERT_FALSE(prompter_.texts().empty());
-        const QString said = prompter_.texts().back();
+        ASSERT_FALSE(prompter_.Texts().empty());
+        const QString said = prompter_.Texts().back();
         EXPECT_TRUE(said.contains(c.message)) << said.toStdString();
         EXPECT_TRUE(said.contains(QDir::toNativeSeparators(notes))) << said.toStdString();
         EXPECT_EQ(librarytest::readFile(notes), broken);
@@ -180,13 +180,13 @@ TEST_F(FileListCommandsTest, TheDeleteCommandFitsTheSelection) {
          "Are you sure you want to delete these 2 files?", {"Notes.orv", "Plan.ort"}},
     };
     for (const Case& c : cases) {
-        prompter_.clear();
+        prompter_.Clear();
         docs_.calls.clear();
-        prompter_.push(c.answer);
+        prompter_.Push(c.answer);
         std::vector<const CTreeData*> files;
         for (const QString& f : c.files) files.push_back(&info(f));
         commands_.DeleteSelection(files, c.rows);
-        EXPECT_EQ(prompter_.texts(), std::vector<QString>{c.asked}) << c.name;
+        EXPECT_EQ(prompter_.Texts(), std::vector<QString>{c.asked}) << c.name;
         for (const QString& f : c.files) EXPECT_EQ(QFile::exists(data_.path(f)), !c.gone.contains(f)) << c.name;
     }
     EXPECT_EQ(docs_.calls, (QStringList{"bulk on", "close " + data_.path("Notes.orv"), "close " + data_.path("Plan.ort"),
@@ -195,7 +195,7 @@ TEST_F(FileListCommandsTest, TheDeleteCommandFitsTheSelection) {
 
 TEST_F(FileListCommandsTest, TemplatesAndOutlinesFromEachOther) {
     EXPECT_EQ(commands_.SaveAsTemplate(info("Work.orv")), (CommandResult{true, {}}));
-    Header t = headerOf(data_.path("Work.ort"));
+    Header t = HeaderOf(data_.path("Work.ort"));
     EXPECT_EQ(t.title, "Work list");
     EXPECT_EQ(t.category, "Work") << "the template keeps the outline's category";
     EXPECT_NE(t.uid, "00010AFF00000002");
@@ -204,7 +204,7 @@ TEST_F(FileListCommandsTest, TemplatesAndOutlinesFromEachOther) {
     EXPECT_TRUE(QFile::exists(data_.path("Wo-1.ort"))) << "a second one beside the first";
 
     EXPECT_EQ(commands_.NewFromTemplate(info("Plan.ort"), "Errands"), (CommandResult{true, {}}));
-    const Header o = headerOf(data_.path("Plan.orv"));
+    const Header o = HeaderOf(data_.path("Plan.orv"));
     EXPECT_EQ(o.category, "Errands");
     EXPECT_EQ(docs_.calls, QStringList{"open " + data_.path("Plan.orv")});
     EXPECT_TRUE(QFile::exists(data_.path("Plan.ort")));
@@ -219,7 +219,7 @@ TEST_F(FileListCommandsTest, TemplatesAndOutlinesFromEachOther) {
 TEST_F(FileListCommandsTest, CategoryChangesOnlyWhatDiffers) {
     EXPECT_EQ(commands_.ChangeCategory({&info("Notes.orv"), &info("Work.orv")}, "Work"), (CommandResult{true, {}}));
     EXPECT_EQ(docs_.calls, QStringList{"category " + data_.path("Notes.orv") + " Work"});
-    EXPECT_EQ(headerOf(data_.path("Notes.orv")).category, "Work");
+    EXPECT_EQ(HeaderOf(data_.path("Notes.orv")).category, "Work");
     EXPECT_EQ(info("Notes.orv").GetCategory(), "Work") << "the library shows the file as it is now";
     EXPECT_TRUE(librarytest::readFile(data_.path("Notes.orv")).contains("<Modified>1</Modified>"));
     EXPECT_TRUE(librarytest::readFile(data_.path("Work.orv")).contains("<Modified>0</Modified>")) << "left alone";
@@ -229,7 +229,7 @@ TEST_F(FileListCommandsTest, DropsSaveOpenFilesFirstAndSelectASingleResult) {
     CFileTreeRoot& outlines = *data_.roots().FindRoot(RootKind::Outlines);
     CFileTreeRoot& templates = *data_.roots().FindRoot(RootKind::Templates);
     EXPECT_EQ(commands_.Drop({data_.path("Plan.ort")}, outlines, "Work"), (CommandResult{true, data_.path("Plan.orv")}));
-    EXPECT_EQ(headerOf(data_.path("Plan.orv")).category, "Work");
+    EXPECT_EQ(HeaderOf(data_.path("Plan.orv")).category, "Work");
 
     docs_.calls.clear();
     docs_.failSave << data_.path("Notes.orv");

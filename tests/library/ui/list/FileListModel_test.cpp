@@ -12,7 +12,7 @@ namespace {
 
 using listtest::DataFolder;
 using listtest::DiskFile;
-using listtest::shownRows;
+using listtest::ShownRows;
 
 // A user's step: "sort N" clicks header N, anything else is chosen in the category combo.
 struct ListCase {
@@ -35,7 +35,7 @@ TEST_P(ListRows, ShowTheFilteredSortedFilesNumberedPerRoot) {
         if (step.startsWith("sort ")) model.SortByColumn(step.mid(5).toInt());
         else model.ChooseFilter(step);
     }
-    EXPECT_EQ(shownRows(model), c.rows);
+    EXPECT_EQ(ShownRows(model), c.rows);
 }
 
 const std::vector<DiskFile> kMixed{
@@ -134,7 +134,7 @@ TEST(FileListModel, RefreshKeepsTheLastOrderForFilesAddedSince) {
     data.roots().UpdateFile(data.path("c.orv"));
     data.roots().UpdateFile(data.path("e.orv"));
     model.Refresh();
-    EXPECT_EQ(shownRows(model), (QStringList{"Outlines", "  1. Echo|Unfiled", "  2. Delta|Unfiled", "  3. Charlie|Unfiled",
+    EXPECT_EQ(ShownRows(model), (QStringList{"Outlines", "  1. Echo|Unfiled", "  2. Delta|Unfiled", "  3. Charlie|Unfiled",
                                              "  4. Beta|Unfiled", "Templates"}));
 }
 
@@ -207,16 +207,16 @@ TEST(FileListModel, AnOrderSetOrChosenOutlivesRootsBuiltAnew) {
     EXPECT_EQ(model.SortColumn(), 1);
     model.Refresh();
     const QStringList byCategoryDown{"Outlines", "  1. Alpha|Zoo", "  2. Beta|Work", "  3. Gamma|Arts", "Templates"};
-    EXPECT_EQ(shownRows(model), byCategoryDown);
+    EXPECT_EQ(ShownRows(model), byCategoryDown);
     data.roots().BuildRoots(folder);
     data.roots().ScanAll();
     model.Refresh();
-    EXPECT_EQ(shownRows(model), byCategoryDown);
+    EXPECT_EQ(ShownRows(model), byCategoryDown);
     model.SortByColumn(0);
     data.roots().BuildRoots(folder);
     data.roots().ScanAll();
     model.Refresh();
-    EXPECT_EQ(shownRows(model), (QStringList{"Outlines", "  1. Alpha|Zoo", "  2. Beta|Work", "  3. Gamma|Arts", "Templates"}));
+    EXPECT_EQ(ShownRows(model), (QStringList{"Outlines", "  1. Alpha|Zoo", "  2. Beta|Work", "  3. Gamma|Arts", "Templates"}));
     EXPECT_EQ(model.SortColumnId(), FileListColumns::kTitle);
 }
 
@@ -229,7 +229,7 @@ TEST(FileListModel, RootsRebuiltElsewhereShowAfterRefresh) {
     data.roots().BuildRoots(data.path(""));
     data.roots().ScanAll();
     model.Refresh();
-    EXPECT_EQ(shownRows(model), (QStringList{"Outlines", "  1. A|Work", "Templates", "Conflicts", "  1. C|Work"}));
+    EXPECT_EQ(ShownRows(model), (QStringList{"Outlines", "  1. A|Work", "Templates", "Conflicts", "  1. C|Work"}));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ private:
 };
 
 // "Outlines" for a root row, "  1. Title|name|Category" for a file row (cells joined by |).
-inline QStringList shownRows(const FileListModel& model) {
+inline QStringList ShownRows(const FileListModel& model) {
     QStringList out;
     for (int r = 0; r < model.rowCount(); ++r) {
         const QModelIndex root = model.index(r, 0);

@@ -8,6 +8,7 @@
 #   drop.png              an item being dragged onto a row in the middle, the mouse held
 #   ribbon-1024.png       a window 1024 pixels wide, panels folded
 #   help.png              the help window (F1)
+#   find-all.png          Find in All Outlines: the hits of a word, the second one opened
 # ORVELLE_BIN names the program (default: build/src/app/orvelle).
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -98,6 +99,34 @@ xdotool windowclose "$help" 2>/dev/null || xdotool key --window "$help" Escape
 sleep 0.5
 xdotool key --window "$win" Escape
 quit_window "$win" || true
+
+# Find in All Outlines: Ctrl+Shift+F, a word, the second hit opened with Enter.
+market="$library/Weekend market.orv"
+{
+  printf '<OrvelleDoc><Version>1.0</Version><Header><Title>Weekend market</Title><Category>Unfiled</Category>'
+  printf '<Font><Name>Calibri</Name><Size>11</Size></Font><CheckState>1</CheckState><HeadingLevel>10</HeadingLevel></Header><OutlineItems>'
+  for spec in "0|Saturday|" "1|Tomatoes for the sauce|" "1|Fresh bread and cheese|" "0|Sunday|" \
+              "1|Seedlings for the garden|Ask for tomato and basil plants"; do
+    IFS='|' read -r indent text note <<<"$spec"
+    printf '<Item><Id>0</Id><Indent>%d</Indent><Checked>0</Checked><Expanded>1</Expanded><Deleted>0</Deleted><Text>%s</Text><Note>%s</Note><Drawing/></Item>' \
+      "$indent" "$text" "$note"
+  done
+  printf '</OutlineItems></OrvelleDoc>'
+} >"$market"
+ORVELLE_COLOR_SCHEME=light start_program "$outline"
+xdotool windowsize --sync "$win" 1200 780
+sleep 0.8
+window_keys "$win" ctrl+shift+f
+xdotool type --delay 60 "tomato"
+for _ in $(seq 1 50); do
+  [ "$(awk -F'\t' '$1 == "hit"' "$work/places" 2>/dev/null | wc -l)" -ge 3 ] && break
+  sleep 0.2
+done
+xdotool key --delay 150 Down Down Return
+sleep 1
+window_shot "$out/find-all.png"
+quit_window "$win" || true
+ls -l "$out"/find-all.png
 
 # The dark look, chosen as a person would: the Style button, then Dark.
 ORVELLE_COLOR_SCHEME=light start_program "$outline"

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QListView>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTabBar>
@@ -15,6 +16,7 @@
 
 #include "DumpCommand.h"
 #include "ExchangeCommands.h"
+#include "FindCommand.h"
 #include "PrintCommand.h"
 #include "ServeCommand.h"
 #include "SyncModeCommand.h"
@@ -25,6 +27,8 @@
 #include "library/ui/list/CFileTreeListCtrl.h"
 #include "library/ui/list/FileListModel.h"
 #include "library/ui/pane/CFileViewControlBar.h"
+#include "library/ui/search/CFindAllPane.h"
+#include "library/ui/search/FindAllModel.h"
 #include "platform/QtSettingsStore.h"
 #include "document/COrvelleDoc.h"
 #include "orvelle/Version.h"
@@ -62,8 +66,9 @@ private:
 };
 
 // For tests that drive the window from outside as a person would: keeps a file listing
-// where the ribbon's shown controls, its tabs, the caret and the shown cells of the files
-// list ("cell<TAB>file name/column caption") are on the screen, one line each
+// where the ribbon's shown controls, its tabs, the caret, the shown cells of the files
+// list ("cell<TAB>file name/column caption") and the shown hits of Find in All Outlines
+// ("hit<TAB>file name:item number") are on the screen, one line each
 // ("kind<TAB>name<TAB>x y width height", global pixels), rewritten as they move.
 class ScreenPlaces : public QObject {
 public:
@@ -109,6 +114,17 @@ private:
                 }
             }
         }
+        if (CFindAllPane* find = frame_->FindAll(); find && find->isVisible()) {
+            QListView* list = find->HitList();
+            const QRect shown = list->viewport()->rect();
+            for (int r = 0; r < find->Model()->Count(); ++r) {
+                const QRect cell = list->visualRect(find->Model()->index(r, 0)).intersected(shown);
+                if (cell.isEmpty()) continue;
+                const librarysearch::Hit* hit = find->Model()->HitAt(r);
+                text += Line(QStringLiteral("hit"), QStringLiteral("%1:%2").arg(QFileInfo(hit->path).fileName()).arg(hit->item),
+                             list->viewport(), cell);
+            }
+        }
         if (text == written_) return;
         QSaveFile file(path_);
         if (!file.open(QIODevice::WriteOnly)) return;
@@ -133,6 +149,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) return RunServeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--sync-mode") == 0) return RunSyncModeCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--print") == 0) return RunPrintCommand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--find") == 0) return RunFindCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--export") == 0) return RunExportCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--import") == 0) return RunImportCommand(argc, argv);
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
@@ -148,6 +165,8 @@ int main(int argc, char** argv) {
                      "                                       choose the mode of the next sync (and of later ones)\n"
                      "       orvelle --print FILE [--output OUT.pdf]\n"
                      "                                       print an outline on the default printer or into a PDF file\n"
+                     "       orvelle --find WORDS... [--user NAME] [--templates]\n"
+                     "                                       print the items of the library holding every word\n"
                      "       orvelle --export FILE --to opml|md|txt [--output OUT]\n"
                      "                                       write an outline as OPML, Markdown or text\n"
                      "       orvelle --import FILE.opml|FILE.md|FILE.txt [--output OUT.orv]\n"

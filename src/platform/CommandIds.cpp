@@ -74,6 +74,8 @@ const std::vector<CommandInfo>& AllCommands() {
         Row(C::FindNext, "Next", "F3", "Find the next match"),
         Row(C::FindPrevious, "Previous", "Shift+F3", "Find the previous match"),
         Row(C::Replace, "Replace...", "Ctrl+H"),
+        Row(C::FindInAllOutlines, "Find in All Outlines", "Ctrl+Shift+F",
+            "Search the titles, items and notes of every outline"),
 
         ViewKey(C::NewItem, "New Item", "Ctrl+Return"),
         Row(C::DuplicateItem, "Duplicate Item"),

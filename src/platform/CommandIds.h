@@ -131,6 +131,8 @@ enum class CommandId : int {
     FindNext = 33713,
     FindPrevious = 33714,
     Replace = 57641,
+    // Searching every outline of the library; a number from the range of our own commands.
+    FindInAllOutlines = 34010,
 };
 
 struct CommandInfo {

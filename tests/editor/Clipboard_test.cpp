@@ -263,6 +263,23 @@ TEST(ClipboardTest, ItemCommandsTakeTheWholeSubtree) {
     EXPECT_TRUE(w.view.Editor().Clipboard().CanPasteItem());
 }
 
+// The commands' states are refreshed after every key from what the clipboard offers, read
+// once per change of the clipboard: each change must still show at the next refresh.
+TEST(ClipboardTest, PasteIsOnExactlyWhileTheClipboardOffersSomething) {
+    Window w({"a"});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    Put(QString(), {}, QStringLiteral("text"));
+    EXPECT_TRUE(w.view.Editor().Clipboard().CanPaste());
+    EXPECT_FALSE(w.view.Editor().Clipboard().CanPasteItem());
+    clipboard->clear();
+    EXPECT_FALSE(w.view.Editor().Clipboard().CanPaste());
+    Put(QStringLiteral("OutlineData 1.0 "), QByteArray("x"));
+    EXPECT_TRUE(w.view.Editor().Clipboard().CanPasteItem());
+    clipboard->setText(QStringLiteral("again"));
+    EXPECT_TRUE(w.view.Editor().Clipboard().CanPaste());
+    EXPECT_FALSE(w.view.Editor().Clipboard().CanPasteItem());
+}
+
 // What other programs get: LF line ends, one TAB per level below the shallowest item
 // copied, continuation lines of an item at its indent. Copied through the real window.
 TEST(ClipboardTest, PlainTextForOtherProgramsShowsLevelsByIndentWithLfEnds) {

@@ -46,6 +46,8 @@
 #include "attach/CAttachmentDialogs.h"
 #include "editor/CLineNrsCustomDlg.h"
 #include "library/FileNames.h"
+#include "library/LibrarySearch.h"
+#include "library/ui/search/CFindAllPane.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Prompter.h"
 #include "platform/QtFont.h"
@@ -196,6 +198,7 @@ CMainFrame::CMainFrame(CAppSettings* settings, QString userKey)
 
     BuildRibbon();
     BuildFilesPane();
+    BuildFindAllPane();
     LoadListColumns();
     SetPreferences(nullptr);
     overwrite_ = new QLabel(QStringLiteral("OVR"));
@@ -290,6 +293,67 @@ void CMainFrame::BuildFilesPane() {
         settings_->WriteInt(section, kPaneVisible, pane_->isHidden() ? 0 : 1);
         Refresh();
     });
+}
+
+void CMainFrame::BuildFindAllPane() {
+    findDock_ = new QDockWidget(QStringLiteral("Find in All Outlines"), this);
+    findDock_->setObjectName(QStringLiteral("FindAllPane"));
+    findDock_->setAccessibleName(QStringLiteral("Find in All Outlines"));
+    findDock_->setAllowedAreas(Qt::AllDockWidgetAreas);
+    findAll_ = new CFindAllPane(findDock_);
+    findAll_->setMinimumSize(160, 120);
+    // Outlines with unsaved changes are searched as the window shows them.
+    findAll_->snapshots = [this] {
+        librarysearch::Snapshots held;
+        for (COrvelleDoc* doc : Documents()) {
+            if (!doc->IsModified() || doc->PathName().isEmpty() || doc->IsFilingCabinet()) continue;
+            auto snapshot = std::make_shared<librarysearch::OutlineSnapshot>();
+            const COutlineMan& outline = doc->GetOutline();
+            outline.GetTitle(snapshot->title);
+            for (const COutlineNode* n = outline.GetFirstChild(nullptr); n; n = outline.GetNextInPreorder(n))
+                snapshot->items.push_back({n->item.level, n->item.GetText(), n->item.note});
+            held.insert(QDir::cleanPath(QFileInfo(doc->PathName()).absoluteFilePath()), std::move(snapshot));
+        }
+        return held;
+    };
+    findAll_->onOpen = [this](const librarysearch::Hit& hit) { ShowHit(hit); };
+    findDock_->setWidget(findAll_);
+    addDockWidget(Qt::BottomDockWidgetArea, findDock_);
+    findDock_->hide();
+}
+
+void CMainFrame::ShowFindAll() {
+    findDock_->show();
+    findDock_->raise();
+    findAll_->FocusQuery();
+}
+
+void CMainFrame::ShowHit(const librarysearch::Hit& hit) {
+    if (COrvelleDoc* doc = DocumentOf(hit.path)) {
+        for (QMdiSubWindow* w : mdi_->subWindowList())
+            if (auto* view = qobject_cast<COrvelleView*>(w->widget()); view && view->Document() == doc) {
+                mdi_->setActiveSubWindow(w);
+                current_ = w;
+            }
+    } else if (!OpenFile(hit.path)) {
+        // Damaged or gone since the search read it.
+        prompter_.Ask(QStringLiteral("%1 could not be opened.").arg(hit.path), platform::PromptButtons::Ok,
+                      platform::PromptIcon::Warning);
+        return;
+    }
+    COrvelleView* view = ActiveView();
+    if (!view || DocumentOf(hit.path) != view->Document()) return;
+    // An item hit selects its first word; a title hit puts the caret at the first item.
+    const bool item = hit.item > 0;
+    const int start = item && !hit.textMarks.empty() ? hit.textMarks.front().start : 0;
+    const int length = item && !hit.textMarks.empty() ? hit.textMarks.front().length : 0;
+    if (!view->Editor().Find().ShowItem(item ? hit.item : 1, start, length) && item)
+        statusBar()->showMessage(
+            QStringLiteral("Item %1 of \"%2\" is hidden (a checked item) or no longer there.").arg(hit.item).arg(hit.title),
+            10000);
+    view->setFocus();
+    view->viewport()->update();
+    Refresh();
 }
 
 void CMainFrame::ShowFilesPane(bool show) {
@@ -632,6 +696,7 @@ void CMainFrame::SetPreferences(const CPreferences* prefs) {
 
 void CMainFrame::SetDataFolder(const QString& folder) {
     host_.SetDataFolder(folder);
+    findAll_->SetLibrary(folder);
     if (folder == filesList_->DataFolder()) return;
     // A hidden cabinet belongs to the folder it came from: it is kept there.
     if (cabinet_ && !cabinet_->FirstView()) {
@@ -902,6 +967,7 @@ bool CMainFrame::UpdateCommand(CommandId id, platform::CommandState& st) {
     case CommandId::ShowCabinet:
     case CommandId::ClearCabinet: st.enabled = !filesList_->DataFolder().isEmpty(); return true;
     case CommandId::SwitchUser: st.enabled = ribbon_->UserCombo()->count() > 0; return true;
+    case CommandId::FindInAllOutlines: st.enabled = !findAll_->DataFolder().isEmpty(); return true;
     default: return false;
     }
 }
@@ -947,6 +1013,9 @@ bool CMainFrame::ExecuteCommand(CommandId id) {
     case CommandId::DeleteOutline: filesList_->DeleteSelection(); return true;
     case CommandId::EditCategories: filesList_->EditCategories(); return true;
     case CommandId::ShowCabinet: ShowFilingCabinet(); return true;
+    case CommandId::FindInAllOutlines:
+        if (!findAll_->DataFolder().isEmpty()) ShowFindAll();
+        return true;
     case CommandId::ClearCabinet: ClearFilingCabinet(); return true;
     case CommandId::SwitchUser: {
         const int index = ribbon_->UserCombo()->currentIndex();
@@ -984,8 +1053,9 @@ void CMainFrame::ShowWindowList() {
 void CMainFrame::Run(CommandId id, const QVariant& value) {
     if (value.isValid()) router_->Execute(id, value);
     else router_->Execute(id);
-    // A choice made in a box goes on in the outline; the slider keeps the keys.
-    if (id != CommandId::HeadingLevel && id != CommandId::SwitchUser)
+    // A choice made in a box goes on in the outline; the slider keeps the keys, and so
+    // does the words' box of Find in All Outlines.
+    if (id != CommandId::HeadingLevel && id != CommandId::SwitchUser && id != CommandId::FindInAllOutlines)
         if (COrvelleView* v = ActiveView()) v->setFocus();
     Refresh();
 }

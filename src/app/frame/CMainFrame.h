@@ -33,12 +33,16 @@ class StartPage;
 class QSlider;
 class QToolButton;
 class CAppSettings;
+class CFindAllPane;
 class CPreferences;
 class COrvelleDoc;
 class CommandActions;
 class COutlinePrinter;
 class ColorGallery;
 class ListGallery;
+namespace librarysearch {
+struct Hit;
+}
 namespace looks {
 class LookManager;
 }
@@ -127,6 +131,14 @@ public:
     // folder's library.
     void SetDataFolder(const QString& folder);
     CFileViewControlBar* FilesList() const { return filesList_; }
+    // Find in All Outlines: its pane (hidden until the command shows it) and the window's
+    // side of a hit chosen there: the outline opened (or its tab brought to the front)
+    // with the hit's item shown and its first word selected.
+    QDockWidget* FindAllDock() const { return findDock_; }
+    CFindAllPane* FindAll() const { return findAll_; }
+    void ShowHit(const librarysearch::Hit& hit);
+    // Shows the pane with the keys in its words' box.
+    void ShowFindAll();
     // The user guide's window once help has been asked for; null before. The guide is
     // read from guidePath (the built-in guide unless a test says otherwise).
     CHelpWindow* HelpWindow() const { return help_; }
@@ -234,6 +246,7 @@ private:
     bool HeldForLater(platform::CommandId id) const;
     void BuildRibbon();
     void BuildFilesPane();
+    void BuildFindAllPane();
     void BuildDocumentTabs();
     void PlaceDocumentList();
     void ShowActiveCloseButton();
@@ -292,6 +305,8 @@ private:
     platform::CommandTarget* appTarget_ = nullptr;
     QDockWidget* pane_ = nullptr;
     CFileViewControlBar* filesList_ = nullptr;
+    QDockWidget* findDock_ = nullptr;
+    CFindAllPane* findAll_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QStackedWidget* central_ = nullptr;
     StartPage* startPage_ = nullptr;

@@ -10,6 +10,7 @@
 #include "editor/core/OutlineEditor.h"
 #include "document/COrvelleDoc.h"
 #include "document/DocumentHost.h"
+#include "editor/core/ClipboardOffer.h"
 #include "editor/core/OutlineClipboard.h"
 #include "model/LineNumbering.h"
 #include "platform/Document.h"
@@ -47,12 +48,11 @@ void EditorClipboard::SendToCabinet(bool cut) {
 
 bool EditorClipboard::CanPaste() const {
     return s_.ready && s_.outline && ed_.Editing().CanEdit() && !ed_.Selection().IsMultiSelection() &&
-           outlineclip::KindOf(ClipboardData()) != outlineclip::PasteKind::None;
+           outlineclip::CurrentOffer().kind != outlineclip::PasteKind::None;
 }
 
 bool EditorClipboard::CanPasteItem() const {
-    const QMimeData* mime = ClipboardData();
-    return s_.ready && s_.outline && ed_.Editing().CanEdit() && !ed_.Selection().IsMultiSelection() && mime && mime->hasFormat(outlineclip::kOutlineFormat);
+    return s_.ready && s_.outline && ed_.Editing().CanEdit() && !ed_.Selection().IsMultiSelection() && outlineclip::CurrentOffer().items;
 }
 
 void EditorClipboard::PutItems(const QString& block, Node* first, Node* last) {

@@ -26,6 +26,13 @@ bool OutlineFind::SearchAndSelect(const QString& text, LogicalPos start, uint32_
     Node* found = nullptr;
     TextPos at;
     if (!s_.outline->FindText(text, start.node, start.pos, flags, wrap, &found, &at)) return false;
+    const LogicalPos from{at, found};
+    SelectFound(found, at, TextPos{at.ch + static_cast<int32_t>(text.size()), at.line}, flags & kFindUp);
+    if (hit) *hit = from;
+    return true;
+}
+
+void OutlineFind::SelectFound(Node* found, TextPos fromPos, TextPos toPos, bool caretAtStart) {
     // The search opened the collapsed ancestors of the hit without telling anyone: the
     // deepest ancestor that was shown before gets its shown subtree entered again.
     if (!s_.index.Find(found)) {
@@ -36,11 +43,9 @@ bool OutlineFind::SearchAndSelect(const QString& text, LogicalPos start, uint32_
         ed_.Layout().SyncIndex();
     }
     ed_.Layout().EnsureWrapped(found);
-    const LogicalPos from{at, found};
-    const LogicalPos to{TextPos{at.ch + static_cast<int32_t>(text.size()), at.line}, found};
-    const ItemPos a = ed_.Layout().ToVisual(from);
-    const ItemPos b = ed_.Layout().ToVisual(to);
-    s_.caret = (flags & kFindUp) ? a : b;
+    const ItemPos a = ed_.Layout().ToVisual(LogicalPos{fromPos, found});
+    const ItemPos b = ed_.Layout().ToVisual(LogicalPos{toPos, found});
+    s_.caret = caretAtStart ? a : b;
     s_.anchor = s_.caret;
     ed_.Selection().SetSelection(a, b);
     ed_.Layout().SavePositions();
@@ -48,7 +53,29 @@ bool OutlineFind::SearchAndSelect(const QString& text, LogicalPos start, uint32_
     ed_.Layout().RestorePositions();
     ed_.Layout().EnsureVisible(s_.caret);
     ed_.Selection().HideCaret();
-    if (hit) *hit = from;
+}
+
+bool OutlineFind::ShowItem(int number, int start, int length) {
+    if (!s_.ready || !s_.outline || number < 1) return false;
+    Node* node = s_.outline->GetFirstChild(nullptr);
+    for (int i = 1; node && i < number; ++i) node = s_.outline->GetNextInPreorder(node);
+    if (!node) return false;
+    for (Node* n = node; n; n = s_.outline->GetParent(n))
+        if (!s_.outline->IsVisible(n)) return false;
+    // An offset into the lines joined with CR LF, as a place in a line.
+    const CTextCtrl& text = node->item.text;
+    auto place = [&text](int offset) {
+        TextPos p{0, 0};
+        for (int32_t line = 0; line < text.LineCount(); ++line) {
+            const int32_t length = text.LineLength(line);
+            p = TextPos{offset < length ? std::max(offset, 0) : length, line};
+            if (offset <= length || line + 1 == text.LineCount()) break;
+            offset -= length + 2;
+        }
+        return p;
+    };
+    s_.outline->ExpandAncestors(node);
+    SelectFound(node, place(start), place(start + std::max(length, 0)), false);
     return true;
 }
 

@@ -31,6 +31,12 @@ public:
     void FindNext();
     void FindPrevious();
     LogicalPos CaretLogical() const;
+    // Shows the item at place number (1-based, in pre-order) with the characters
+    // [start, start + length) of its text selected (offsets into the text as GetText
+    // gives it, lines joined with CR LF; clamped into the text), its collapsed ancestors
+    // opened. False, with nothing changed, when there is no such item or it is a checked
+    // item hidden from view (or below one).
+    bool ShowItem(int number, int start, int length);
     // The selected text when the selection lies on one hard line of one item, else empty.
     QString SelectedLineText() const;
     // The Replace dialog's one undo step: begun when it opens, ended when it closes
@@ -41,6 +47,10 @@ public:
     // For the other parts of the editor.
 
 private:
+    // Selects [from, to) of found's text, entering it into the rows when a collapsed
+    // ancestor was opened; the caret goes to the start (caretAtStart) or the end.
+    void SelectFound(Node* found, TextPos from, TextPos to, bool caretAtStart);
+
     OutlineEditor& ed_;
     EditorState& s_;
 };

@@ -1,7 +1,8 @@
 // Every command of both ribbon tabs clicked with the mouse on the real ribbon of the real
 // window, with an outline open: the command does what it says, and the outline keeps the
 // keyboard focus (as with a tool bar), so its commands answer, typing goes on where it
-// was and its selection stays painted.
+// was and its selection stays painted; Find in All Outlines alone hands the keys to the
+// words' box of its pane.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMenu>
 #include <QSlider>
 #include <QTabBar>
@@ -23,6 +25,7 @@
 #include "app/frame/CommandActions.h"
 #include "app/ribbon/RibbonBar.h"
 #include "app/ribbon/RibbonTable.h"
+#include "library/ui/search/CFindAllPane.h"
 #include "model/OutlineTestSupport.h"
 #include "document/COrvelleDoc.h"
 
@@ -74,6 +77,9 @@ struct Case {
     std::function<void(Fixture&)> before = [](Fixture&) {};
     // The effect, checked after the click.
     std::function<void(Fixture&, const QStringList& opened)> check;
+    // Where the keys are after the click, when a command takes them from the outline on
+    // purpose (none: the outline keeps them).
+    std::function<QWidget*(Fixture&)> focus = {};
 };
 
 std::string CabinetShape(CMainFrame& frame) {
@@ -127,6 +133,9 @@ std::vector<Case> Cases() {
          [](Fixture& f, const QStringList&) { EXPECT_FALSE(f.frame.HeadingLevelSlider()->hasFocus()); }},
         {CommandId::Find, {}, {}, dialogOpened},
         {CommandId::FindReplace, {}, {}, dialogOpened},
+        {CommandId::FindInAllOutlines, {}, {},
+         [](Fixture& f, const QStringList&) { EXPECT_TRUE(f.frame.FindAllDock()->isVisible()); },
+         [](Fixture& f) -> QWidget* { return f.frame.FindAll()->QueryBox(); }},
         {CommandId::FindPrevious, {"gamma", "beta", "alpha"},
          [](Fixture& f) { f.view()->Editor().Find().SetSearch(QStringLiteral("gamma"), 0); },
          [](Fixture& f, const QStringList&) {
@@ -264,10 +273,11 @@ TEST_F(RibbonClicksTest, EveryCommandOfBothTabsWorksByMouseAndTheOutlineKeepsThe
         ASSERT_NE(f.view(), nullptr);
         // The outline is the window's focus; once a dialog has gone the window is active
         // again (the window manager's part) and the outline has the keys.
-        EXPECT_EQ(frame.focusWidget(), f.view());
+        QWidget* keys = c.focus ? c.focus(f) : f.view();
+        EXPECT_EQ(frame.focusWidget(), keys);
         if (!opened.isEmpty()) QApplication::setActiveWindow(&frame);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(f.view()->hasFocus()) << "focus on "
+        EXPECT_TRUE(keys->hasFocus()) << "focus on "
                                           << (QApplication::focusWidget()
                                                   ? QApplication::focusWidget()->metaObject()->className()
                                                   : "nothing");

@@ -210,3 +210,61 @@ TEST_F(FindDialog, CancelledDialogStoresNothing) {
 }
 
 }  // namespace
+
+// Find in All Outlines shows a hit by the item's place in the outline and the offsets of
+// the words in its text.
+struct ShowItemCase {
+    const char* name;
+    std::vector<std::string> lines;
+    int number, start, length;
+    CheckMode checkMode;
+    bool shown;
+    const char* selected;  // after the call: the new selection, or the one before it
+};
+
+void PrintTo(const ShowItemCase& c, std::ostream* os) { *os << c.name; }
+
+class ShowItemTable : public ::testing::TestWithParam<ShowItemCase> {};
+
+TEST_P(ShowItemTable, SelectsTheWordsInTheItemAtThatPlace) {
+    const ShowItemCase& c = GetParam();
+    Window w(c.lines);
+    if (c.checkMode != CheckMode::ShowCheckboxes) w.view.Editor().Editing().ChangeCheckMode(c.checkMode);
+    findtest::Select(w, c.lines.front().c_str() + c.lines.front().find_first_not_of(" -*"), 0, 1);
+    EXPECT_EQ(w.view.Editor().Find().ShowItem(c.number, c.start, c.length), c.shown);
+    EXPECT_EQ(findtest::Selection(w.view.Editor()), c.selected);
+    if (!c.shown) return;
+    const ItemPos caret = w.view.Editor().Selection().Caret();
+    EXPECT_EQ(caret, w.view.Editor().Selection().SelectionEnd());
+    EXPECT_TRUE(w.view.Editor().Layout().IsPosVisible(caret));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FindInAll, ShowItemTable,
+    ::testing::Values(
+        ShowItemCase{"ThePlaceCountsEveryItemInOrder", {"one", "two word", "three"}, 2, 4, 4, kShown, true, "two word[4,8)"},
+        ShowItemCase{"InsideCollapsedItemsOpensTheirAncestors", {"-top", " -mid", "  deep word", "after"}, 3, 5, 4,
+                     kShown, true, "deep word[5,9)"},
+        ShowItemCase{"AnOffsetBeyondTheTextIsClamped", {"one", "two"}, 2, 1, 50, kShown, true, "two[1,3)"},
+        ShowItemCase{"NoSuchItem", {"one", "two"}, 3, 0, 1, kShown, false, "one[0,1)"},
+        ShowItemCase{"TheTitleIsNoItem", {"one", "two"}, 0, 0, 1, kShown, false, "one[0,1)"},
+        ShowItemCase{"AHiddenCheckedItemIsNotShown", {"a", "*x hidden", "x shown"}, 2, 0, 1, kHideChecked, false,
+                     "a[0,1)"},
+        ShowItemCase{"NorTheChildOfOne", {"a", "*x hidden", " child", "x shown"}, 3, 0, 1, kHideChecked, false,
+                     "a[0,1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShowItem, OffsetsPastALineBreakLandInTheNextLine) {
+    Window w({"a", "first"});
+    COutlineNode* item = findtest::Item(w, "first");
+    TextPos end;
+    ASSERT_TRUE(w.doc.GetOutline().InsertText(item, TextPos{5, 0}, QStringLiteral("\r\nsay word"), &end));
+    w.view.Editor().Layout().EnsureWrapped(item);
+    // "first\r\nsay word": "word" starts at 11, the fifth character of the second line.
+    ASSERT_TRUE(w.view.Editor().Find().ShowItem(2, 11, 4));
+    const LogicalPos from = w.view.Editor().Layout().ToLogical(w.view.Editor().Selection().SelectionStart());
+    const LogicalPos to = w.view.Editor().Layout().ToLogical(w.view.Editor().Selection().SelectionEnd());
+    EXPECT_EQ(from.node, item);
+    EXPECT_EQ(from.pos, (TextPos{4, 1}));
+    EXPECT_EQ(to.pos, (TextPos{8, 1}));
+}

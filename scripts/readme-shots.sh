@@ -105,9 +105,9 @@ market="$library/Weekend market.orv"
 {
   printf '<OrvelleDoc><Version>1.0</Version><Header><Title>Weekend market</Title><Category>Unfiled</Category>'
   printf '<Font><Name>Calibri</Name><Size>11</Size></Font><CheckState>1</CheckState><HeadingLevel>10</HeadingLevel></Header><OutlineItems>'
-  for spec in "0|Saturday|" "1|Tomatoes for the sauce|" "1|Fresh bread and cheese|" "0|Sunday|" \
+  for row in "0|Saturday|" "1|Tomatoes for the sauce|" "1|Fresh bread and cheese|" "0|Sunday|" \
               "1|Seedlings for the garden|Ask for tomato and basil plants"; do
-    IFS='|' read -r indent text note <<<"$spec"
+    IFS='|' read -r indent text note <<<"$row"
     printf '<Item><Id>0</Id><Indent>%d</Indent><Checked>0</Checked><Expanded>1</Expanded><Deleted>0</Deleted><Text>%s</Text><Note>%s</Note><Drawing/></Item>' \
       "$indent" "$text" "$note"
   done

@@ -22,13 +22,13 @@ start_display 1200x800 || exit 1
 
 # outline FILE TITLE "INDENT|TEXT|NOTE"...
 outline() {
-  local path="$1" title="$2" spec indent text note
+  local path="$1" title="$2" row indent text note
   shift 2
   {
     printf '<OrvelleDoc><Version>1.0</Version><Header><Title>%s</Title><Category>Unfiled</Category>' "$title"
     printf '<Font><Name>Calibri</Name><Size>11</Size></Font><CheckState>1</CheckState><HeadingLevel>10</HeadingLevel></Header><OutlineItems>'
-    for spec in "$@"; do
-      IFS='|' read -r indent text note <<<"$spec"
+    for row in "$@"; do
+      IFS='|' read -r indent text note <<<"$row"
       printf '<Item><Id>0</Id><Indent>%d</Indent><Checked>0</Checked><Expanded>1</Expanded><Deleted>0</Deleted><Text>%s</Text><Note>%s</Note><Drawing/></Item>' \
         "$indent" "$text" "$note"
     done

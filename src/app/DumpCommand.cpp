@@ -8,9 +8,6 @@
 
 #include "model/OutlineMan.h"
 
-namespace {
-
-// Line breaks become a visible "\n" so that every item stays on one output line.
 QString OneLine(const QString& text) {
     QString out;
     out.reserve(text.size());
@@ -27,6 +24,8 @@ QString OneLine(const QString& text) {
     }
     return out;
 }
+
+namespace {
 
 void Write(std::FILE* f, const QString& text) {
     const QByteArray bytes = text.toUtf8();

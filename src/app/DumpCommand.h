@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include <QString>
 #include <QStringList>
 
 // For each path: "Title: <title>", "Category: <category>", then one line per item in
@@ -12,3 +13,7 @@
 // load gets "<path>: cannot read outline" on err. Returns 0 when every file was
 // printed, 1 when one did not load, 2 when no file was given.
 int RunDumpCommand(const QStringList& paths, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// The text on one output line, its line breaks (CR LF, CR or LF) as the two characters "\n":
+// how --dump and --find print an item's text.
+QString OneLine(const QString& text);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "DumpCommand.h"
 #include "config/CAppSettings.h"
 #include "config/CPreferences.h"
 #include "config/ConfigTable.h"
@@ -26,24 +27,6 @@ int Usage() {
 int Fail(const QString& text) {
     std::fprintf(stderr, "orvelle: %s\n", text.toLocal8Bit().constData());
     return 2;
-}
-
-// Line breaks as a visible "\n", so every hit stays on one output line.
-QString OneLine(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            out += QStringLiteral("\\n");
-        } else if (c == u'\n') {
-            out += QStringLiteral("\\n");
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace

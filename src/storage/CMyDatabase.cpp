@@ -351,27 +351,6 @@ void* CMyDatabase::ReadWholeFile(const QString& path, size_t* size) {
 
 namespace {
 
-// True when an element lies more than limit levels deep, counting top's children as
-// depth base + 1. A walk, not a recursion: the tree may be as deep as the file allows.
-bool DeeperThan(const pugi::xml_node& top, int base, int limit) {
-    int depth = base;  // of n's parent
-    for (pugi::xml_node n = top.first_child(); n;) {
-        if (n.type() == pugi::node_element && depth + 1 > limit) return true;
-        if (pugi::xml_node c = n.first_child()) {
-            ++depth;
-            n = c;
-            continue;
-        }
-        while (!n.next_sibling()) {
-            n = n.parent();
-            --depth;
-            if (!n || n == top) return false;
-        }
-        n = n.next_sibling();
-    }
-    return false;
-}
-
 // The encoding the parser reads the file in, as it decides it: from a byte-order mark,
 // the first characters, or the declaration.
 pugi::xml_encoding ParserEncoding(const QByteArray& head) {
@@ -382,7 +361,7 @@ pugi::xml_encoding ParserEncoding(const QByteArray& head) {
 }
 
 bool Acceptable(const pugi::xml_document& doc) {
-    return !DeeperThan(doc, 0, storage_detail::kMaxElementDepth);
+    return !storage_detail::DeeperThan(doc, 0, storage_detail::kMaxElementDepth);
 }
 
 }  // namespace

@@ -43,19 +43,6 @@ const QString kModified = QStringLiteral("//OrvelleDoc/Header/Modified");
 
 const QString kUnfiled = QStringLiteral("Unfiled");
 
-// The leading decimal value of UTF-8 text, as CMyDatabase::GetInt reads it.
-int32_t LeadingInt(const char* s) {
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-    bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    int64_t v = 0;
-    for (; *s >= '0' && *s <= '9'; ++s) {
-        v = v * 10 + (*s - '0');
-        if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) v = -v;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The text content of an element as UTF-8: its only character data in the usual case,
 // else everything below it joined (in scratch).
@@ -140,7 +127,7 @@ int FieldOf(const char* name, int expected) {
 }
 
 // A number field: the leading digits of its first character data, as GetInt reads them.
-int32_t LeafInt(const pugi::xml_node& e) { return LeadingInt(e.child_value()); }
+int32_t LeafInt(const pugi::xml_node& e) { return storage_detail::LeadingInt(e.child_value()); }
 
 // Reads an Item's fields; returns the number of elements among its children.
 int ReadItem(const pugi::xml_node& item, COutlineRecord& r, std::string& scratch,

@@ -27,43 +27,6 @@ inline bool NameIs(const char* name, const char (&literal)[N]) {
     return true;
 }
 
-// The leading digits of a number field, as the records read them, modulo 256.
-uint8_t LeadingByte(const char* s) {
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-    bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    int64_t v = 0;
-    for (; *s >= '0' && *s <= '9'; ++s) {
-        v = v * 10 + (*s - '0');
-        if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) v = -v;
-    if (v < INT32_MIN) v = INT32_MIN;
-    if (v > INT32_MAX) v = INT32_MAX;
-    return static_cast<uint8_t>(static_cast<int32_t>(v));
-}
-
-// True when an element below top lies deeper than the stores' limit; top is at depth
-// topDepth. A walk, not a recursion.
-bool DeeperThan(const pugi::xml_node& top, int topDepth) {
-    int depth = topDepth;  // of n's parent
-    for (pugi::xml_node n = top.first_child(); n;) {
-        if (n.type() == pugi::node_element && depth + 1 > storage_detail::kMaxElementDepth) return true;
-        if (pugi::xml_node c = n.first_child()) {
-            ++depth;
-            n = c;
-            continue;
-        }
-        while (!n.next_sibling()) {
-            n = n.parent();
-            --depth;
-            if (!n || n == top) return false;
-        }
-        n = n.next_sibling();
-    }
-    return false;
-}
-
 }  // namespace
 
 struct OutlineTextScan::Parser {
@@ -162,14 +125,15 @@ bool OutlineTextScan::Parse(size_t size) {
                     if (c.type() != pugi::node_element) continue;
                     if (depth + 2 > storage_detail::kMaxElementDepth) return false;
                     const char* field = c.name();
-                    if (NameIs(field, "Indent")) item.indent = LeadingByte(c.child_value());
+                    // Modulo 256, as the records keep it.
+                    if (NameIs(field, "Indent")) item.indent = static_cast<uint8_t>(storage_detail::LeadingInt(c.child_value()));
                     else if (NameIs(field, "Text")) item.text = parser_->Leaf(c);
                     else if (NameIs(field, "Note")) item.note = parser_->Leaf(c);
                     // A field is character data alone; elements inside one (never
                     // written so) still count for the nesting limit.
                     const pugi::xml_node inside = c.first_child();
                     if (inside && (inside.next_sibling() || inside.type() == pugi::node_element) &&
-                        DeeperThan(c, depth + 2))
+                        storage_detail::DeeperThan(c, depth + 2, storage_detail::kMaxElementDepth))
                         return false;
                 }
                 items_.push_back(item);

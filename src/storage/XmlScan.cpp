@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include <QByteArray>
+#include <algorithm>
+#include <pugixml.hpp>
 
 namespace storage_detail {
 
@@ -233,6 +235,38 @@ bool LooksLikeXml(const QByteArray& head) {
     qsizetype i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
     return i < head.size() ? head[i] == '<' : i > 0;
+}
+
+int32_t LeadingInt(const char* s) {
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    int64_t v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        v = v * 10 + (*s - '0');
+        if (v > int64_t(INT32_MAX) + 1) v = int64_t(INT32_MAX) + 1;
+    }
+    if (negative) v = -v;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+bool DeeperThan(const pugi::xml_node& top, int base, int limit) {
+    int depth = base;  // of n's parent
+    for (pugi::xml_node n = top.first_child(); n;) {
+        if (n.type() == pugi::node_element && depth + 1 > limit) return true;
+        if (pugi::xml_node c = n.first_child()) {
+            ++depth;
+            n = c;
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (!n || n == top) return false;
+        }
+        n = n.next_sibling();
+    }
+    return false;
 }
 
 }  // namespace storage_detail

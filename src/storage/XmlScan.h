@@ -3,9 +3,14 @@
 // bytes before any of it becomes elements, and the buffer that holds those bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <QByteArray>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace storage_detail {
 
@@ -76,5 +81,13 @@ struct StructureScan {
 // section, tag or instruction does not end or an end tag has no element to close (the
 // parser reports everything else). Never recurses.
 StructureScan ScanStructure(const char* begin, const char* end, const char* containerTag, size_t pieceSize);
+
+// The leading decimal value of UTF-8 text as the records read a number field: blanks
+// skipped, an optional sign, digits up to the first other character, clamped to int32.
+int32_t LeadingInt(const char* s);
+
+// True when an element lies more than limit levels deep, counting top's children as
+// depth base + 1. A walk, not a recursion: the tree may be as deep as the file allows.
+bool DeeperThan(const pugi::xml_node& top, int base, int limit);
 
 }  // namespace storage_detail
